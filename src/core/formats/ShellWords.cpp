@@ -7,14 +7,20 @@ namespace {
 
 constexpr std::string_view kUnclosedQuote = "Unclosed quote in the command";
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
 
-bool isOperatorWord(std::string_view word) {
+bool isOperatorWord(std::string_view word)
+{
     return !word.empty() && word.find_first_not_of("|&;<>") == std::string_view::npos;
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+void appendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -32,29 +38,37 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // cmd.exe removes its carets before the program's own argument parser sees the line: "^x" is a
 // literal x, "^" at a line end joins the next line (whose first character is taken literally, which
 // is how DevTools smuggles a line break into an argument), and "%%" is a percent sign.
-std::string removeCmdCarets(std::string_view text) {
+std::string removeCmdCarets(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '^') {
-            if (i + 1 >= text.size()) break;
+            if (i + 1 >= text.size())
+                break;
             std::size_t next = i + 1;
-            if (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ++next;
+            if (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n')
+                ++next;
             if (text[next] == '\n') {
                 i = next;
                 std::size_t after = next + 1;
-                if (after < text.size() && text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n')
+                if (after < text.size() && text[after] == '\r' && after + 1 < text.size()
+                    && text[after + 1] == '\n')
                     ++after;
                 if (after < text.size() && text[after] == '\n') {
                     out += '\n';
@@ -77,7 +91,11 @@ std::string removeCmdCarets(std::string_view text) {
 // Reads one command line at a time in the rules of one shell.
 class ShellScanner {
 public:
-    ShellScanner(std::string_view text, ShellDialect dialect) : m_text(text), m_dialect(dialect) {}
+    ShellScanner(std::string_view text, ShellDialect dialect)
+        : m_text(text)
+        , m_dialect(dialect)
+    {
+    }
 
     std::size_t pos() const { return m_pos; }
     void setPos(std::size_t pos) { m_pos = pos; }
@@ -85,15 +103,16 @@ public:
     // Reads words up to the end of the command. A following line that starts with "-" is taken as
     // part of the command, since pasted documentation often lost its continuation characters.
     // Returns nothing, with the position at the line's end, when `wanted` refuses the first word.
-    template <typename Wanted>
-    std::optional<ShellCommand> readCommand(const Wanted& wanted) {
+    template <typename Wanted> std::optional<ShellCommand> readCommand(const Wanted& wanted)
+    {
         ShellCommand command;
         bool stopped = false; // after a pipe or a separator the rest of the line belongs to another program
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             if (c == '\n') {
                 ++m_pos;
-                if (!stopped && !command.words.empty() && nextLineStartsWithOption()) continue;
+                if (!stopped && !command.words.empty() && nextLineStartsWithOption())
+                    continue;
                 break;
             }
             if (isBlank(c)) {
@@ -115,9 +134,11 @@ public:
                 skipToLineEnd();
                 return command;
             }
-            if (!quoted && isOperatorWord(*word)) stopped = true;
+            if (!quoted && isOperatorWord(*word))
+                stopped = true;
             // A continuation alone reads as an empty unquoted word, which the shell drops.
-            if (stopped || (!quoted && word->empty())) continue;
+            if (stopped || (!quoted && word->empty()))
+                continue;
             if (command.words.empty() && !wanted(*word)) {
                 skipToLineEnd();
                 return std::nullopt;
@@ -128,37 +149,51 @@ public:
     }
 
 private:
-    bool nextLineStartsWithOption() const {
+    bool nextLineStartsWithOption() const
+    {
         std::size_t q = m_pos;
-        while (q < m_text.size() && isBlank(m_text[q])) ++q;
+        while (q < m_text.size() && isBlank(m_text[q]))
+            ++q;
         return q < m_text.size() && m_text[q] == '-';
     }
 
-    void skipToLineEnd() {
-        while (m_pos < m_text.size() && m_text[m_pos] != '\n') ++m_pos;
+    void skipToLineEnd()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos] != '\n')
+            ++m_pos;
     }
 
-    bool atWordEnd() const {
+    bool atWordEnd() const
+    {
         return m_pos >= m_text.size() || isBlank(m_text[m_pos]) || m_text[m_pos] == '\n';
     }
 
-    Result<std::string> readWord(bool& quoted) {
+    Result<std::string> readWord(bool& quoted)
+    {
         std::string word;
         while (!atWordEnd()) {
             bool ok = true;
             switch (m_dialect) {
-            case ShellDialect::Posix: ok = posixStep(word, quoted); break;
-            case ShellDialect::PowerShell: ok = powerShellStep(word, quoted); break;
-            case ShellDialect::Cmd: ok = cmdStep(word, quoted); break;
+            case ShellDialect::Posix:
+                ok = posixStep(word, quoted);
+                break;
+            case ShellDialect::PowerShell:
+                ok = powerShellStep(word, quoted);
+                break;
+            case ShellDialect::Cmd:
+                ok = cmdStep(word, quoted);
+                break;
             }
-            if (!ok) return std::unexpected(Error::make("parse", std::string(kUnclosedQuote)));
+            if (!ok)
+                return std::unexpected(Error::make("parse", std::string(kUnclosedQuote)));
         }
         return word;
     }
 
     // --- POSIX shell -------------------------------------------------------------------------
 
-    bool posixStep(std::string& word, bool& quoted) {
+    bool posixStep(std::string& word, bool& quoted)
+    {
         const char c = m_text[m_pos];
         if (c == '\\') {
             ++m_pos;
@@ -166,14 +201,16 @@ private:
                 word += '\\';
                 return true;
             }
-            if (skipLineBreak()) return true;
+            if (skipLineBreak())
+                return true;
             word += m_text[m_pos++];
             return true;
         }
         if (c == '\'') {
             quoted = true;
             const auto end = m_text.find('\'', m_pos + 1);
-            if (end == std::string_view::npos) return false;
+            if (end == std::string_view::npos)
+                return false;
             word.append(m_text.substr(m_pos + 1, end - m_pos - 1));
             m_pos = end + 1;
             return true;
@@ -183,7 +220,8 @@ private:
             m_pos += 2;
             return readAnsiC(word);
         }
-        if (c == '$' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '"') ++m_pos;
+        if (c == '$' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '"')
+            ++m_pos;
         if (m_text[m_pos] == '"') {
             quoted = true;
             ++m_pos;
@@ -195,9 +233,11 @@ private:
                 }
                 if (d == '\\' && m_pos + 1 < m_text.size()) {
                     ++m_pos;
-                    if (skipLineBreak()) continue;
+                    if (skipLineBreak())
+                        continue;
                     const char e = m_text[m_pos];
-                    if (e != '$' && e != '`' && e != '"' && e != '\\') word += '\\';
+                    if (e != '$' && e != '`' && e != '"' && e != '\\')
+                        word += '\\';
                     word += e;
                     ++m_pos;
                     continue;
@@ -212,7 +252,8 @@ private:
     }
 
     // At a line break (LF or CR LF) after a continuation character: steps over it.
-    bool skipLineBreak() {
+    bool skipLineBreak()
+    {
         if (m_text[m_pos] == '\n') {
             ++m_pos;
             return true;
@@ -224,35 +265,68 @@ private:
         return false;
     }
 
-    bool readAnsiC(std::string& word) {
+    bool readAnsiC(std::string& word)
+    {
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos++];
-            if (c == '\'') return true;
+            if (c == '\'')
+                return true;
             if (c != '\\' || m_pos >= m_text.size()) {
                 word += c;
                 continue;
             }
             const char e = m_text[m_pos++];
             switch (e) {
-            case 'a': word += '\a'; break;
-            case 'b': word += '\b'; break;
-            case 'e':
-            case 'E': word += '\x1b'; break;
-            case 'f': word += '\f'; break;
-            case 'n': word += '\n'; break;
-            case 'r': word += '\r'; break;
-            case 't': word += '\t'; break;
-            case 'v': word += '\v'; break;
-            case '\\': word += '\\'; break;
-            case '\'': word += '\''; break;
-            case '"': word += '"'; break;
-            case '?': word += '?'; break;
-            case 'c':
-                if (m_pos < m_text.size()) word += static_cast<char>(m_text[m_pos++] & 0x1F);
+            case 'a':
+                word += '\a';
                 break;
-            case 'x': word += static_cast<char>(readNumber(16, 2)); break;
-            case 'u': appendUtf8(word, readNumber(16, 4)); break;
-            case 'U': appendUtf8(word, readNumber(16, 8)); break;
+            case 'b':
+                word += '\b';
+                break;
+            case 'e':
+            case 'E':
+                word += '\x1b';
+                break;
+            case 'f':
+                word += '\f';
+                break;
+            case 'n':
+                word += '\n';
+                break;
+            case 'r':
+                word += '\r';
+                break;
+            case 't':
+                word += '\t';
+                break;
+            case 'v':
+                word += '\v';
+                break;
+            case '\\':
+                word += '\\';
+                break;
+            case '\'':
+                word += '\'';
+                break;
+            case '"':
+                word += '"';
+                break;
+            case '?':
+                word += '?';
+                break;
+            case 'c':
+                if (m_pos < m_text.size())
+                    word += static_cast<char>(m_text[m_pos++] & 0x1F);
+                break;
+            case 'x':
+                word += static_cast<char>(readNumber(16, 2));
+                break;
+            case 'u':
+                appendUtf8(word, readNumber(16, 4));
+                break;
+            case 'U':
+                appendUtf8(word, readNumber(16, 8));
+                break;
             default:
                 if (e >= '0' && e <= '7') {
                     --m_pos;
@@ -266,11 +340,13 @@ private:
         return false;
     }
 
-    std::uint32_t readNumber(int base, int maxDigits) {
+    std::uint32_t readNumber(int base, int maxDigits)
+    {
         std::uint32_t value = 0;
         for (int i = 0; i < maxDigits && m_pos < m_text.size(); ++i) {
             const int digit = hexValue(m_text[m_pos]);
-            if (digit < 0 || digit >= base) break;
+            if (digit < 0 || digit >= base)
+                break;
             value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
             ++m_pos;
         }
@@ -279,7 +355,8 @@ private:
 
     // --- PowerShell --------------------------------------------------------------------------
 
-    bool powerShellStep(std::string& word, bool& quoted) {
+    bool powerShellStep(std::string& word, bool& quoted)
+    {
         const char c = m_text[m_pos];
         if (c == '`') {
             ++m_pos;
@@ -287,7 +364,8 @@ private:
                 word += '`';
                 return true;
             }
-            if (skipLineBreak()) return true;
+            if (skipLineBreak())
+                return true;
             word += m_text[m_pos++];
             return true;
         }
@@ -333,28 +411,49 @@ private:
         return true;
     }
 
-    void appendPowerShellEscape(std::string& word, char e) {
+    void appendPowerShellEscape(std::string& word, char e)
+    {
         switch (e) {
-        case '0': word += '\0'; break;
-        case 'a': word += '\a'; break;
-        case 'b': word += '\b'; break;
-        case 'e': word += '\x1b'; break;
-        case 'f': word += '\f'; break;
-        case 'n': word += '\n'; break;
-        case 'r': word += '\r'; break;
-        case 't': word += '\t'; break;
-        case 'v': word += '\v'; break;
+        case '0':
+            word += '\0';
+            break;
+        case 'a':
+            word += '\a';
+            break;
+        case 'b':
+            word += '\b';
+            break;
+        case 'e':
+            word += '\x1b';
+            break;
+        case 'f':
+            word += '\f';
+            break;
+        case 'n':
+            word += '\n';
+            break;
+        case 'r':
+            word += '\r';
+            break;
+        case 't':
+            word += '\t';
+            break;
+        case 'v':
+            word += '\v';
+            break;
         case 'u':
             if (m_pos < m_text.size() && m_text[m_pos] == '{') {
                 ++m_pos;
                 const std::uint32_t cp = readNumber(16, 6);
-                if (m_pos < m_text.size() && m_text[m_pos] == '}') ++m_pos;
+                if (m_pos < m_text.size() && m_text[m_pos] == '}')
+                    ++m_pos;
                 appendUtf8(word, cp);
                 break;
             }
             word += e;
             break;
-        default: word += e;
+        default:
+            word += e;
         }
     }
 
@@ -362,14 +461,16 @@ private:
 
     // Backslashes are literal unless they run into a double quote: then each pair is one backslash
     // and an odd one escapes the quote.
-    bool cmdStep(std::string& word, bool& quoted) {
+    bool cmdStep(std::string& word, bool& quoted)
+    {
         if (m_text[m_pos] == '"') {
             quoted = true;
             ++m_pos;
             return readCmdQuoted(word);
         }
         if (m_text[m_pos] == '\\') {
-            if (readCmdBackslashes(word)) return true;
+            if (readCmdBackslashes(word))
+                return true;
             quoted = true;
             ++m_pos;
             return readCmdQuoted(word);
@@ -379,7 +480,8 @@ private:
     }
 
     // Returns false when the backslashes end before a quote that opens or closes a quoted part.
-    bool readCmdBackslashes(std::string& word) {
+    bool readCmdBackslashes(std::string& word)
+    {
         std::size_t count = 0;
         while (m_pos < m_text.size() && m_text[m_pos] == '\\') {
             ++count;
@@ -398,11 +500,13 @@ private:
         return false;
     }
 
-    bool readCmdQuoted(std::string& word) {
+    bool readCmdQuoted(std::string& word)
+    {
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             if (c == '\\') {
-                if (readCmdBackslashes(word)) continue;
+                if (readCmdBackslashes(word))
+                    continue;
             }
             if (m_text[m_pos] == '"') {
                 ++m_pos;
@@ -423,28 +527,37 @@ private:
     std::size_t m_pos = 0;
 };
 
-std::string_view trimView(std::string_view s) {
+std::string_view trimView(std::string_view s)
+{
     const auto first = s.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const auto last = s.find_last_not_of(" \t\r\n\f\v");
     return s.substr(first, last - first + 1);
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
     }
     return true;
 }
 
 // Returns the comment text of a comment line, or nothing for any other line.
-std::optional<std::string_view> commentOf(std::string_view trimmedLine, ShellDialect dialect) {
-    if (trimmedLine.starts_with('#')) return trimView(trimmedLine.substr(1));
+std::optional<std::string_view> commentOf(std::string_view trimmedLine, ShellDialect dialect)
+{
+    if (trimmedLine.starts_with('#'))
+        return trimView(trimmedLine.substr(1));
     if (dialect == ShellDialect::Cmd) {
-        if (trimmedLine.starts_with("::")) return trimView(trimmedLine.substr(2));
+        if (trimmedLine.starts_with("::"))
+            return trimView(trimmedLine.substr(2));
         if (startsWithNoCase(trimmedLine, "rem") && (trimmedLine.size() == 3 || isBlank(trimmedLine[3])))
             return trimView(trimmedLine.substr(3));
     }
@@ -454,7 +567,8 @@ std::optional<std::string_view> commentOf(std::string_view trimmedLine, ShellDia
 // Runs over the lines of a text outside commands: blank lines close a block, comment lines are
 // remembered for the command that follows them directly.
 template <typename Wanted, typename OnCommand>
-void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wanted, OnCommand onCommand) {
+void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wanted, OnCommand onCommand)
+{
     ShellScanner scanner(text, dialect);
     std::size_t pos = 0;
     int block = 0;
@@ -462,7 +576,8 @@ void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wante
     std::string comment;
     while (pos < text.size()) {
         auto eol = text.find('\n', pos);
-        if (eol == std::string_view::npos) eol = text.size();
+        if (eol == std::string_view::npos)
+            eol = text.size();
         const auto line = trimView(text.substr(pos, eol - pos));
         if (line.empty()) {
             afterBlank = true;
@@ -496,54 +611,73 @@ void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wante
             std::size_t lineStart = eol + 1;
             while (lineStart < text.size()) {
                 auto lineEnd = text.find('\n', lineStart);
-                if (lineEnd == std::string_view::npos) lineEnd = text.size();
-                if (trimView(text.substr(lineStart, lineEnd - lineStart)).empty()) break;
+                if (lineEnd == std::string_view::npos)
+                    lineEnd = text.size();
+                if (trimView(text.substr(lineStart, lineEnd - lineStart)).empty())
+                    break;
                 lineStart = lineEnd + 1;
             }
             pos = lineStart;
         }
-        if (!onCommand(std::move(command))) return;
+        if (!onCommand(std::move(command)))
+            return;
     }
 }
 
 } // namespace
 
-ShellDialect detectShellDialect(std::string_view text) {
+ShellDialect detectShellDialect(std::string_view text)
+{
     const auto trimmed = trimView(text);
     // A caret or a backtick that ends a line is a continuation and names its shell.
-    for (std::size_t eol = trimmed.find('\n'); eol != std::string_view::npos; eol = trimmed.find('\n', eol + 1)) {
+    for (std::size_t eol = trimmed.find('\n'); eol != std::string_view::npos;
+         eol = trimmed.find('\n', eol + 1)) {
         const auto line = trimView(trimmed.substr(0, eol));
-        if (line.ends_with('^')) return ShellDialect::Cmd;
-        if (line.ends_with('`')) return ShellDialect::PowerShell;
-        if (line.ends_with('\\')) return ShellDialect::Posix;
+        if (line.ends_with('^'))
+            return ShellDialect::Cmd;
+        if (line.ends_with('`'))
+            return ShellDialect::PowerShell;
+        if (line.ends_with('\\'))
+            return ShellDialect::Posix;
     }
-    if (trimmed.find("^\"") != std::string_view::npos) return ShellDialect::Cmd;
-    if (!startsWithNoCase(trimmed, "curl.exe")) return ShellDialect::Posix;
-    if (trimmed.find('`') != std::string_view::npos) return ShellDialect::PowerShell;
+    if (trimmed.find("^\"") != std::string_view::npos)
+        return ShellDialect::Cmd;
+    if (!startsWithNoCase(trimmed, "curl.exe"))
+        return ShellDialect::Posix;
+    if (trimmed.find('`') != std::string_view::npos)
+        return ShellDialect::PowerShell;
     return ShellDialect::Cmd;
 }
 
-Result<std::vector<std::string>> splitShellWords(std::string_view text) {
+Result<std::vector<std::string>> splitShellWords(std::string_view text)
+{
     const ShellDialect dialect = detectShellDialect(text);
     const std::string cleaned = dialect == ShellDialect::Cmd ? removeCmdCarets(text) : std::string(text);
     std::optional<ShellCommand> first;
-    scanScript(cleaned, dialect, [](std::string_view) { return true; }, [&](ShellCommand&& command) {
-        if (command.words.empty() && !command.error) return true;
-        first = std::move(command);
-        return false;
-    });
-    if (!first) return std::unexpected(Error::make("parse", "The text holds no command"));
-    if (first->error) return std::unexpected(*first->error);
+    scanScript(
+        cleaned, dialect, [](std::string_view) { return true; },
+        [&](ShellCommand&& command) {
+            if (command.words.empty() && !command.error)
+                return true;
+            first = std::move(command);
+            return false;
+        });
+    if (!first)
+        return std::unexpected(Error::make("parse", "The text holds no command"));
+    if (first->error)
+        return std::unexpected(*first->error);
     return std::move(first->words);
 }
 
-std::vector<ShellCommand> splitShellScript(std::string_view text,
-                                           const std::function<bool(std::string_view)>& isProgram) {
+std::vector<ShellCommand> splitShellScript(
+    std::string_view text, const std::function<bool(std::string_view)>& isProgram)
+{
     const ShellDialect dialect = detectShellDialect(text);
     const std::string cleaned = dialect == ShellDialect::Cmd ? removeCmdCarets(text) : std::string(text);
     std::vector<ShellCommand> commands;
     scanScript(cleaned, dialect, isProgram, [&](ShellCommand&& command) {
-        if (!command.words.empty() || command.error) commands.push_back(std::move(command));
+        if (!command.words.empty() || command.error)
+            commands.push_back(std::move(command));
         return true;
     });
     return commands;

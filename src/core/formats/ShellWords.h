@@ -34,7 +34,7 @@ Result<std::vector<std::string>> splitShellWords(std::string_view text);
 /// Splits a script into the commands whose first word `isProgram` accepts; other lines (prose,
 /// other programs) are passed over unread, so their quotes cannot swallow what follows. A command
 /// that cannot be read is returned with its error and the reading resumes at the next blank line.
-std::vector<ShellCommand> splitShellScript(std::string_view text,
-                                           const std::function<bool(std::string_view)>& isProgram);
+std::vector<ShellCommand> splitShellScript(
+    std::string_view text, const std::function<bool(std::string_view)>& isProgram);
 
 } // namespace brindlet
