@@ -21,8 +21,14 @@ Error hostError(std::string message)
     return Error::make("invalid_url", "Invalid URL: " + std::move(message));
 }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAsciiHexDigit(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isAsciiHexDigit(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 int hexDigitValue(char c)
 {
@@ -34,8 +40,23 @@ int hexDigitValue(char c)
 bool isForbiddenHostCodePoint(unsigned char c)
 {
     switch (c) {
-    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+    case 0x00:
+    case 0x09:
+    case 0x0A:
+    case 0x0D:
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
         return true;
     default:
         return false;
@@ -53,7 +74,8 @@ std::vector<std::string_view> splitOnDots(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = text.find('.', start);
-        parts.push_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos)
             return parts;
         start = dot + 1;
@@ -61,7 +83,7 @@ std::vector<std::string_view> splitOnDots(std::string_view text)
 }
 
 // Values beyond 32 bits are capped: any of them is already out of range for every check.
-constexpr std::uint64_t kNumberCap = std::uint64_t{1} << 40;
+constexpr std::uint64_t kNumberCap = std::uint64_t { 1 } << 40;
 
 std::optional<std::uint64_t> parseIpv4Number(std::string_view input)
 {
@@ -77,7 +99,8 @@ std::optional<std::uint64_t> parseIpv4Number(std::string_view input)
     }
     std::uint64_t value = 0;
     for (char c : input) {
-        const bool valid = radix == 16 ? isAsciiHexDigit(c) : (c >= '0' && c < static_cast<char>('0' + radix));
+        const bool valid
+            = radix == 16 ? isAsciiHexDigit(c) : (c >= '0' && c < static_cast<char>('0' + radix));
         if (!valid)
             return std::nullopt;
         value = std::min(value * radix + static_cast<unsigned>(hexDigitValue(c)), kNumberCap);
@@ -117,7 +140,7 @@ Result<std::string> parseIpv4(std::string_view input)
         if (numbers[i] > 255)
             return std::unexpected(hostError("an IPv4 address part is out of range"));
     }
-    if (numbers.back() >= (std::uint64_t{1} << (8 * (5 - numbers.size()))))
+    if (numbers.back() >= (std::uint64_t { 1 } << (8 * (5 - numbers.size()))))
         return std::unexpected(hostError("an IPv4 address is out of range"));
     std::uint64_t address = numbers.back();
     for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
@@ -134,7 +157,7 @@ Result<std::string> parseIpv4(std::string_view input)
 Result<std::string> parseIpv6(std::string_view input)
 {
     const auto invalid = [] { return std::unexpected(hostError("the IPv6 address is not valid")); };
-    std::array<std::uint16_t, 8> address{};
+    std::array<std::uint16_t, 8> address {};
     std::size_t pieceIndex = 0;
     std::optional<std::size_t> compress;
     std::size_t pointer = 0;
@@ -277,23 +300,24 @@ struct FreeDeleter {
 
 Result<std::string> domainToAscii(std::string_view domain)
 {
-    const bool ascii = std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = std::all_of(
+        domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     std::string result;
     // An ASCII domain is only lower-cased, "xn--" labels included, as browsers do: their
     // Punycode is the DNS server's business, and libidn2 would also apply its hyphen and
     // length rules, which URLs do not have.
     if (ascii) {
         result.assign(domain);
-        std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
-        });
+        std::transform(result.begin(), result.end(), result.begin(),
+            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; });
     } else {
         char* raw = nullptr;
         const std::string input(domain);
         const int rc = idn2_to_ascii_8z(input.c_str(), &raw, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
         const std::unique_ptr<char, FreeDeleter> owned(raw);
         if (rc != IDN2_OK)
-            return std::unexpected(hostError(std::string("the international domain name is not valid (") + idn2_strerror(rc) + ")"));
+            return std::unexpected(hostError(
+                std::string("the international domain name is not valid (") + idn2_strerror(rc) + ")"));
         result = raw;
     }
     if (result.empty())

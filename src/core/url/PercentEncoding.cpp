@@ -18,7 +18,7 @@ constexpr ByteSet makeSet(const ByteSet& base, std::string_view extra)
 
 constexpr ByteSet makeC0ControlSet()
 {
-    ByteSet set{};
+    ByteSet set {};
     for (int byte = 0; byte < 256; ++byte)
         set[static_cast<std::size_t>(byte)] = byte < 0x20 || byte > 0x7E;
     return set;
@@ -36,14 +36,22 @@ constexpr ByteSet kFormUrlencoded = makeSet(kComponent, "!'()~");
 const ByteSet& byteSet(PercentEncodeSet set)
 {
     switch (set) {
-    case PercentEncodeSet::C0Control: return kC0Control;
-    case PercentEncodeSet::Fragment: return kFragment;
-    case PercentEncodeSet::Query: return kQuery;
-    case PercentEncodeSet::SpecialQuery: return kSpecialQuery;
-    case PercentEncodeSet::Path: return kPath;
-    case PercentEncodeSet::Userinfo: return kUserinfo;
-    case PercentEncodeSet::Component: return kComponent;
-    case PercentEncodeSet::FormUrlencoded: return kFormUrlencoded;
+    case PercentEncodeSet::C0Control:
+        return kC0Control;
+    case PercentEncodeSet::Fragment:
+        return kFragment;
+    case PercentEncodeSet::Query:
+        return kQuery;
+    case PercentEncodeSet::SpecialQuery:
+        return kSpecialQuery;
+    case PercentEncodeSet::Path:
+        return kPath;
+    case PercentEncodeSet::Userinfo:
+        return kUserinfo;
+    case PercentEncodeSet::Component:
+        return kComponent;
+    case PercentEncodeSet::FormUrlencoded:
+        return kFormUrlencoded;
     }
     return kC0Control;
 }
@@ -138,7 +146,8 @@ std::string percentDecode(std::string_view input)
     std::string out;
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        if (input[i] == '%' && i + 2 < input.size() && hexValue(input[i + 1]) >= 0 && hexValue(input[i + 2]) >= 0) {
+        if (input[i] == '%' && i + 2 < input.size() && hexValue(input[i + 1]) >= 0
+            && hexValue(input[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(input[i + 1]) * 16 + hexValue(input[i + 2]));
             i += 2;
         } else {

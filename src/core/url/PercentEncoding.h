@@ -24,7 +24,8 @@ enum class PercentEncodeSet {
 bool inPercentEncodeSet(unsigned char byte, PercentEncodeSet set);
 
 /// Appends `input` (UTF-8) to `out`, escaping every byte of `set`; with `spaceAsPlus` a space becomes "+".
-void appendPercentEncoded(std::string& out, std::string_view input, PercentEncodeSet set, bool spaceAsPlus = false);
+void appendPercentEncoded(
+    std::string& out, std::string_view input, PercentEncodeSet set, bool spaceAsPlus = false);
 
 /// `input` with every byte of `set` written as "%" and two upper-case hexadecimal digits.
 std::string percentEncode(std::string_view input, PercentEncodeSet set, bool spaceAsPlus = false);

@@ -8,8 +8,8 @@ namespace brindlet {
 
 bool Url::isSpecial() const
 {
-    return m_scheme == "http" || m_scheme == "https" || m_scheme == "ws" || m_scheme == "wss" || m_scheme == "ftp"
-        || m_scheme == "file";
+    return m_scheme == "http" || m_scheme == "https" || m_scheme == "ws" || m_scheme == "wss"
+        || m_scheme == "ftp" || m_scheme == "file";
 }
 
 std::string Url::serializedPath() const
@@ -73,7 +73,8 @@ std::string Url::origin() const
             return inner->origin();
         return "null";
     }
-    if (m_scheme == "http" || m_scheme == "https" || m_scheme == "ws" || m_scheme == "wss" || m_scheme == "ftp")
+    if (m_scheme == "http" || m_scheme == "https" || m_scheme == "ws" || m_scheme == "wss"
+        || m_scheme == "ftp")
         return m_scheme + "://" + host();
     return "null";
 }

@@ -15,9 +15,18 @@ Error urlError(std::string message)
     return Error::make("invalid_url", "Invalid URL: " + std::move(message));
 }
 
-bool isAsciiAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
-char toLower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c); }
+bool isAsciiAlpha(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+char toLower(int c)
+{
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+}
 
 bool isWindowsDriveLetter(std::string_view s)
 {
@@ -54,12 +63,14 @@ bool isSingleDotSegment(std::string_view s)
 
 bool isDoubleDotSegment(std::string_view s)
 {
-    return s == ".." || equalsIgnoringCase(s, ".%2e") || equalsIgnoringCase(s, "%2e.") || equalsIgnoringCase(s, "%2e%2e");
+    return s == ".." || equalsIgnoringCase(s, ".%2e") || equalsIgnoringCase(s, "%2e.")
+        || equalsIgnoringCase(s, "%2e%2e");
 }
 
 bool isSpecialScheme(std::string_view scheme)
 {
-    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" || scheme == "file";
+    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp"
+        || scheme == "file";
 }
 
 std::optional<std::uint16_t> defaultPort(std::string_view scheme)
@@ -73,8 +84,14 @@ std::optional<std::uint16_t> defaultPort(std::string_view scheme)
     return std::nullopt;
 }
 
-bool isC0ControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-bool isTabOrNewline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+bool isC0ControlOrSpace(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+bool isTabOrNewline(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r';
+}
 
 } // namespace
 
@@ -128,7 +145,9 @@ std::optional<Error> UrlParser::run()
     Url& url = m_url;
     const auto size = static_cast<std::ptrdiff_t>(m_input.size());
     for (;; ++m_pointer) {
-        const int c = m_pointer >= 0 && m_pointer < size ? static_cast<unsigned char>(m_input[static_cast<std::size_t>(m_pointer)]) : kEof;
+        const int c = m_pointer >= 0 && m_pointer < size
+            ? static_cast<unsigned char>(m_input[static_cast<std::size_t>(m_pointer)])
+            : kEof;
         switch (m_state) {
         case State::SchemeStart:
             if (isAsciiAlpha(c)) {
@@ -149,7 +168,8 @@ std::optional<Error> UrlParser::run()
                 if (m_stateOverride) {
                     if (url.isSpecial() != isSpecialScheme(m_buffer))
                         return std::nullopt;
-                    if ((!url.m_username.empty() || !url.m_password.empty() || url.m_port) && m_buffer == "file")
+                    if ((!url.m_username.empty() || !url.m_password.empty() || url.m_port)
+                        && m_buffer == "file")
                         return std::nullopt;
                     if (url.m_scheme == "file" && url.m_host && url.m_host->empty())
                         return std::nullopt;
@@ -287,7 +307,7 @@ std::optional<Error> UrlParser::run()
                         continue;
                     }
                     appendPercentEncoded(m_passwordTokenSeen ? url.m_password : url.m_username,
-                                         std::string_view(&byte, 1), PercentEncodeSet::Userinfo);
+                        std::string_view(&byte, 1), PercentEncodeSet::Userinfo);
                 }
                 m_buffer.clear();
             } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.isSpecial() && c == '\\')) {
@@ -321,7 +341,8 @@ std::optional<Error> UrlParser::run()
                 --m_pointer;
                 if (url.isSpecial() && m_buffer.empty())
                     return urlError("the host is missing");
-                if (m_stateOverride && m_buffer.empty() && (!url.m_username.empty() || !url.m_password.empty() || url.m_port))
+                if (m_stateOverride && m_buffer.empty()
+                    && (!url.m_username.empty() || !url.m_password.empty() || url.m_port))
                     return urlError("the host cannot be emptied while credentials or a port remain");
                 auto host = parseHost(m_buffer, !url.isSpecial());
                 if (!host)
@@ -343,7 +364,8 @@ std::optional<Error> UrlParser::run()
         case State::Port:
             if (isAsciiDigit(c)) {
                 m_buffer += static_cast<char>(c);
-            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.isSpecial() && c == '\\') || m_stateOverride) {
+            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.isSpecial() && c == '\\')
+                || m_stateOverride) {
                 if (!m_buffer.empty()) {
                     unsigned long port = 0;
                     for (char digit : m_buffer) {
@@ -385,7 +407,8 @@ std::optional<Error> UrlParser::run()
                     m_state = State::Fragment;
                 } else if (c != kEof) {
                     url.m_query.reset();
-                    if (!startsWithWindowsDriveLetter(std::string_view(m_input).substr(static_cast<std::size_t>(m_pointer))))
+                    if (!startsWithWindowsDriveLetter(
+                            std::string_view(m_input).substr(static_cast<std::size_t>(m_pointer))))
                         shortenPath();
                     else
                         url.m_path.clear();
@@ -404,7 +427,8 @@ std::optional<Error> UrlParser::run()
             } else {
                 if (m_base && m_base->m_scheme == "file") {
                     url.m_host = m_base->m_host;
-                    if (!startsWithWindowsDriveLetter(std::string_view(m_input).substr(static_cast<std::size_t>(m_pointer)))
+                    if (!startsWithWindowsDriveLetter(
+                            std::string_view(m_input).substr(static_cast<std::size_t>(m_pointer)))
                         && !m_base->m_path.empty() && isNormalizedWindowsDriveLetter(m_base->m_path[0]))
                         url.m_path.push_back(m_base->m_path[0]);
                 }
@@ -503,7 +527,8 @@ std::optional<Error> UrlParser::run()
                 *url.m_opaquePath += rest.starts_with('?') || rest.starts_with('#') ? "%20" : " ";
             } else if (c != kEof) {
                 const char byte = static_cast<char>(c);
-                appendPercentEncoded(*url.m_opaquePath, std::string_view(&byte, 1), PercentEncodeSet::C0Control);
+                appendPercentEncoded(
+                    *url.m_opaquePath, std::string_view(&byte, 1), PercentEncodeSet::C0Control);
             }
             break;
 
@@ -511,7 +536,8 @@ std::optional<Error> UrlParser::run()
             if ((!m_stateOverride && c == '#') || c == kEof) {
                 if (!url.m_query)
                     url.m_query.emplace();
-                appendPercentEncoded(*url.m_query, m_buffer, url.isSpecial() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
+                appendPercentEncoded(*url.m_query, m_buffer,
+                    url.isSpecial() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
                 m_buffer.clear();
                 if (c == '#') {
                     url.m_fragment.emplace();

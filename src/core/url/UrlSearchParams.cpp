@@ -52,7 +52,8 @@ UrlSearchParams UrlSearchParams::parse(std::string_view text)
         if (!sequence.empty()) {
             const std::size_t equals = sequence.find('=');
             const std::string_view name = sequence.substr(0, equals);
-            const std::string_view value = equals == std::string_view::npos ? std::string_view() : sequence.substr(equals + 1);
+            const std::string_view value
+                = equals == std::string_view::npos ? std::string_view() : sequence.substr(equals + 1);
             params.m_entries.emplace_back(decodeFormComponent(name), decodeFormComponent(value));
         }
         start = end + 1;
@@ -80,14 +81,16 @@ void UrlSearchParams::append(std::string name, std::string value)
 
 void UrlSearchParams::set(std::string_view name, std::string value)
 {
-    const auto first = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
+    const auto first
+        = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
     if (first == m_entries.end()) {
         m_entries.emplace_back(std::string(name), std::move(value));
         return;
     }
     first->second = std::move(value);
-    m_entries.erase(std::remove_if(std::next(first), m_entries.end(), [&](const Entry& e) { return e.first == name; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(std::next(first), m_entries.end(), [&](const Entry& e) { return e.first == name; }),
+        m_entries.end());
 }
 
 void UrlSearchParams::remove(std::string_view name)
@@ -102,7 +105,8 @@ void UrlSearchParams::remove(std::string_view name, std::string_view value)
 
 std::optional<std::string> UrlSearchParams::get(std::string_view name) const
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
+    const auto it
+        = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == name; });
     if (it == m_entries.end())
         return std::nullopt;
     return it->second;
@@ -126,7 +130,7 @@ bool UrlSearchParams::has(std::string_view name) const
 void UrlSearchParams::sort()
 {
     std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry& a, const Entry& b) { return toUtf16(a.first) < toUtf16(b.first); });
+        [](const Entry& a, const Entry& b) { return toUtf16(a.first) < toUtf16(b.first); });
 }
 
 } // namespace brindlet

@@ -15,7 +15,10 @@ public:
     using Entry = std::pair<std::string, std::string>;
 
     UrlSearchParams() = default;
-    explicit UrlSearchParams(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
+    explicit UrlSearchParams(std::vector<Entry> entries)
+        : m_entries(std::move(entries))
+    {
+    }
 
     /// Reads `text` as application/x-www-form-urlencoded ("+" is a space, escapes are decoded,
     /// invalid UTF-8 becomes U+FFFD). A leading "?" is part of the first name, as in a URL's query.
