@@ -1,5 +1,6 @@
 #include "core/url/PercentEncoding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace brindlet {
@@ -161,6 +162,8 @@ std::string toValidUtf8(std::string_view input)
 {
     // The Encoding Standard's decoder: a byte that cannot continue the current sequence ends it
     // with one U+FFFD and is then read again on its own.
+    if (std::all_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(input);
     std::string out;
     out.reserve(input.size());
     std::size_t start = 0, needed = 0, seen = 0;

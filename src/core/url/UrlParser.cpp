@@ -101,6 +101,7 @@ UrlParser::UrlParser(Url& url, std::string input, const Url* base, std::optional
     , m_base(base)
     , m_stateOverride(stateOverride)
     , m_state(stateOverride.value_or(State::SchemeStart))
+    , m_special(url.isSpecial())
 {
     std::erase_if(m_input, isTabOrNewline);
 }
@@ -129,6 +130,12 @@ std::string_view UrlParser::remaining() const
 {
     const auto next = static_cast<std::size_t>(m_pointer + 1);
     return next < m_input.size() ? std::string_view(m_input).substr(next) : std::string_view();
+}
+
+void UrlParser::setScheme(std::string scheme)
+{
+    m_special = isSpecialScheme(scheme);
+    m_url.m_scheme = std::move(scheme);
 }
 
 void UrlParser::shortenPath()
@@ -166,7 +173,7 @@ std::optional<Error> UrlParser::run()
                 m_buffer += toLower(c);
             } else if (c == ':') {
                 if (m_stateOverride) {
-                    if (url.isSpecial() != isSpecialScheme(m_buffer))
+                    if (m_special != isSpecialScheme(m_buffer))
                         return std::nullopt;
                     if ((!url.m_username.empty() || !url.m_password.empty() || url.m_port)
                         && m_buffer == "file")
@@ -174,7 +181,7 @@ std::optional<Error> UrlParser::run()
                     if (url.m_scheme == "file" && url.m_host && url.m_host->empty())
                         return std::nullopt;
                 }
-                url.m_scheme = m_buffer;
+                setScheme(m_buffer);
                 if (m_stateOverride) {
                     if (url.m_port && url.m_port == defaultPort(url.m_scheme))
                         url.m_port.reset();
@@ -183,9 +190,9 @@ std::optional<Error> UrlParser::run()
                 m_buffer.clear();
                 if (url.m_scheme == "file") {
                     m_state = State::File;
-                } else if (url.isSpecial() && m_base && m_base->m_scheme == url.m_scheme) {
+                } else if (m_special && m_base && m_base->m_scheme == url.m_scheme) {
                     m_state = State::SpecialRelativeOrAuthority;
-                } else if (url.isSpecial()) {
+                } else if (m_special) {
                     m_state = State::SpecialAuthoritySlashes;
                 } else if (remaining().starts_with('/')) {
                     m_state = State::PathOrAuthority;
@@ -207,7 +214,7 @@ std::optional<Error> UrlParser::run()
             if (!m_base || (m_base->hasOpaquePath() && c != '#'))
                 return urlError("a relative URL needs a base URL");
             if (m_base->hasOpaquePath() && c == '#') {
-                url.m_scheme = m_base->m_scheme;
+                setScheme(m_base->m_scheme);
                 url.m_opaquePath = m_base->m_opaquePath;
                 url.m_query = m_base->m_query;
                 url.m_fragment.emplace();
@@ -241,8 +248,8 @@ std::optional<Error> UrlParser::run()
             break;
 
         case State::Relative:
-            url.m_scheme = m_base->m_scheme;
-            if (c == '/' || (url.isSpecial() && c == '\\')) {
+            setScheme(m_base->m_scheme);
+            if (c == '/' || (m_special && c == '\\')) {
                 m_state = State::RelativeSlash;
             } else {
                 url.m_username = m_base->m_username;
@@ -267,7 +274,7 @@ std::optional<Error> UrlParser::run()
             break;
 
         case State::RelativeSlash:
-            if (url.isSpecial() && (c == '/' || c == '\\')) {
+            if (m_special && (c == '/' || c == '\\')) {
                 m_state = State::SpecialAuthorityIgnoreSlashes;
             } else if (c == '/') {
                 m_state = State::Authority;
@@ -310,7 +317,7 @@ std::optional<Error> UrlParser::run()
                         std::string_view(&byte, 1), PercentEncodeSet::Userinfo);
                 }
                 m_buffer.clear();
-            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.isSpecial() && c == '\\')) {
+            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (m_special && c == '\\')) {
                 if (m_atSignSeen && m_buffer.empty())
                     return urlError("the host is missing after the credentials");
                 m_pointer -= static_cast<std::ptrdiff_t>(m_buffer.size()) + 1;
@@ -331,20 +338,20 @@ std::optional<Error> UrlParser::run()
                     return urlError("the host is missing");
                 if (m_stateOverride == State::Hostname)
                     return urlError("a host name cannot take a port");
-                auto host = parseHost(m_buffer, !url.isSpecial());
+                auto host = parseHost(m_buffer, !m_special);
                 if (!host)
                     return std::move(host.error());
                 url.m_host = std::move(*host);
                 m_buffer.clear();
                 m_state = State::Port;
-            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.isSpecial() && c == '\\')) {
+            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (m_special && c == '\\')) {
                 --m_pointer;
-                if (url.isSpecial() && m_buffer.empty())
+                if (m_special && m_buffer.empty())
                     return urlError("the host is missing");
                 if (m_stateOverride && m_buffer.empty()
                     && (!url.m_username.empty() || !url.m_password.empty() || url.m_port))
                     return urlError("the host cannot be emptied while credentials or a port remain");
-                auto host = parseHost(m_buffer, !url.isSpecial());
+                auto host = parseHost(m_buffer, !m_special);
                 if (!host)
                     return std::move(host.error());
                 url.m_host = std::move(*host);
@@ -364,7 +371,7 @@ std::optional<Error> UrlParser::run()
         case State::Port:
             if (isAsciiDigit(c)) {
                 m_buffer += static_cast<char>(c);
-            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.isSpecial() && c == '\\')
+            } else if (c == kEof || c == '/' || c == '?' || c == '#' || (m_special && c == '\\')
                 || m_stateOverride) {
                 if (!m_buffer.empty()) {
                     unsigned long port = 0;
@@ -391,7 +398,7 @@ std::optional<Error> UrlParser::run()
             break;
 
         case State::File:
-            url.m_scheme = "file";
+            setScheme("file");
             url.m_host.emplace();
             if (c == '/' || c == '\\') {
                 m_state = State::FileSlash;
@@ -449,7 +456,7 @@ std::optional<Error> UrlParser::run()
                         return std::nullopt;
                     m_state = State::PathStart;
                 } else {
-                    auto host = parseHost(m_buffer, !url.isSpecial());
+                    auto host = parseHost(m_buffer, !m_special);
                     if (!host)
                         return std::move(host.error());
                     if (*host == "localhost")
@@ -466,7 +473,7 @@ std::optional<Error> UrlParser::run()
             break;
 
         case State::PathStart:
-            if (url.isSpecial()) {
+            if (m_special) {
                 m_state = State::Path;
                 if (c != '/' && c != '\\')
                     --m_pointer;
@@ -486,7 +493,7 @@ std::optional<Error> UrlParser::run()
             break;
 
         case State::Path: {
-            const bool slash = c == '/' || (url.isSpecial() && c == '\\');
+            const bool slash = c == '/' || (m_special && c == '\\');
             if (c == kEof || slash || (!m_stateOverride && (c == '?' || c == '#'))) {
                 if (isDoubleDotSegment(m_buffer)) {
                     shortenPath();
@@ -537,7 +544,7 @@ std::optional<Error> UrlParser::run()
                 if (!url.m_query)
                     url.m_query.emplace();
                 appendPercentEncoded(*url.m_query, m_buffer,
-                    url.isSpecial() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
+                    m_special ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
                 m_buffer.clear();
                 if (c == '#') {
                     url.m_fragment.emplace();

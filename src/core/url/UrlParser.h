@@ -51,12 +51,14 @@ private:
     std::optional<Error> run();
     std::string_view remaining() const;
     void shortenPath();
+    void setScheme(std::string scheme);
 
     Url& m_url;
     std::string m_input;
     const Url* m_base;
     std::optional<State> m_stateOverride;
     State m_state;
+    bool m_special; // cached: the scheme is tested at nearly every character
     std::ptrdiff_t m_pointer = 0; // may step back before the start, as the algorithm does
     std::string m_buffer;
     bool m_atSignSeen = false;
