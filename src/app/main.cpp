@@ -1,9 +1,12 @@
+#include "core/host/DataDir.h"
+#include "core/host/HostCommands.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +15,15 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("brindlet.dev"));
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/brindlet.svg")));
+
+    auto dataDir = brindlet::resolveDataDir([](std::string_view name) -> std::optional<std::string> {
+        const char* value = std::getenv(std::string(name).c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    });
+    if (!dataDir)
+        std::fprintf(stderr, "Brindlet found no home folder for its data (set HOME or BRINDLET_DATA_DIR); "
+                             "nothing will be saved.\n");
+    const brindlet::HostCommands commands(std::move(dataDir));
 
     brindlet::MainWindow window;
     window.show();
