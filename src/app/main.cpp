@@ -21,8 +21,9 @@ int main(int argc, char* argv[])
         return value ? std::optional<std::string>(value) : std::nullopt;
     });
     if (!dataDir)
-        std::fprintf(stderr, "Brindlet found no home folder for its data (set HOME or BRINDLET_DATA_DIR); "
-                             "nothing will be saved.\n");
+        std::fprintf(stderr,
+            "Brindlet found no home folder for its data (set HOME or BRINDLET_DATA_DIR); "
+            "nothing will be saved.\n");
     const brindlet::HostCommands commands(std::move(dataDir));
 
     brindlet::MainWindow window;

@@ -47,7 +47,7 @@ Result<std::string> readWholeFile(const std::string& path)
         return std::unexpected(file.error());
 
     std::string bytes;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(file->get(), &info) == 0 && info.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(info.st_size));
 

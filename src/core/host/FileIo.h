@@ -9,7 +9,7 @@ namespace brindlet {
 
 /// Who may read a file written by `writeFileAtomically`.
 enum class FileAccess {
-    Default,   ///< 0666 before the process umask, like any new file
+    Default, ///< 0666 before the process umask, like any new file
     OwnerOnly, ///< exactly 0600, for files that hold secrets
 };
 

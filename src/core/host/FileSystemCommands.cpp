@@ -38,8 +38,7 @@ bool isDotOrDotDot(const char* name)
 
 /// Calls `visit(name)` for each entry except "." and ".."; stops at the first failure of
 /// `visit` or of the listing itself.
-template <typename Visit>
-Result<void> forEachEntry(DIR* dir, Visit&& visit)
+template <typename Visit> Result<void> forEachEntry(DIR* dir, Visit&& visit)
 {
     for (;;) {
         errno = 0;
@@ -58,7 +57,7 @@ Result<void> forEachEntry(DIR* dir, Visit&& visit)
 
 Result<struct stat> entryInfo(DIR* dir, const char* name)
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::unexpected(osError(errno));
     return info;
@@ -112,7 +111,7 @@ std::string parentOf(std::string_view path)
 
 bool isDirectory(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -190,7 +189,7 @@ Result<std::vector<DirEntry>> readDir(const std::string& path)
         auto info = entryInfo(dir->get(), name);
         if (!info)
             return std::unexpected(info.error());
-        entries.push_back({toValidUtf8(name), toValidUtf8(joinPath(path, name)), S_ISDIR(info->st_mode)});
+        entries.push_back({ toValidUtf8(name), toValidUtf8(joinPath(path, name)), S_ISDIR(info->st_mode) });
         return {};
     });
     if (!listed)
@@ -226,7 +225,7 @@ Result<void> createDir(const std::string& path)
 
 Result<void> removeDir(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return std::unexpected(osError(errno));
     if (!S_ISDIR(info.st_mode))
@@ -243,7 +242,7 @@ Result<void> removeFile(const std::string& path)
 
 bool pathExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 

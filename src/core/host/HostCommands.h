@@ -18,7 +18,8 @@ class HostCommands {
 public:
     /// `dataDir` holds the key-value storage (see `resolveDataDir`); `launcher` starts the
     /// program behind `open_folder`.
-    explicit HostCommands(std::optional<std::string> dataDir, ProgramLauncher launcher = startDetachedProgram);
+    explicit HostCommands(
+        std::optional<std::string> dataDir, ProgramLauncher launcher = startDetachedProgram);
 
     /// Runs command `name` with its named arguments (a JSON object) and answers its result: a
     /// list for `read_dir`, text, a boolean, an integer, or null for commands without one. An

@@ -32,7 +32,7 @@ bool isPlainFileStem(std::string_view key)
 
 bool canStat(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 

@@ -6,8 +6,8 @@ namespace brindlet {
 
 Error osError(int errnum)
 {
-    return Error::make("os_error",
-                       std::system_category().message(errnum) + " (os error " + std::to_string(errnum) + ")");
+    return Error::make(
+        "os_error", std::system_category().message(errnum) + " (os error " + std::to_string(errnum) + ")");
 }
 
 Error invalidUtf8Error()

@@ -17,7 +17,7 @@ Result<void> startDetachedProgram(const std::string& program, const std::string&
 {
     std::string programArg = program;
     std::string pathArg = argument;
-    char* argv[] = {programArg.data(), pathArg.data(), nullptr};
+    char* argv[] = { programArg.data(), pathArg.data(), nullptr };
     pid_t pid = 0;
     if (const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ); error != 0)
         return std::unexpected(osError(error));
@@ -25,8 +25,7 @@ Result<void> startDetachedProgram(const std::string& program, const std::string&
     try {
         std::thread([pid] {
             int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         }).detach();
     } catch (const std::system_error&) {
         // The program runs all the same; without a waiter it stays a zombie until we exit.

@@ -10,11 +10,17 @@ namespace brindlet {
 /// Owns one file descriptor; the native commands never keep one open past the command.
 class UniqueFd {
 public:
-    explicit UniqueFd(int fd = -1) noexcept : m_fd(fd) {}
+    explicit UniqueFd(int fd = -1) noexcept
+        : m_fd(fd)
+    {
+    }
     ~UniqueFd() { reset(); }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    UniqueFd(UniqueFd&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
     UniqueFd& operator=(UniqueFd&& other) noexcept
     {
         if (this != &other) {

@@ -17,7 +17,7 @@ Sequence sequenceAt(std::string_view bytes, std::size_t at)
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     const std::uint8_t lead = byte(at);
     if (lead < 0x80)
-        return {1, true};
+        return { 1, true };
 
     std::size_t continuations = 0;
     std::uint8_t secondLow = 0x80;
@@ -37,18 +37,18 @@ Sequence sequenceAt(std::string_view bytes, std::size_t at)
         else if (lead == 0xF4)
             secondHigh = 0x8F;
     } else {
-        return {1, false};
+        return { 1, false };
     }
 
     for (std::size_t i = 1; i <= continuations; ++i) {
         if (at + i >= bytes.size())
-            return {i, false};
+            return { i, false };
         const std::uint8_t low = i == 1 ? secondLow : 0x80;
         const std::uint8_t high = i == 1 ? secondHigh : 0xBF;
         if (byte(at + i) < low || byte(at + i) > high)
-            return {i, false};
+            return { i, false };
     }
-    return {continuations + 1, true};
+    return { continuations + 1, true };
 }
 
 } // namespace

@@ -15,18 +15,19 @@ TEST(DataDir, OverrideThenPlatformFolderThenNothing)
     };
 #ifdef __APPLE__
     const Case cases[] = {
-        {{{"BRINDLET_DATA_DIR", "/tmp/b"}, {"HOME", "/Users/u"}}, "/tmp/b"},
-        {{{"HOME", "/Users/u"}}, "/Users/u/Library/Application Support/dev.brindlet.Brindlet"},
-        {{}, std::nullopt},
+        { { { "BRINDLET_DATA_DIR", "/tmp/b" }, { "HOME", "/Users/u" } }, "/tmp/b" },
+        { { { "HOME", "/Users/u" } }, "/Users/u/Library/Application Support/dev.brindlet.Brindlet" },
+        { {}, std::nullopt },
     };
 #else
     const Case cases[] = {
-        {{{"BRINDLET_DATA_DIR", "/tmp/b"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/home/u"}}, "/tmp/b"},
-        {{{"BRINDLET_DATA_DIR", ""}, {"XDG_DATA_HOME", "/x"}}, "/x/dev.brindlet.Brindlet"},
-        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/u"}}, "/home/u/.local/share/dev.brindlet.Brindlet"},
-        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.local/share/dev.brindlet.Brindlet"},
-        {{{"HOME", ""}}, std::nullopt},
-        {{}, std::nullopt},
+        { { { "BRINDLET_DATA_DIR", "/tmp/b" }, { "XDG_DATA_HOME", "/x" }, { "HOME", "/home/u" } }, "/tmp/b" },
+        { { { "BRINDLET_DATA_DIR", "" }, { "XDG_DATA_HOME", "/x" } }, "/x/dev.brindlet.Brindlet" },
+        { { { "XDG_DATA_HOME", "relative" }, { "HOME", "/home/u" } },
+            "/home/u/.local/share/dev.brindlet.Brindlet" },
+        { { { "XDG_DATA_HOME", "" }, { "HOME", "/home/u" } }, "/home/u/.local/share/dev.brindlet.Brindlet" },
+        { { { "HOME", "" } }, std::nullopt },
+        { {}, std::nullopt },
     };
 #endif
     for (const auto& c : cases) {

@@ -33,7 +33,7 @@ std::vector<std::string> namesIn(const stdfs::path& folder)
 
 void setMtime(const std::string& path, std::int64_t seconds, long nanoseconds)
 {
-    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    const timespec times[2] = { { seconds, nanoseconds }, { seconds, nanoseconds } };
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
@@ -75,12 +75,18 @@ TEST(FileSystemCommands, ReadDirJoinsWithoutDoublingATrailingSlash)
 TEST(FileSystemCommands, ReadDirReplacesInvalidUtf8InNames)
 {
     TempDir dir;
-    writeBytes(dir.file("a\xFF" "b"), "");
+    writeBytes(dir.file("a\xFF"
+                        "b"),
+        "");
     auto entries = files::readDir(dir.path().string());
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
-    EXPECT_EQ(entries->front().name, "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(entries->front().path, dir.file("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(entries->front().name,
+        "a\xEF\xBF\xBD"
+        "b");
+    EXPECT_EQ(entries->front().path,
+        dir.file("a\xEF\xBF\xBD"
+                 "b"));
 }
 
 TEST(FileSystemCommands, ReadDirOfEmptyMissingOrFileFolder)
@@ -116,12 +122,12 @@ TEST(FileSystemCommands, ReadBinaryFileUsesStandardPaddedBase64)
         std::string base64;
     };
     const Case cases[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foobar", "Zm9vYmFy"},
-        {std::string("\x00\xFB\xFF", 3), "APv/"},
+        { "", "" },
+        { "f", "Zg==" },
+        { "fo", "Zm8=" },
+        { "foo", "Zm9v" },
+        { "foobar", "Zm9vYmFy" },
+        { std::string("\x00\xFB\xFF", 3), "APv/" },
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -137,7 +143,7 @@ TEST(FileSystemCommands, WriteFileReplacesContentsAndLeavesNoTemporaryFile)
 
     ASSERT_TRUE(files::writeFile(dir.file("state.json"), "new \xE2\x9C\x93"));
     EXPECT_EQ(files::readFile(dir.file("state.json")).value(), "new \xE2\x9C\x93");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"state.json"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "state.json" });
 }
 
 TEST(FileSystemCommands, WriteFileIntoMissingFolderFailsAndCreatesNothing)
@@ -156,7 +162,7 @@ TEST(FileSystemCommands, WriteFileOverAFolderFailsAndRemovesItsTemporaryFile)
     auto written = files::writeFile(dir.file("taken"), "x");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, "Is a directory (os error 21)");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "taken" });
 }
 
 TEST(FileSystemCommands, CreateDir)
@@ -169,11 +175,11 @@ TEST(FileSystemCommands, CreateDir)
         std::string error; // empty: success, and a folder is there afterwards
     };
     const Case cases[] = {
-        {dir.file("a/b/c"), ""},
-        {dir.file("trailing/slash/"), ""},
-        {dir.file("existing"), ""},
-        {dir.file("file"), "File exists (os error 17)"},
-        {dir.file("file/below"), kNotADirectory},
+        { dir.file("a/b/c"), "" },
+        { dir.file("trailing/slash/"), "" },
+        { dir.file("existing"), "" },
+        { dir.file("file"), "File exists (os error 17)" },
+        { dir.file("file/below"), kNotADirectory },
     };
     for (const auto& c : cases) {
         auto created = files::createDir(c.path);
@@ -198,7 +204,7 @@ TEST(FileSystemCommands, RemoveDirRemovesTheTreeButNotWhatLinksInsidePointTo)
     stdfs::create_directory_symlink(dir.file("outside"), dir.file("tree/a/link"));
 
     ASSERT_TRUE(files::removeDir(dir.file("tree")));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"outside"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "outside" });
     EXPECT_TRUE(stdfs::exists(dir.file("outside/keep")));
 }
 
@@ -214,11 +220,11 @@ TEST(FileSystemCommands, RemoveDirAndRemoveFileRefuseTheWrongKind)
     EXPECT_EQ(files::removeDir(dir.file("link")).error().message, kNotADirectory);
     EXPECT_EQ(files::removeFile(dir.file("missing")).error().message, kMissing);
     EXPECT_EQ(files::removeFile(dir.file("folder")).error().message, "Is a directory (os error 21)");
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"file", "folder", "link"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string> { "file", "folder", "link" }));
 
     EXPECT_TRUE(files::removeFile(dir.file("link")));
     EXPECT_TRUE(files::removeFile(dir.file("file")));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "folder" });
 }
 
 TEST(FileSystemCommands, PathExistsFollowsLinksAndNeverFails)
@@ -228,13 +234,13 @@ TEST(FileSystemCommands, PathExistsFollowsLinksAndNeverFails)
     stdfs::create_symlink(dir.file("file"), dir.file("good-link"));
     stdfs::create_symlink(dir.file("gone"), dir.file("dangling-link"));
     const std::pair<std::string, bool> cases[] = {
-        {dir.file("file"), true},
-        {dir.path().string(), true},
-        {dir.file("good-link"), true},
-        {dir.file("dangling-link"), false},
-        {dir.file("missing"), false},
-        {dir.file("file/below"), false},
-        {"", false},
+        { dir.file("file"), true },
+        { dir.path().string(), true },
+        { dir.file("good-link"), true },
+        { dir.file("dangling-link"), false },
+        { dir.file("missing"), false },
+        { dir.file("file/below"), false },
+        { "", false },
     };
     for (const auto& [path, exists] : cases)
         EXPECT_EQ(files::pathExists(path), exists) << path;
@@ -275,7 +281,8 @@ TEST(FileSystemCommands, FolderMtimeIsTheNewestEntryAtAnyDepthButNotTheFolderIts
 TEST(FileSystemCommands, OpenFolderHandsThePathToTheDesktopOpener)
 {
     std::vector<std::pair<std::string, std::string>> started;
-    const ProgramLauncher record = [&](const std::string& program, const std::string& argument) -> Result<void> {
+    const ProgramLauncher record
+        = [&](const std::string& program, const std::string& argument) -> Result<void> {
         started.emplace_back(program, argument);
         return {};
     };

@@ -20,12 +20,13 @@ namespace {
 class HostCommandsTest : public ::testing::Test {
 protected:
     HostCommandsTest()
-        : m_commands(m_dir.file("data"), [this](const std::string& program, const std::string& path) -> Result<void> {
-            m_started.push_back(program + " " + path);
-            if (path == "/refuse")
-                return std::unexpected(Error::make("os_error", "Permission denied (os error 13)"));
-            return {};
-        })
+        : m_commands(
+            m_dir.file("data"), [this](const std::string& program, const std::string& path) -> Result<void> {
+                m_started.push_back(program + " " + path);
+                if (path == "/refuse")
+                    return std::unexpected(Error::make("os_error", "Permission denied (os error 13)"));
+                return {};
+            })
     {
     }
 
@@ -46,35 +47,35 @@ protected:
 TEST_F(HostCommandsTest, AnswersEachCommandWithItsResultShape)
 {
     const std::string folder = m_dir.file("ws");
-    EXPECT_EQ(run("create_dir", {{"path", folder}}), Json());
-    EXPECT_EQ(run("write_file", {{"path", folder + "/a.json"}, {"contents", "{}"}}), Json());
-    EXPECT_EQ(run("read_file", {{"path", folder + "/a.json"}}), "{}");
-    EXPECT_EQ(run("read_binary_file", {{"path", folder + "/a.json"}}), "e30=");
-    EXPECT_EQ(run("read_dir", {{"path", folder}}).dump(),
-              R"([{"name":"a.json","path":")" + folder + R"(/a.json","is_dir":false}])");
-    EXPECT_EQ(run("path_exists", {{"path", folder + "/a.json"}}), true);
-    EXPECT_TRUE(run("get_folder_mtime", {{"path", folder}}).is_number_integer());
-    EXPECT_EQ(run("remove_file", {{"path", folder + "/a.json"}}), Json());
-    EXPECT_EQ(run("path_exists", {{"path", folder + "/a.json"}}), false);
-    EXPECT_EQ(run("remove_dir", {{"path", folder}}), Json());
+    EXPECT_EQ(run("create_dir", { { "path", folder } }), Json());
+    EXPECT_EQ(run("write_file", { { "path", folder + "/a.json" }, { "contents", "{}" } }), Json());
+    EXPECT_EQ(run("read_file", { { "path", folder + "/a.json" } }), "{}");
+    EXPECT_EQ(run("read_binary_file", { { "path", folder + "/a.json" } }), "e30=");
+    EXPECT_EQ(run("read_dir", { { "path", folder } }).dump(),
+        R"([{"name":"a.json","path":")" + folder + R"(/a.json","is_dir":false}])");
+    EXPECT_EQ(run("path_exists", { { "path", folder + "/a.json" } }), true);
+    EXPECT_TRUE(run("get_folder_mtime", { { "path", folder } }).is_number_integer());
+    EXPECT_EQ(run("remove_file", { { "path", folder + "/a.json" } }), Json());
+    EXPECT_EQ(run("path_exists", { { "path", folder + "/a.json" } }), false);
+    EXPECT_EQ(run("remove_dir", { { "path", folder } }), Json());
 
-    EXPECT_EQ(run("get_stored_data", {{"key", "persist:root"}}), Json());
-    EXPECT_EQ(run("set_stored_data", {{"key", "persist:root"}, {"value", ""}}), Json());
-    EXPECT_EQ(run("get_stored_data", {{"key", "persist:root"}}), "");
+    EXPECT_EQ(run("get_stored_data", { { "key", "persist:root" } }), Json());
+    EXPECT_EQ(run("set_stored_data", { { "key", "persist:root" }, { "value", "" } }), Json());
+    EXPECT_EQ(run("get_stored_data", { { "key", "persist:root" } }), "");
     EXPECT_TRUE(stdfs::exists(m_dir.file("data/storage/persist:root.json")));
-    EXPECT_EQ(run("remove_stored_data", {{"key", "persist:root"}}), Json());
+    EXPECT_EQ(run("remove_stored_data", { { "key", "persist:root" } }), Json());
 
-    EXPECT_EQ(run("open_folder", {{"path", "/some folder"}}), Json());
-    EXPECT_EQ(m_started, std::vector<std::string>{std::string(files::kFolderOpener) + " /some folder"});
+    EXPECT_EQ(run("open_folder", { { "path", "/some folder" } }), Json());
+    EXPECT_EQ(m_started, std::vector<std::string> { std::string(files::kFolderOpener) + " /some folder" });
 }
 
 TEST_F(HostCommandsTest, FailuresAnswerTheErrorText)
 {
-    auto missing = m_commands.invoke("read_file", {{"path", m_dir.file("missing")}});
+    auto missing = m_commands.invoke("read_file", { { "path", m_dir.file("missing") } });
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
 
-    auto refused = m_commands.invoke("open_folder", {{"path", "/refuse"}});
+    auto refused = m_commands.invoke("open_folder", { { "path", "/refuse" } });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "Permission denied (os error 13)");
 }
@@ -88,19 +89,21 @@ TEST_F(HostCommandsTest, UnknownCommandsAndBadArgumentsRunNothing)
         std::string error;
     };
     const Case cases[] = {
-        {"delete_everything", {{"path", target}}, "Unknown command \"delete_everything\""},
-        {"", Json::object(), "Unknown command \"\""},
-        {"write_file", {{"path", target}}, "Command write_file is missing the argument \"contents\""},
-        {"write_file", {{"contents", "x"}}, "Command write_file is missing the argument \"path\""},
-        {"write_file", {{"path", target}, {"contents", 5}},
-         "Command write_file needs the argument \"contents\" as text, not number"},
-        {"write_file", {{"path", target}, {"contents", nullptr}},
-         "Command write_file is missing the argument \"contents\""},
-        {"write_file", Json::array({target, "x"}), "Command write_file is missing the argument \"contents\""},
-        {"create_dir", {{"path", Json::array({target})}}, "Command create_dir needs the argument \"path\" as text, not array"},
-        {"set_stored_data", {{"key", "k"}, {"value", Json::object()}},
-         "Command set_stored_data needs the argument \"value\" as text, not object"},
-        {"open_folder", Json(), "Command open_folder is missing the argument \"path\""},
+        { "delete_everything", { { "path", target } }, "Unknown command \"delete_everything\"" },
+        { "", Json::object(), "Unknown command \"\"" },
+        { "write_file", { { "path", target } }, "Command write_file is missing the argument \"contents\"" },
+        { "write_file", { { "contents", "x" } }, "Command write_file is missing the argument \"path\"" },
+        { "write_file", { { "path", target }, { "contents", 5 } },
+            "Command write_file needs the argument \"contents\" as text, not number" },
+        { "write_file", { { "path", target }, { "contents", nullptr } },
+            "Command write_file is missing the argument \"contents\"" },
+        { "write_file", Json::array({ target, "x" }),
+            "Command write_file is missing the argument \"contents\"" },
+        { "create_dir", { { "path", Json::array({ target }) } },
+            "Command create_dir needs the argument \"path\" as text, not array" },
+        { "set_stored_data", { { "key", "k" }, { "value", Json::object() } },
+            "Command set_stored_data needs the argument \"value\" as text, not object" },
+        { "open_folder", Json(), "Command open_folder is missing the argument \"path\"" },
     };
     for (const auto& c : cases) {
         auto result = m_commands.invoke(c.name, c.args);

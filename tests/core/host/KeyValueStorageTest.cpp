@@ -18,12 +18,12 @@ namespace {
 std::string fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 mode_t permissionsOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -92,11 +92,13 @@ TEST(KeyValueStorage, KeysThatWouldNameAnotherPlaceAreRefused)
     TempDir dir;
     stdfs::create_directories(dir.file("data"));
     KeyValueStorage storage(dir.file("data"));
-    const std::string keys[] = {"", ".", "..", "../escape", "a/b", "/abs", std::string("a\0b", 3)};
+    const std::string keys[] = { "", ".", "..", "../escape", "a/b", "/abs", std::string("a\0b", 3) };
     for (const auto& key : keys) {
-        EXPECT_EQ(storage.set(key, "x").error().message.rfind("Failed to write stored data: invalid key", 0), 0u);
+        EXPECT_EQ(
+            storage.set(key, "x").error().message.rfind("Failed to write stored data: invalid key", 0), 0u);
         EXPECT_EQ(storage.get(key).error().message.rfind("Failed to read stored data: invalid key", 0), 0u);
-        EXPECT_EQ(storage.remove(key).error().message.rfind("Failed to remove stored data: invalid key", 0), 0u);
+        EXPECT_EQ(
+            storage.remove(key).error().message.rfind("Failed to remove stored data: invalid key", 0), 0u);
     }
     // Refused before anything is touched: not even the storage folder is made.
     EXPECT_TRUE(stdfs::is_empty(dir.file("data")));
@@ -114,14 +116,16 @@ TEST(KeyValueStorage, FailuresCarryTheirPrefix)
     KeyValueStorage storage(dir.path().string());
 
     EXPECT_EQ(storage.get("latin1").error().message,
-              "Failed to read stored data: stream did not contain valid UTF-8");
-    EXPECT_EQ(storage.get("folder").error().message, "Failed to read stored data: Is a directory (os error 21)");
+        "Failed to read stored data: stream did not contain valid UTF-8");
+    EXPECT_EQ(
+        storage.get("folder").error().message, "Failed to read stored data: Is a directory (os error 21)");
     EXPECT_EQ(storage.set("folder", "x").error().message,
-              "Failed to write stored data: Is a directory (os error 21)");
+        "Failed to write stored data: Is a directory (os error 21)");
     EXPECT_FALSE(stdfs::exists(dir.file("storage/folder.json.tmp")));
     EXPECT_EQ(storage.remove("folder").error().message,
-              "Failed to remove stored data: Is a directory (os error 21)");
+        "Failed to remove stored data: Is a directory (os error 21)");
 
     EXPECT_EQ(KeyValueStorage(std::nullopt).get("k").error().message, "Failed to get app data directory");
-    EXPECT_EQ(KeyValueStorage(dir.file("blocked")).set("k", "v").error().message, "Failed to create storage directory");
+    EXPECT_EQ(KeyValueStorage(dir.file("blocked")).set("k", "v").error().message,
+        "Failed to create storage directory");
 }
