@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/model/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindlet {
+
+/// What is known about a response besides its body.
+struct ResponseMetadata {
+    /// The HTTP status; 0 when no HTTP response arrived (network failure, time-out).
+    int status = 0;
+    std::int64_t time_ms = 0;
+    /// Lower-case header name to text; "set-cookie" may hold a list of texts instead. Read
+    /// through `headerValues`, which accepts both forms.
+    Json headers = Json::object();
+    /// UTF-8 byte length of the body (of the error message for a failure).
+    std::int64_t size_bytes = 0;
+    /// Per-phase timings of the transfer, when the transport measured them.
+    std::optional<Json> timings;
+    /// The protocol version of the answer ("HTTP/1.1", "HTTP/2"), when known.
+    std::optional<std::string> httpVersion;
+    Json extra;
+
+    bool operator==(const ResponseMetadata&) const = default;
+};
+
+/// The normalised result of one send, failures included: a failure has status 0 and a body
+/// that is a JSON object text with `error` and optionally `hint`.
+struct Response {
+    std::string body;
+    ResponseMetadata metadata;
+    Json extra;
+
+    bool operator==(const Response&) const = default;
+};
+
+/// The values of one header (name compared in lower case), whether held as a text or a list.
+std::vector<std::string> headerValues(const Json& headers, std::string_view name);
+
+/// A synthetic response carrying an error: the compact body `{"error":…,"hint":…}` (no `hint`
+/// member without a hint), the one header "content-type" = "application/json", and the given
+/// status and `size_bytes` (each kind of failure measures its size differently). `time_ms` is 0.
+Response makeErrorResponse(int status, std::string_view error, std::optional<std::string_view> hint,
+    std::int64_t sizeBytes);
+
+void to_json(Json& json, const ResponseMetadata& metadata);
+void from_json(const Json& json, ResponseMetadata& metadata);
+void to_json(Json& json, const Response& response);
+void from_json(const Json& json, Response& response);
+
+} // namespace brindlet
