@@ -10,10 +10,12 @@ struct Error {
     std::string code;
     std::string message;
 
-    static Error make(std::string code, std::string message) { return {std::move(code), std::move(message)}; }
+    static Error make(std::string code, std::string message)
+    {
+        return { std::move(code), std::move(message) };
+    }
 };
 
-template <typename T>
-using Result = std::expected<T, Error>;
+template <typename T> using Result = std::expected<T, Error>;
 
 } // namespace brindlet

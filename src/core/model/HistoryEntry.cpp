@@ -49,8 +49,8 @@ void from_json(const Json& json, HistoryRequest& request)
     read("headers", request.headers);
     read("params", request.params);
     if (!request.params.is_array() && !request.params.is_object())
-        throw RecordError("params", "expected a list or an object, got "
-                + std::string(json_record::describeType(request.params)));
+        throw RecordError("params",
+            "expected a list or an object, got " + std::string(json_record::describeType(request.params)));
     read("body", request.body);
     request.extra = read.extra();
 }

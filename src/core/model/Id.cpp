@@ -21,7 +21,7 @@ std::error_code fillRandom(std::array<unsigned char, 16>& bytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return {errno, std::generic_category()};
+            return { errno, std::generic_category() };
         }
         filled += static_cast<std::size_t>(got);
     }
@@ -48,7 +48,7 @@ std::string formatUuid(std::array<unsigned char, 16> bytes)
 
 Result<std::string> newId()
 {
-    std::array<unsigned char, 16> bytes{};
+    std::array<unsigned char, 16> bytes {};
     if (const auto error = fillRandom(bytes))
         return std::unexpected(Error::make("no_secure_random",
             "No secure random source is available for new identifiers: " + error.message()));
@@ -57,7 +57,7 @@ Result<std::string> newId()
 
 std::string newIdOrThrow()
 {
-    std::array<unsigned char, 16> bytes{};
+    std::array<unsigned char, 16> bytes {};
     if (const auto error = fillRandom(bytes))
         throw std::system_error(error, "No secure random source is available for new identifiers");
     return formatUuid(bytes);

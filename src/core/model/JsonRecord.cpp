@@ -13,8 +13,7 @@ std::string joinMessage(const std::string& path, const std::string& reason)
     return path.empty() ? reason : path + ": " + reason;
 }
 
-template <typename Int>
-Int readInteger(const Json& json)
+template <typename Int> Int readInteger(const Json& json)
 {
     if (json.is_number_integer()) {
         if (json.is_number_unsigned()) {
@@ -75,16 +74,24 @@ namespace json_record {
 std::string_view describeType(const Json& value)
 {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::binary: return "binary data";
-    case Json::value_t::discarded: break;
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::binary:
+        return "binary data";
+    case Json::value_t::discarded:
+        break;
     }
     return "an invalid value";
 }

@@ -46,32 +46,27 @@ void readValue(const Json& json, int& out);
 void readValue(const Json& json, std::int64_t& out);
 void readValue(const Json& json, Json& out);
 
-template <typename T>
-void readValue(const Json& json, std::optional<T>& out);
-template <typename T>
-void readValue(const Json& json, std::vector<T>& out);
+template <typename T> void readValue(const Json& json, std::optional<T>& out);
+template <typename T> void readValue(const Json& json, std::vector<T>& out);
 
 /// Records: found by argument-dependent lookup next to the record.
-template <typename T>
-void readValue(const Json& json, T& out)
+template <typename T> void readValue(const Json& json, T& out)
 {
     from_json(json, out);
 }
 
-template <typename T>
-void readValue(const Json& json, std::optional<T>& out)
+template <typename T> void readValue(const Json& json, std::optional<T>& out)
 {
     if (json.is_null()) {
         out.reset();
         return;
     }
-    T value{};
+    T value {};
     readValue(json, value);
     out = std::move(value);
 }
 
-template <typename T>
-void readValue(const Json& json, std::vector<T>& out)
+template <typename T> void readValue(const Json& json, std::vector<T>& out)
 {
     if (!json.is_array())
         throwWrongType(json, "a list");
@@ -94,8 +89,7 @@ class FieldReader {
 public:
     explicit FieldReader(const Json& json);
 
-    template <typename T>
-    void operator()(std::string_view key, T& out)
+    template <typename T> void operator()(std::string_view key, T& out)
     {
         m_known.push_back(key);
         const auto it = m_json.find(key);
@@ -120,8 +114,7 @@ private:
 };
 
 /// Writes an optional member only when it holds a value.
-template <typename T>
-void writeOptional(Json& json, const char* key, const std::optional<T>& value)
+template <typename T> void writeOptional(Json& json, const char* key, const std::optional<T>& value)
 {
     if (value)
         json[key] = *value;
@@ -134,11 +127,10 @@ void writeExtra(Json& json, const Json& extra);
 } // namespace json_record
 
 /// Reads a record without throwing. The error message names the offending member.
-template <typename T>
-Result<T> recordFromJson(const Json& json)
+template <typename T> Result<T> recordFromJson(const Json& json)
 {
     try {
-        T record{};
+        T record {};
         from_json(json, record);
         return record;
     } catch (const RecordError& e) {
@@ -149,8 +141,7 @@ Result<T> recordFromJson(const Json& json)
 }
 
 /// Parses JSON text and reads a record from it.
-template <typename T>
-Result<T> recordFromJsonText(std::string_view text)
+template <typename T> Result<T> recordFromJsonText(std::string_view text)
 {
     const auto json = parseJson(text);
     if (!json)

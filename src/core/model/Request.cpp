@@ -25,7 +25,7 @@ Request makeEmptyRequest()
     Request request;
     request.id = newIdOrThrow();
     fillBodyDefaults(request.body);
-    request.auth = AuthConfig{};
+    request.auth = AuthConfig {};
     return request;
 }
 
@@ -67,7 +67,7 @@ Request withoutSourceInfo(Request request)
 
 AuthConfig effectiveAuth(const Request& request)
 {
-    return request.auth.value_or(AuthConfig{});
+    return request.auth.value_or(AuthConfig {});
 }
 
 void to_json(Json& json, const KeyValueRow& row)

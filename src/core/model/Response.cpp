@@ -15,7 +15,8 @@ namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 } // namespace
@@ -40,8 +41,8 @@ std::vector<std::string> headerValues(const Json& headers, std::string_view name
     return values;
 }
 
-Response makeErrorResponse(int status, std::string_view error, std::optional<std::string_view> hint,
-    std::int64_t sizeBytes)
+Response makeErrorResponse(
+    int status, std::string_view error, std::optional<std::string_view> hint, std::int64_t sizeBytes)
 {
     Json body = Json::object();
     body["error"] = error;
@@ -74,7 +75,8 @@ void from_json(const Json& json, ResponseMetadata& metadata)
     read("time_ms", metadata.time_ms);
     read("headers", metadata.headers);
     if (!metadata.headers.is_object())
-        throw RecordError("headers", "expected an object, got " + std::string(json_record::describeType(metadata.headers)));
+        throw RecordError(
+            "headers", "expected an object, got " + std::string(json_record::describeType(metadata.headers)));
     read("size_bytes", metadata.size_bytes);
     read("timings", metadata.timings);
     read("httpVersion", metadata.httpVersion);

@@ -8,13 +8,15 @@ namespace brindlet {
 
 const std::string* TextMap::find(std::string_view name) const
 {
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.first == name; });
+    const auto it
+        = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.first == name; });
     return it == entries.end() ? nullptr : &it->second;
 }
 
 void TextMap::set(std::string_view name, std::string value)
 {
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.first == name; });
+    const auto it
+        = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.first == name; });
     if (it != entries.end())
         it->second = std::move(value);
     else
@@ -41,7 +43,8 @@ void from_json(const Json& json, TextMap& map)
     map.entries.reserve(json.size());
     for (auto it = json.begin(); it != json.end(); ++it) {
         if (!it.value().is_string()) {
-            RecordError error({}, "expected a string, got " + std::string(json_record::describeType(it.value())));
+            RecordError error(
+                {}, "expected a string, got " + std::string(json_record::describeType(it.value())));
             throw error.inMember(it.key());
         }
         map.entries.emplace_back(it.key(), it.value().get_ref<const std::string&>());

@@ -41,7 +41,7 @@ CivilDate civilFromDays(std::int64_t z)
     const unsigned mp = (5 * doy + 2) / 153;
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
+    return { static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d };
 }
 
 bool isLeap(std::int64_t y)
@@ -51,7 +51,7 @@ bool isLeap(std::int64_t y)
 
 unsigned daysInMonth(std::int64_t y, unsigned m)
 {
-    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr unsigned kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
 }
 
@@ -105,7 +105,8 @@ std::string isoTimestampUtc(std::int64_t ms)
 Result<std::int64_t> parseIsoTimestamp(std::string_view text)
 {
     const auto fail = [text] {
-        return std::unexpected(Error::make("invalid_time", "Invalid date-time \"" + std::string(text) + "\""));
+        return std::unexpected(
+            Error::make("invalid_time", "Invalid date-time \"" + std::string(text) + "\""));
     };
     std::size_t pos = 0;
     std::int64_t year = 0;
@@ -137,8 +138,8 @@ Result<std::int64_t> parseIsoTimestamp(std::string_view text)
     if (!expect(text, pos, ':'))
         return fail();
     const std::int64_t second = digits(text, pos, 2);
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, static_cast<unsigned>(month)) || hour < 0
-        || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, static_cast<unsigned>(month))
+        || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return fail();
 
     std::int64_t millis = 0;

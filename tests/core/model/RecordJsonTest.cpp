@@ -9,8 +9,7 @@ using namespace brindlet;
 namespace {
 
 // Reads a stored file into a record and writes it back as a file.
-template <typename T>
-std::string roundTrip(const std::string& text)
+template <typename T> std::string roundTrip(const std::string& text)
 {
     const auto record = recordFromJsonText<T>(text);
     EXPECT_TRUE(record.has_value()) << (record ? "" : record.error().message);
@@ -42,22 +41,26 @@ TEST(RecordJson, StoredRecordsComeBackByteIdentical)
     for (const char* request : requests)
         EXPECT_EQ(roundTrip<Request>(file(request)), file(request));
 
-    const char* collection =
-        R"({"id":"c","name":"C","items":[{"id":"f1","name":"F","description":"d","items":[)"
-        R"({"id":"f2","name":"Inner","items":[{"id":"i1","name":"R","request":{"id":"r","method":"GET","url":"u",)"
-        R"("headers":[],"params":[],"bodyType":"none","body":{}}}]}]},)"
-        R"({"id":"both","name":"Both","items":[],"request":{"id":"x"}}],"owner":"someone"})";
+    const char* collection
+        = R"({"id":"c","name":"C","items":[{"id":"f1","name":"F","description":"d","items":[)"
+          R"({"id":"f2","name":"Inner","items":[{"id":"i1","name":"R","request":{"id":"r","method":"GET","url":"u",)"
+          R"("headers":[],"params":[],"bodyType":"none","body":{}}}]}]},)"
+          R"({"id":"both","name":"Both","items":[],"request":{"id":"x"}}],"owner":"someone"})";
     EXPECT_EQ(roundTrip<Collection>(file(collection)), file(collection));
 
     const char* others[][2] = {
-        {"environment", R"({"id":"e","name":"Default","variables":{"z":"1","a":"2","m":""},"color":"red"})"},
-        {"history", R"({"id":"h","timestamp":1700000000000,"request":{"method":"GET","url":"u","headers":{"X":"1"},)"
-                    R"("params":{"q":"1"}},"response":null,"bodySize":0,"duration":12,"status":null,"error":"boom",)"
-                    R"("environment":{"id":"e","name":"Default"},"tags":["collection:C"]})"},
-        {"cookie", R"({"id":"k","name":"n","value":"v","domain":".example.com","path":"/","httpOnly":true,)"
-                   R"("secure":false,"sameSite":"Lax","createdAt":1,"updatedAt":2})"},
-        {"workspace", R"({"path":"/w","lastSyncTime":null,"lastFolderMtime":1700000000123,"syncStatus":"idle",)"
-                      R"("removedFromFolder":[{"kind":"collection"}],"localOnlyItems":[]})"},
+        { "environment",
+            R"({"id":"e","name":"Default","variables":{"z":"1","a":"2","m":""},"color":"red"})" },
+        { "history",
+            R"({"id":"h","timestamp":1700000000000,"request":{"method":"GET","url":"u","headers":{"X":"1"},)"
+            R"("params":{"q":"1"}},"response":null,"bodySize":0,"duration":12,"status":null,"error":"boom",)"
+            R"("environment":{"id":"e","name":"Default"},"tags":["collection:C"]})" },
+        { "cookie",
+            R"({"id":"k","name":"n","value":"v","domain":".example.com","path":"/","httpOnly":true,)"
+            R"("secure":false,"sameSite":"Lax","createdAt":1,"updatedAt":2})" },
+        { "workspace",
+            R"({"path":"/w","lastSyncTime":null,"lastFolderMtime":1700000000123,"syncStatus":"idle",)"
+            R"("removedFromFolder":[{"kind":"collection"}],"localOnlyItems":[]})" },
     };
     for (const auto& [kind, text] : others) {
         SCOPED_TRACE(kind);
@@ -82,7 +85,8 @@ TEST(RecordJson, NodeWithItemsIsAFolderEvenWithARequest)
     ASSERT_TRUE(node->isFolder());
     EXPECT_EQ(node->folder().extra["request"]["id"], "r");
 
-    const auto item = recordFromJson<CollectionNode>(Json::parse(R"({"id":"n","name":"N","request":{"id":"r"}})"));
+    const auto item
+        = recordFromJson<CollectionNode>(Json::parse(R"({"id":"n","name":"N","request":{"id":"r"}})"));
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isFolder());
     EXPECT_EQ(item->requestItem().request.id, "r");
@@ -91,8 +95,8 @@ TEST(RecordJson, NodeWithItemsIsAFolderEvenWithARequest)
 TEST(RecordJson, StoredRequestsNeverCarrySourceInfo)
 {
     Request draft = makeEmptyRequest();
-    draft.sourceInfo = SourceInfo{"c", "i", "Name", {}};
-    const RequestItem item{"i", "Name", draft, {}};
+    draft.sourceInfo = SourceInfo { "c", "i", "Name", {} };
+    const RequestItem item { "i", "Name", draft, {} };
     EXPECT_FALSE(Json(item)["request"].contains("sourceInfo"));
     SavedRequest saved;
     saved.request = draft;
@@ -108,11 +112,12 @@ TEST(RecordJson, BadInputNamesTheMember)
         const char* message;
     };
     const Case cases[] = {
-        {R"({"items":[{"id":"a","items":[{"id":"b","request":{"headers":[{"key":"k","enabled":"yes"}]}}]}]})",
-            "items[0].items[0].request.headers[0].enabled: expected a boolean, got a string"},
-        {R"({"items":[{"id":"a"}]})", "items[0]: a node needs an \"items\" list (folder) or a \"request\" (request)"},
-        {R"({"items":{}})", "items: expected a list, got an object"},
-        {R"([])", "expected an object, got a list"},
+        { R"({"items":[{"id":"a","items":[{"id":"b","request":{"headers":[{"key":"k","enabled":"yes"}]}}]}]})",
+            "items[0].items[0].request.headers[0].enabled: expected a boolean, got a string" },
+        { R"({"items":[{"id":"a"}]})",
+            "items[0]: a node needs an \"items\" list (folder) or a \"request\" (request)" },
+        { R"({"items":{}})", "items: expected a list, got an object" },
+        { R"([])", "expected an object, got a list" },
     };
     for (const auto& c : cases) {
         const auto collection = recordFromJson<Collection>(Json::parse(c.json));
@@ -134,19 +139,21 @@ TEST(RecordJson, AbsentMembersReadAsDefaults)
     EXPECT_TRUE(request->headers[0].enabled);
     EXPECT_FALSE(request->auth);
     EXPECT_EQ(effectiveAuth(*request).type, "none");
-    EXPECT_EQ(request->body, RequestBody{});
+    EXPECT_EQ(request->body, RequestBody {});
 }
 
 TEST(RecordJson, BodyDefaultsFillOnlyMissingOrNullMembers)
 {
     Json body = Json::parse(R"({"json":null,"raw":"keep","extra":1})");
     fillBodyDefaults(body);
-    EXPECT_EQ(body.dump(), R"({"json":"{}","raw":"keep","extra":1,"formData":[],"urlencoded":[],"binaryPath":""})");
+    EXPECT_EQ(
+        body.dump(), R"({"json":"{}","raw":"keep","extra":1,"formData":[],"urlencoded":[],"binaryPath":""})");
 
     RequestBody typed;
     typed.raw = "keep";
     fillBodyDefaults(typed);
-    EXPECT_EQ(Json(typed).dump(), R"({"json":"{}","formData":[],"urlencoded":[],"raw":"keep","binaryPath":""})");
+    EXPECT_EQ(
+        Json(typed).dump(), R"({"json":"{}","formData":[],"urlencoded":[],"raw":"keep","binaryPath":""})");
 
     const Request empty = makeEmptyRequest();
     EXPECT_EQ(empty.id.size(), 36u);
@@ -167,7 +174,7 @@ TEST(RecordJson, HistoryParamsReadInBothForms)
     for (const char* form : forms) {
         const auto request = recordFromJson<HistoryRequest>(Json::parse(form));
         ASSERT_TRUE(request) << form;
-        const std::vector<std::pair<std::string, std::string>> expected{{"a", "1"}, {"b", "2"}};
+        const std::vector<std::pair<std::string, std::string>> expected { { "a", "1" }, { "b", "2" } };
         EXPECT_EQ(historyParams(*request), expected) << form;
         EXPECT_EQ(Json(*request).dump(), form);
     }
@@ -189,8 +196,8 @@ TEST(RecordJson, FailureResponseCarriesAJsonErrorBody)
 TEST(RecordJson, SetCookieReadAsTextOrList)
 {
     const Json headers = Json::parse(R"({"set-cookie":["a=1","b=2"],"content-type":"text/plain"})");
-    EXPECT_EQ(headerValues(headers, "Set-Cookie"), (std::vector<std::string>{"a=1", "b=2"}));
-    EXPECT_EQ(headerValues(headers, "content-type"), (std::vector<std::string>{"text/plain"}));
+    EXPECT_EQ(headerValues(headers, "Set-Cookie"), (std::vector<std::string> { "a=1", "b=2" }));
+    EXPECT_EQ(headerValues(headers, "content-type"), (std::vector<std::string> { "text/plain" }));
     EXPECT_TRUE(headerValues(headers, "missing").empty());
 }
 

@@ -18,12 +18,12 @@ TEST(Utf8ByteLength, CountsBytesOfUtf8AndUnitsOfUtf16)
         std::size_t bytes;
     };
     const Case cases[] = {
-        {"", u"", 0},
-        {"a", u"a", 1},
-        {"é", u"é", 2},
-        {"€", u"€", 3},
-        {"😀", u"😀", 4},
-        {"a€😀é", u"a€😀é", 10},
+        { "", u"", 0 },
+        { "a", u"a", 1 },
+        { "é", u"é", 2 },
+        { "€", u"€", 3 },
+        { "😀", u"😀", 4 },
+        { "a€😀é", u"a€😀é", 10 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(utf8ByteLength(c.utf8), c.bytes) << c.utf8;
@@ -31,7 +31,7 @@ TEST(Utf8ByteLength, CountsBytesOfUtf8AndUnitsOfUtf16)
     }
     EXPECT_EQ(utf8ByteLength(std::u16string_view(u"\xDC00")), 3u); // lone low surrogate
     EXPECT_EQ(utf8ByteLength(std::u16string_view(u"\xD800")), 4u); // lone high surrogate
-    EXPECT_EQ(utf8ByteLength(std::string_view("\xff\xfe")), 2u);    // invalid bytes count as held
+    EXPECT_EQ(utf8ByteLength(std::string_view("\xff\xfe")), 2u); // invalid bytes count as held
 }
 
 TEST(NewId, IsALowerCaseVersion4Uuid)
@@ -59,9 +59,14 @@ TEST(NewId, IsALowerCaseVersion4Uuid)
 TEST(Base64, MatchesTheStandardVectors)
 {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-        {std::string("\xff\xfe\x00\x3e", 4), "//4APg=="},
+        { "", "" },
+        { "f", "Zg==" },
+        { "fo", "Zm8=" },
+        { "foo", "Zm9v" },
+        { "foob", "Zm9vYg==" },
+        { "fooba", "Zm9vYmE=" },
+        { "foobar", "Zm9vYmFy" },
+        { std::string("\xff\xfe\x00\x3e", 4), "//4APg==" },
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(base64Encode(plain), encoded);
@@ -73,7 +78,7 @@ TEST(Base64, MatchesTheStandardVectors)
 
 TEST(Base64, RejectsMalformedText)
 {
-    for (const char* bad : {"Zg", "Zg=", "Z===", "====", "Zg==Zg==", "Zm9v!", "Zm 9", "Zm9-", "Z=g="}) {
+    for (const char* bad : { "Zg", "Zg=", "Z===", "====", "Zg==Zg==", "Zm9v!", "Zm 9", "Zm9-", "Z=g=" }) {
         const auto decoded = base64Decode(bad);
         ASSERT_FALSE(decoded) << bad;
         EXPECT_EQ(decoded.error().code, "invalid_base64");
@@ -83,11 +88,11 @@ TEST(Base64, RejectsMalformedText)
 TEST(IsoTimestamp, WritesAndReadsUtcMilliseconds)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "1970-01-01T00:00:00.000Z"},
-        {1704164645678, "2024-01-02T03:04:05.678Z"},
-        {951782400000, "2000-02-29T00:00:00.000Z"},
-        {-1, "1969-12-31T23:59:59.999Z"},
-        {253402300800000, "+010000-01-01T00:00:00.000Z"},
+        { 0, "1970-01-01T00:00:00.000Z" },
+        { 1704164645678, "2024-01-02T03:04:05.678Z" },
+        { 951782400000, "2000-02-29T00:00:00.000Z" },
+        { -1, "1969-12-31T23:59:59.999Z" },
+        { 253402300800000, "+010000-01-01T00:00:00.000Z" },
     };
     for (const auto& [ms, text] : cases) {
         EXPECT_EQ(isoTimestampUtc(ms), text);
@@ -95,7 +100,7 @@ TEST(IsoTimestamp, WritesAndReadsUtcMilliseconds)
     }
     EXPECT_EQ(parseIsoTimestamp("2024-01-02T04:04:05.6789+01:00").value_or(-42), 1704164645678);
     EXPECT_EQ(parseIsoTimestamp("2024-01-02T03:04:05Z").value_or(-42), 1704164645000);
-    for (const char* bad : {"", "2024-01-02", "2023-02-29T00:00:00Z", "2024-01-02T24:00:00Z", "2024-01-02T03:04:05",
-             "2024-01-02T03:04:05.Z", "2024-01-02T03:04:05Zjunk"})
+    for (const char* bad : { "", "2024-01-02", "2023-02-29T00:00:00Z", "2024-01-02T24:00:00Z",
+             "2024-01-02T03:04:05", "2024-01-02T03:04:05.Z", "2024-01-02T03:04:05Zjunk" })
         EXPECT_FALSE(parseIsoTimestamp(bad)) << bad;
 }
