@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/runtime/Notifier.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QTimer>
+
+namespace brindlet {
+
+/// One notification card. It closes itself when its time is up; the time stands still while
+/// the pointer rests on it, so an action button can be reached.
+class Toast final : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 380;
+
+    explicit Toast(Notice notice, QWidget* parent = nullptr);
+
+    NoticeKind kind() const { return m_kind; }
+    QString text() const;
+    /// Closes the card at once; `closed` follows.
+    void dismiss();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    NoticeKind m_kind;
+    std::chrono::milliseconds m_remaining;
+    QTimer m_timer;
+    QElapsedTimer m_running;
+    bool m_closed = false;
+};
+
+} // namespace brindlet
