@@ -70,8 +70,7 @@ void PanelBoundary::rebuild()
     m_errorMessage = error;
     m_content = widget;
     if (m_hasError) {
-        qCritical().noquote() << "ErrorBoundary caught:" << (error.isEmpty() ? QStringLiteral("unknown failure") : error)
-                              << "in" << objectName();
+        qCritical().noquote() << "ErrorBoundary caught:" << (error.isEmpty() ? QStringLiteral("unknown failure") : error);
         widget = makeFailureView();
     }
     display(widget);

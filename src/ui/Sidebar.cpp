@@ -479,6 +479,7 @@ void Sidebar::setPanel(SidebarPanel panel, PanelBoundary::Factory factory)
     boundary->setObjectName(panelKey(panel) + QStringLiteral("PanelBoundary"));
     m_panels->insertWidget(index, boundary);
     m_panels->removeWidget(old);
+    old->setParent(nullptr);
     old->deleteLater();
     m_emptyStates[indexOf(panel)] = nullptr;
     m_panels->setCurrentIndex(static_cast<int>(indexOf(m_panel)));
