@@ -20,7 +20,7 @@ namespace {
 
 Notice notice(NoticeKind kind, std::string text, std::chrono::milliseconds duration = 60s)
 {
-    return Notice{.kind = kind, .message = std::move(text), .action = std::nullopt, .duration = duration};
+    return Notice(kind, std::move(text), std::nullopt, duration);
 }
 
 QString shownText(QWidget* boundary)

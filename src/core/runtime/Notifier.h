@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace brindlet {
 
@@ -21,7 +22,13 @@ struct Notice {
     /// How long a notice stays when its sender names no duration.
     static constexpr std::chrono::milliseconds kDefaultDuration{3000};
 
-    NoticeKind kind = NoticeKind::Info;
+    Notice(NoticeKind kind, std::string message, std::optional<NoticeAction> action = std::nullopt,
+           std::chrono::milliseconds duration = kDefaultDuration)
+        : kind(kind), message(std::move(message)), action(std::move(action)), duration(duration)
+    {
+    }
+
+    NoticeKind kind;
     std::string message;
     std::optional<NoticeAction> action;
     std::chrono::milliseconds duration = kDefaultDuration;
