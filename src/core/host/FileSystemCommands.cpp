@@ -3,7 +3,7 @@
 #include "core/host/FileIo.h"
 #include "core/host/OsError.h"
 #include "core/host/UniqueFd.h"
-#include "core/host/Utf8Text.h"
+#include "core/model/Utf8.h"
 
 #include <dirent.h>
 #include <fcntl.h>

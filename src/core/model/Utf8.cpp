@@ -1,6 +1,87 @@
 #include "core/model/Utf8.h"
 
+#include <cstdint>
+
 namespace brindlet {
+
+namespace {
+
+struct Sequence {
+    std::size_t length; ///< bytes consumed: the whole sequence, or the ill-formed prefix (at least 1)
+    bool valid;
+};
+
+// Follows the Unicode "maximal subpart" rule so that lossy decoding replaces exactly what other
+// decoders replace: a truncated sequence counts as one error, a stray byte as one error each.
+Sequence sequenceAt(std::string_view bytes, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80)
+        return { 1, true };
+
+    std::size_t continuations = 0;
+    std::uint8_t secondLow = 0x80;
+    std::uint8_t secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuations = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuations = 2;
+        if (lead == 0xE0)
+            secondLow = 0xA0;
+        else if (lead == 0xED)
+            secondHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuations = 3;
+        if (lead == 0xF0)
+            secondLow = 0x90;
+        else if (lead == 0xF4)
+            secondHigh = 0x8F;
+    } else {
+        return { 1, false };
+    }
+
+    for (std::size_t i = 1; i <= continuations; ++i) {
+        if (at + i >= bytes.size())
+            return { i, false };
+        const std::uint8_t low = i == 1 ? secondLow : 0x80;
+        const std::uint8_t high = i == 1 ? secondHigh : 0xBF;
+        if (byte(at + i) < low || byte(at + i) > high)
+            return { i, false };
+    }
+    return { continuations + 1, true };
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes) noexcept
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Sequence seq = sequenceAt(bytes, at);
+        if (!seq.valid)
+            return false;
+        at += seq.length;
+    }
+    return true;
+}
+
+std::string toValidUtf8(std::string_view bytes)
+{
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Sequence seq = sequenceAt(bytes, at);
+        if (seq.valid)
+            text.append(bytes.substr(at, seq.length));
+        else
+            text.append("\xEF\xBF\xBD");
+        at += seq.length;
+    }
+    return text;
+}
+
 
 std::size_t utf8ByteLength(std::u16string_view text) noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace brindlet {
@@ -18,5 +19,12 @@ constexpr std::size_t utf8ByteLength(std::string_view text) noexcept
 /// up to 0x7FF counts 2, a high surrogate counts 4 together with the unit after it, any other
 /// unit (a lone low surrogate included) counts 3.
 std::size_t utf8ByteLength(std::u16string_view text) noexcept;
+
+/// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
+bool isValidUtf8(std::string_view bytes) noexcept;
+
+/// `bytes` as UTF-8 text, each maximal ill-formed subsequence replaced by one U+FFFD, as every
+/// lossy decoder of the web does.
+std::string toValidUtf8(std::string_view bytes);
 
 } // namespace brindlet

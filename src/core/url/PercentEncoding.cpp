@@ -158,57 +158,6 @@ std::string percentDecode(std::string_view input)
     return out;
 }
 
-std::string toValidUtf8(std::string_view input)
-{
-    // The Encoding Standard's decoder: a byte that cannot continue the current sequence ends it
-    // with one U+FFFD and is then read again on its own.
-    if (std::all_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(input);
-    std::string out;
-    out.reserve(input.size());
-    std::size_t start = 0, needed = 0, seen = 0;
-    unsigned char lower = 0x80, upper = 0xBF;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(input[i]);
-        if (needed == 0) {
-            start = i;
-            if (byte <= 0x7F) {
-                out += input[i];
-            } else if (byte >= 0xC2 && byte <= 0xDF) {
-                needed = 1;
-            } else if (byte >= 0xE0 && byte <= 0xEF) {
-                lower = byte == 0xE0 ? 0xA0 : 0x80;
-                upper = byte == 0xED ? 0x9F : 0xBF;
-                needed = 2;
-            } else if (byte >= 0xF0 && byte <= 0xF4) {
-                lower = byte == 0xF0 ? 0x90 : 0x80;
-                upper = byte == 0xF4 ? 0x8F : 0xBF;
-                needed = 3;
-            } else {
-                out += kReplacement;
-            }
-            continue;
-        }
-        if (byte < lower || byte > upper) {
-            needed = seen = 0;
-            lower = 0x80;
-            upper = 0xBF;
-            out += kReplacement;
-            --i;
-            continue;
-        }
-        lower = 0x80;
-        upper = 0xBF;
-        if (++seen == needed) {
-            out.append(input.substr(start, needed + 1));
-            needed = seen = 0;
-        }
-    }
-    if (needed != 0)
-        out += kReplacement;
-    return out;
-}
-
 std::string encodeUriComponent(std::string_view input)
 {
     // The component set leaves exactly A-Z a-z 0-9 - _ . ! ~ * ' ( ) alone.

@@ -34,9 +34,6 @@ std::string percentEncode(std::string_view input, PercentEncodeSet set, bool spa
 /// anything else is kept as it is. The result may be invalid UTF-8.
 std::string percentDecode(std::string_view input);
 
-/// Replaces every invalid UTF-8 sequence by U+FFFD, as the URL Standard's "UTF-8 decode without BOM".
-std::string toValidUtf8(std::string_view input);
-
 /// The scripting language's encodeURIComponent: every byte except ASCII letters, digits and
 /// - _ . ! ~ * ' ( ) written as an upper-case percent escape.
 std::string encodeUriComponent(std::string_view input);

@@ -1,5 +1,6 @@
 #include "core/url/Url.h"
 
+#include "core/model/Utf8.h"
 #include "core/url/PercentEncoding.h"
 #include "core/url/UrlParser.h"
 #include "core/url/UrlSearchParams.h"

@@ -1,5 +1,6 @@
 #include "core/url/UrlSearchParams.h"
 
+#include "core/model/Utf8.h"
 #include "core/url/PercentEncoding.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "core/model/Utf8.h"
 #include "core/url/PercentEncoding.h"
 
 #include <gtest/gtest.h>

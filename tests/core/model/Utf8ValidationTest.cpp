@@ -1,10 +1,10 @@
-#include "core/host/Utf8Text.h"
+#include "core/model/Utf8.h"
 
 #include <gtest/gtest.h>
 
 using namespace brindlet;
 
-TEST(Utf8Text, ValidatesAndReplacesEachMaximalIllFormedSubsequence)
+TEST(Utf8Validation, ValidatesAndReplacesEachMaximalIllFormedSubsequence)
 {
     const std::string r = "\xEF\xBF\xBD";
     struct Case {
