@@ -199,6 +199,15 @@ void MainWindow::setWorkspacePanel(PanelBoundary::Factory factory)
     m_workspaceBoundary = boundary;
 }
 
+void MainWindow::showStorageFullWarning()
+{
+    using namespace std::chrono_literals;
+    m_toasts->notify(Notice(
+        NoticeKind::Warning,
+        tr("Storage space is full. Some data may not be saved. Consider clearing your request history.").toStdString(),
+        std::nullopt, 8s));
+}
+
 int MainWindow::clampSidebarWidth(int width)
 {
     if (width <= 0)

@@ -45,6 +45,9 @@ public:
     /// Replaces the work area's content with the widget `factory` builds, inside an error boundary.
     void setWorkspacePanel(PanelBoundary::Factory factory);
 
+    /// Tells the user that the state could not be written in full.
+    void showStorageFullWarning();
+
     void setSidebarCollapsed(bool collapsed);
     bool isSidebarCollapsed() const { return m_sidebarCollapsed; }
     /// Sets the expanded width; 0 or less means the default, others are held between the limits.

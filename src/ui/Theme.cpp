@@ -186,6 +186,11 @@ const ThemeColors& Theme::colorsFor(ThemeMode mode)
     return mode == ThemeMode::Dark ? kDark : kLight;
 }
 
+ThemeMode Theme::modeFromName(QStringView name)
+{
+    return name == QLatin1String("dark") ? ThemeMode::Dark : ThemeMode::Light;
+}
+
 const ThemeColors& Theme::colors() const
 {
     return colorsFor(m_mode);

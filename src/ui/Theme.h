@@ -64,6 +64,8 @@ public:
     const ThemeColors& colors() const;
 
     static const ThemeColors& colorsFor(ThemeMode mode);
+    /// The stored theme name: "dark" is the dark theme, anything else the light one.
+    static ThemeMode modeFromName(QStringView name);
     /// The style sheet of `mode`: the shared template with that theme's colours filled in.
     static QString styleSheetFor(ThemeMode mode);
     /// Tag colour of an HTTP method, compared without regard to case; grey for any other.

@@ -35,7 +35,7 @@ KindLook lookOf(NoticeKind kind)
 } // namespace
 
 Toast::Toast(Notice notice, QWidget* parent)
-    : QFrame(parent), m_kind(notice.kind), m_remaining(notice.duration)
+    : QFrame(parent), m_kind(notice.kind), m_duration(notice.duration), m_remaining(notice.duration)
 {
     const KindLook look = lookOf(notice.kind);
     setObjectName(QStringLiteral("toast"));

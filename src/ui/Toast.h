@@ -18,6 +18,7 @@ public:
     explicit Toast(Notice notice, QWidget* parent = nullptr);
 
     NoticeKind kind() const { return m_kind; }
+    std::chrono::milliseconds duration() const { return m_duration; }
     QString text() const;
     /// Closes the card at once; `closed` follows.
     void dismiss();
@@ -31,6 +32,7 @@ protected:
 
 private:
     NoticeKind m_kind;
+    std::chrono::milliseconds m_duration;
     std::chrono::milliseconds m_remaining;
     QTimer m_timer;
     QElapsedTimer m_running;

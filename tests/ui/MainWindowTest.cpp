@@ -1,6 +1,8 @@
 #include "ui/EmptyState.h"
 #include "ui/MainWindow.h"
 #include "ui/Sidebar.h"
+#include "ui/Toast.h"
+#include "ui/ToastOverlay.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -97,6 +99,18 @@ private Q_SLOTS:
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(find<QLabel>(window, "newRequestHint")->text(), QStringLiteral("or press Ctrl+N"));
         QCOMPARE(find(window, "headerSearch")->toolTip(), QStringLiteral("Search (Ctrl+K)"));
+    }
+
+    void fullStorageWarnsForEightSeconds()
+    {
+        MainWindow window;
+        window.showStorageFullWarning();
+        const QList<Toast*> toasts = window.toasts()->toasts();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.front()->kind(), NoticeKind::Warning);
+        QCOMPARE(toasts.front()->duration(), std::chrono::milliseconds(8000));
+        QCOMPARE(toasts.front()->text(),
+                 QStringLiteral("Storage space is full. Some data may not be saved. Consider clearing your request history."));
     }
 
     void collapsingShowsTheIconBarAndExpandingRestoresTheWidth()

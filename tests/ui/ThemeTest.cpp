@@ -73,6 +73,14 @@ private Q_SLOTS:
         QCOMPARE(Theme::methodColor(method).name(), color);
     }
 
+    void storedNamesPickTheMode()
+    {
+        QCOMPARE(Theme::modeFromName(u"dark"), ThemeMode::Dark);
+        QCOMPARE(Theme::modeFromName(u"light"), ThemeMode::Light);
+        QCOMPARE(Theme::modeFromName(u"Dark"), ThemeMode::Light);
+        QCOMPARE(Theme::modeFromName(u""), ThemeMode::Light);
+    }
+
     void iconsFollowTheThemeWithoutBeingSetAgain()
     {
         const QIcon icon = ThemedIconEngine::icon(QStringLiteral("plus"));
