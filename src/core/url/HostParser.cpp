@@ -293,6 +293,19 @@ Result<std::string> parseOpaqueHost(std::string_view input)
     return percentEncode(input, PercentEncodeSet::C0Control);
 }
 
+// UTS #46 maps the ideographic and full-width full stops to "."; answers the byte length of
+// the separator starting `text`, or 0.
+std::size_t labelSeparatorLength(std::string_view text)
+{
+    if (text.front() == '.')
+        return 1;
+    for (std::string_view stop : { "\u3002", "\uFF0E", "\uFF61" }) {
+        if (text.starts_with(stop))
+            return stop.size();
+    }
+    return 0;
+}
+
 struct FreeDeleter {
     void operator()(char* p) const { idn2_free(p); }
 };
@@ -301,25 +314,35 @@ struct FreeDeleter {
 
 Result<std::string> domainToAscii(std::string_view domain)
 {
-    const bool ascii = std::all_of(
-        domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Labels are converted one by one and ASCII labels are only lower-cased ("xn--" ones
+    // included, as browsers do): libidn2 would hold them to its hyphen and length rules,
+    // which URLs do not have, and those would also fail a whole domain with one Unicode label.
     std::string result;
-    // An ASCII domain is only lower-cased, "xn--" labels included, as browsers do: their
-    // Punycode is the DNS server's business, and libidn2 would also apply its hyphen and
-    // length rules, which URLs do not have.
-    if (ascii) {
-        result.assign(domain);
-        std::transform(result.begin(), result.end(), result.begin(),
-            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; });
-    } else {
-        char* raw = nullptr;
-        const std::string input(domain);
-        const int rc = idn2_to_ascii_8z(input.c_str(), &raw, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
-        const std::unique_ptr<char, FreeDeleter> owned(raw);
-        if (rc != IDN2_OK)
-            return std::unexpected(hostError(
-                std::string("the international domain name is not valid (") + idn2_strerror(rc) + ")"));
-        result = raw;
+    std::size_t start = 0;
+    while (start <= domain.size()) {
+        std::size_t end = start;
+        std::size_t separatorLength = 0;
+        while (end < domain.size() && (separatorLength = labelSeparatorLength(domain.substr(end))) == 0)
+            ++end;
+        const std::string_view label = domain.substr(start, end - start);
+        if (std::all_of(
+                label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            for (char c : label)
+                result += c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+        } else {
+            char* raw = nullptr;
+            const std::string input(label);
+            const int rc = idn2_to_ascii_8z(input.c_str(), &raw, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+            const std::unique_ptr<char, FreeDeleter> owned(raw);
+            if (rc != IDN2_OK)
+                return std::unexpected(hostError(
+                    std::string("the international domain name is not valid (") + idn2_strerror(rc) + ")"));
+            result += raw;
+        }
+        if (end == domain.size())
+            break;
+        result += '.';
+        start = end + separatorLength;
     }
     if (result.empty())
         return std::unexpected(hostError("the host is empty"));

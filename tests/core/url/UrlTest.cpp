@@ -15,6 +15,9 @@ TEST(Url, NormalisesWhatTheTransportReceives)
         { "http://[0:0:0:0:0:0:0:1]:8080/", "http://[::1]:8080/" },
         { "  http://example.com/a b  ", "http://example.com/a%20b" },
         { "http://bücher.example/", "http://xn--bcher-kva.example/" },
+        { "http://ＡＢＣ。Example．com/", "http://abc.example.com/" },
+        // ASCII labels beside a Unicode one keep what libidn2 alone would refuse.
+        { "http://ab--c.bücher.de/", "http://ab--c.xn--bcher-kva.de/" },
         { "http://user:p@ss@host/", "http://user:p%40ss@host/" },
     };
     for (const auto& [input, expected] : cases) {
