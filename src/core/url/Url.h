@@ -40,14 +40,23 @@ public:
     /// "scheme://host[:port]" for http(s), ws(s) and ftp, the origin of the embedded URL for
     /// blob, otherwise "null".
     std::string origin() const;
+    /// The scheme with its colon ("https:").
     std::string protocol() const;
+    /// The user name, percent-encoded.
     const std::string& username() const { return m_username; }
+    /// The password, percent-encoded.
     const std::string& password() const { return m_password; }
+    /// The host with ":" and the port when there is one; empty without a host.
     std::string host() const;
+    /// The host alone (IPv6 addresses keep their brackets); empty without a host.
     std::string hostname() const;
+    /// The port in decimal, empty when absent.
     std::string port() const;
+    /// The path as the URL writes it (segments joined by "/", or the opaque path).
     std::string pathname() const;
+    /// "?" and the query, empty when the query is absent or empty.
     std::string search() const;
+    /// "#" and the fragment, empty when the fragment is absent or empty.
     std::string hash() const;
 
     // Setters follow the web's URL object: a value that does not fit leaves the URL as it is
