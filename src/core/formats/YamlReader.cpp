@@ -240,6 +240,9 @@ public:
 private:
     struct Frame {
         Json value;
+        // Members are gathered here and moved into the object when it closes: a growing ordered
+        // object would copy every member deeply on each reallocation.
+        std::vector<std::pair<std::string, Json>> members;
         std::optional<std::string> key;
         YAML::anchor_t anchor = YAML::NullAnchor;
         std::size_t countAtStart = 0;
@@ -264,13 +267,18 @@ private:
         if (m_frames.size() >= kMaxDocumentNesting)
             throw YamlLimitError{at(mark) + "the document is nested more than "
                                  + std::to_string(kMaxDocumentNesting) + " levels deep"};
-        m_frames.push_back({std::move(container), std::nullopt, anchor, m_count});
+        m_frames.push_back({std::move(container), {}, std::nullopt, anchor, m_count});
     }
 
     void close()
     {
         Frame frame = std::move(m_frames.back());
         m_frames.pop_back();
+        if (frame.value.is_object()) {
+            frame.value.get_ref<Json::object_t&>().reserve(frame.members.size());
+            for (auto& [key, value] : frame.members)
+                frame.value[key] = std::move(value); // a repeated key keeps its first place, the last value
+        }
         const std::size_t count = m_count - frame.countAtStart + 1;
         m_count = frame.countAtStart;
         complete(std::move(frame.value), count, frame.anchor);
@@ -297,7 +305,7 @@ private:
             parent.value.push_back(std::move(value));
             return;
         }
-        parent.value[*parent.key] = std::move(value);
+        parent.members.emplace_back(std::move(*parent.key), std::move(value));
         parent.key.reset();
     }
 
