@@ -1,0 +1,558 @@
+#include "core/formats/PostmanImport.h"
+
+#include "core/formats/DocumentLimits.h"
+#include "core/formats/ImportValues.h"
+#include "core/model/Id.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+#include <utility>
+
+namespace brindlet {
+namespace {
+
+constexpr std::string_view kInvalidJson = "Invalid JSON format. Please paste a valid Postman collection or request.";
+constexpr std::string_view kNoRequests = "No requests found in the Postman collection";
+constexpr std::string_view kInvalidFormat = "Invalid Postman format. Expected a collection or request object.";
+constexpr std::string_view kInvalidCollection = "Invalid Postman collection format";
+constexpr std::array kPasteMethods = {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD"};
+
+// Raised below the public functions, which turn it into an Error.
+struct FormatError {
+    std::string code;
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string_view code, std::string message)
+{
+    throw FormatError{std::string(code), std::move(message)};
+}
+
+std::string upperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string textOf(const Json* value)
+{
+    return value && !value->is_null() ? textForm(*value) : std::string();
+}
+
+std::string joinTexts(const Json& parts, std::string_view separator)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        joined += textOf(&parts[i]);
+    }
+    return joined;
+}
+
+bool isDisabled(const Json& row)
+{
+    const Json* disabled = memberOf(row, "disabled");
+    return disabled && *disabled == true;
+}
+
+// The rows under `key` of `owner`: none when absent, a failure when the member is something else
+// than a list, since reading on would silently drop what the user wrote there.
+const Json& rowsOf(const Json& owner, std::string_view key, std::string_view where)
+{
+    static const Json kNoRows = Json::array();
+    const Json* rows = memberOf(owner, key);
+    if (!rows || rows->is_null())
+        return kNoRows;
+    if (!rows->is_array())
+        fail("invalid_postman", std::string(where) + " has a \"" + std::string(key) + "\" member that is not a list");
+    return *rows;
+}
+
+// The query string of a url object lives in its `query` rows alone.
+std::string rawUrl(const Json& url)
+{
+    std::string raw = textOf(memberOf(url, "raw"));
+    const Json* query = memberOf(url, "query");
+    if (query && query->is_array()) {
+        if (const auto mark = raw.find('?'); mark != std::string::npos)
+            raw.resize(mark);
+    }
+    return raw;
+}
+
+// An auth block's parameter `key`: the pair of that key in a list of pairs, or in the collection
+// reader also the member of a plain object. `found` tells a missing pair from a pair without value.
+struct AuthParameter {
+    bool found = false;
+    const Json* value = nullptr;
+};
+
+AuthParameter authParameter(const Json& parameters, std::string_view key)
+{
+    if (parameters.is_object()) {
+        const Json* value = memberOf(parameters, key);
+        return {value != nullptr, value};
+    }
+    for (const auto& pair : parameters) {
+        const Json* pairKey = memberOf(pair, "key");
+        if (pairKey && *pairKey == key)
+            return {true, memberOf(pair, "value")};
+    }
+    return {};
+}
+
+// Collection variables, replaced in list order so that a value may hold a placeholder that a later
+// variable fills.
+class VariableSubstitution {
+public:
+    explicit VariableSubstitution(const Json* variables)
+    {
+        if (!variables || !variables->is_array())
+            return;
+        for (const auto& variable : *variables) {
+            const std::string key = textOf(memberOf(variable, "key"));
+            m_variables.emplace_back("{{" + key + "}}", textOf(memberOf(variable, "value")));
+        }
+    }
+
+    std::string apply(std::string text) const
+    {
+        for (const auto& [placeholder, value] : m_variables) {
+            std::size_t at = 0;
+            while ((at = text.find(placeholder, at)) != std::string::npos) {
+                text.replace(at, placeholder.size(), value);
+                at += value.size();
+            }
+        }
+        return text;
+    }
+
+    std::string apply(const Json* value) const { return apply(textOf(value)); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_variables;
+};
+
+// ---- The paste reader -------------------------------------------------------------------------
+
+const Json* firstRequestItem(const Json& items)
+{
+    if (!items.is_array())
+        return nullptr;
+    for (const auto& item : items) {
+        if (memberOf(item, "request"))
+            return &item;
+        if (const Json* children = memberOf(item, "item")) {
+            if (const Json* found = firstRequestItem(*children))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+std::string joinParts(const Json& parts, std::string_view separator, std::string_view what)
+{
+    if (parts.is_null())
+        return {};
+    if (!parts.is_array())
+        fail("invalid_postman", "The request's url has a \"" + std::string(what) + "\" that is not a list");
+    return joinTexts(parts, separator);
+}
+
+std::string pastedUrl(const Json* url, const VariableSubstitution& variables)
+{
+    if (!url || url->is_null())
+        return {};
+    if (!url->is_object())
+        return variables.apply(url);
+    if (memberOf(*url, "raw"))
+        return variables.apply(rawUrl(*url));
+    static const Json kNothing;
+    const Json* host = memberOf(*url, "host");
+    const Json* port = memberOf(*url, "port");
+    const Json* path = memberOf(*url, "path");
+    std::string built = textOr(memberOf(*url, "protocol"), "https") + "://";
+    built += joinParts(host ? *host : kNothing, ".", "host");
+    if (port && isGiven(*port))
+        built += ":" + textForm(*port);
+    if (path && !path->is_null())
+        built += "/" + joinParts(*path, "/", "path");
+    return built;
+}
+
+std::vector<KeyValueRow> enabledRows(const Json& rows, const VariableSubstitution& variables)
+{
+    std::vector<KeyValueRow> result;
+    for (const auto& row : rows) {
+        if (!isDisabled(row))
+            result.push_back({variables.apply(memberOf(row, "key")), variables.apply(memberOf(row, "value")), true, {}});
+    }
+    return result;
+}
+
+void pasteBody(const Json& body, Request& request, const VariableSubstitution& variables)
+{
+    const std::string mode = textOf(memberOf(body, "mode"));
+    if (mode == "raw") {
+        const std::string raw = textOf(memberOf(body, "raw"));
+        request.bodyType = "raw";
+        request.body.raw = variables.apply(raw);
+        const Json* language = memberOf(body, "options", "raw");
+        language = language ? memberOf(*language, "language") : nullptr;
+        if ((language && *language == "json") || Json::accept(raw)) {
+            request.bodyType = "json";
+            request.body.json = request.body.raw;
+        }
+    } else if (mode == "urlencoded") {
+        request.bodyType = "x-www-form-urlencoded";
+        request.body.urlencoded = enabledRows(rowsOf(body, "urlencoded", "The request body"), variables);
+    } else if (mode == "formdata") {
+        request.bodyType = "form-data";
+        std::vector<FormDataRow> rows;
+        for (const auto& row : rowsOf(body, "formdata", "The request body")) {
+            if (isDisabled(row))
+                continue;
+            const Json* type = memberOf(row, "type");
+            rows.push_back({variables.apply(memberOf(row, "key")), variables.apply(memberOf(row, "value")),
+                            type && *type == "file" ? "file" : "text", true, std::nullopt, {}});
+        }
+        request.body.formData = std::move(rows);
+    } else if (mode == "graphql") {
+        request.bodyType = "json";
+        const Json* graphql = memberOf(body, "graphql");
+        if (!graphql)
+            return;
+        Json document = Json::object();
+        if (const Json* query = memberOf(*graphql, "query"))
+            document["query"] = *query;
+        const std::string variablesText = textOf(memberOf(*graphql, "variables"));
+        if (variablesText.empty()) {
+            document["variables"] = Json::object();
+        } else {
+            try {
+                document["variables"] = Json::parse(variablesText);
+            } catch (const Json::parse_error&) {
+                fail("invalid_json", std::string(kInvalidJson));
+            }
+        }
+        request.body.json = writeJsonFile(document);
+    }
+}
+
+AuthConfig pasteAuth(const Json& auth, const VariableSubstitution& variables)
+{
+    AuthConfig config;
+    const std::string type = textOf(memberOf(auth, "type"));
+    const Json* parameters = memberOf(auth, type);
+    if (!parameters || !parameters->is_array())
+        return config;
+    if (type == "bearer") {
+        config.type = "bearer";
+        if (const auto token = authParameter(*parameters, "token"); token.found)
+            config.bearerToken = variables.apply(token.value);
+    } else if (type == "basic") {
+        config.type = "basic";
+        config.basicAuth = BasicAuth{variables.apply(authParameter(*parameters, "username").value),
+                                     variables.apply(authParameter(*parameters, "password").value), {}};
+    } else if (type == "apikey") {
+        config.type = "apikey";
+        ApiKey key;
+        key.key = variables.apply(authParameter(*parameters, "key").value);
+        if (key.key.empty())
+            key.key = ApiKey{}.key;
+        key.value = variables.apply(authParameter(*parameters, "value").value);
+        key.in = textOr(authParameter(*parameters, "in").value, "header");
+        config.apiKey = std::move(key);
+    }
+    return config;
+}
+
+Request pastedRequest(const Json& source, const VariableSubstitution& variables)
+{
+    // A request may be written as its bare URL.
+    const Json asObject = source.is_string() ? Json{{"url", source}} : Json::object();
+    const Json& postman = source.is_string() ? asObject : source;
+
+    Request request = makeEmptyRequest();
+    const std::string method = upperCase(textOf(memberOf(postman, "method")));
+    if (std::find(kPasteMethods.begin(), kPasteMethods.end(), method) != kPasteMethods.end())
+        request.method = method;
+    const Json* url = memberOf(postman, "url");
+    request.url = pastedUrl(url, variables);
+    if (url && url->is_object())
+        request.params = enabledRows(rowsOf(*url, "query", "The request's url"), variables);
+    request.headers = enabledRows(rowsOf(postman, "header", "The request"), variables);
+    if (const Json* body = memberOf(postman, "body"))
+        pasteBody(*body, request, variables);
+    if (const Json* auth = memberOf(postman, "auth"))
+        request.auth = pasteAuth(*auth, variables);
+    return request;
+}
+
+// ---- The collection reader --------------------------------------------------------------------
+
+std::string collectionUrl(const Json* url)
+{
+    if (!url || url->is_null())
+        return {};
+    if (!url->is_object())
+        return textForm(*url);
+    if (memberOf(*url, "raw"))
+        return rawUrl(*url);
+    const Json* host = memberOf(*url, "host");
+    const Json* path = memberOf(*url, "path");
+    if (!host || !path)
+        return {};
+    std::string built;
+    if (const Json* protocol = memberOf(*url, "protocol"); protocol && isGiven(*protocol))
+        built = textForm(*protocol) + "://";
+    built += host->is_array() ? joinTexts(*host, ".") : textOf(host);
+    built += path->is_array() ? "/" + joinTexts(*path, "/") : textOf(path);
+    return built;
+}
+
+std::vector<KeyValueRow> everyRow(const Json& rows)
+{
+    std::vector<KeyValueRow> result;
+    result.reserve(rows.size());
+    for (const auto& row : rows)
+        result.push_back({textOf(memberOf(row, "key")), textOf(memberOf(row, "value")), !isDisabled(row), {}});
+    return result;
+}
+
+void collectionBody(const Json& body, Request& request)
+{
+    const std::string mode = textOf(memberOf(body, "mode"));
+    const Json* rows = memberOf(body, mode);
+    if (mode == "raw") {
+        const std::string raw = textOf(memberOf(body, "raw"));
+        const Json* language = memberOf(body, "options", "raw");
+        language = language ? memberOf(*language, "language") : nullptr;
+        if (language && *language == "json") {
+            request.bodyType = "json";
+            request.body.json = raw.empty() ? std::string(RequestBody::kDefaultJson) : raw;
+        } else {
+            request.bodyType = "raw";
+            request.body.raw = raw;
+        }
+    } else if (mode == "formdata" && rows && rows->is_array()) {
+        request.bodyType = "form-data";
+        std::vector<FormDataRow> formData;
+        for (const auto& row : *rows) {
+            const Json* type = memberOf(row, "type");
+            formData.push_back({textOf(memberOf(row, "key")), textOf(memberOf(row, "value")),
+                                type && *type == "file" ? "file" : "text", !isDisabled(row), std::nullopt, {}});
+        }
+        request.body.formData = std::move(formData);
+    } else if (mode == "urlencoded" && rows && rows->is_array()) {
+        request.bodyType = "x-www-form-urlencoded";
+        request.body.urlencoded = everyRow(*rows);
+    }
+}
+
+AuthConfig collectionAuth(const Json& auth)
+{
+    AuthConfig config;
+    const std::string type = textOf(memberOf(auth, "type"));
+    const Json* parameters = memberOf(auth, type);
+    if (!parameters || !parameters->is_structured())
+        return config;
+    const auto value = [&](std::string_view key) { return textOf(authParameter(*parameters, key).value); };
+    if (type == "bearer") {
+        config.type = "bearer";
+        config.bearerToken = value("token");
+    } else if (type == "basic") {
+        config.type = "basic";
+        config.basicAuth = BasicAuth{value("username"), value("password"), {}};
+    } else if (type == "apikey") {
+        config.type = "apikey";
+        config.apiKey = ApiKey{value("key"), value("value"), value("in") == "query" ? "query" : "header", {}};
+    }
+    return config;
+}
+
+RequestItem collectionRequest(const Json& item)
+{
+    RequestItem result;
+    result.id = newIdOrThrow();
+    result.name = textOr(memberOf(item, "name"), "Untitled Request");
+    const Json& source = *memberOf(item, "request");
+    const Json asObject = source.is_string() ? Json{{"url", source}} : Json::object();
+    const Json& postman = source.is_string() ? asObject : source;
+    const std::string where = "The request \"" + result.name + "\"";
+
+    Request& request = result.request;
+    request = makeEmptyRequest();
+    if (const Json* method = memberOf(postman, "method"); method && !method->is_null())
+        request.method = upperCase(textForm(*method));
+    const Json* url = memberOf(postman, "url");
+    request.url = collectionUrl(url);
+    if (url && url->is_object())
+        request.params = everyRow(rowsOf(*url, "query", where + " has a url that"));
+    request.headers = everyRow(rowsOf(postman, "header", where));
+    if (const Json* body = memberOf(postman, "body"))
+        collectionBody(*body, request);
+    if (const Json* auth = memberOf(postman, "auth"))
+        request.auth = collectionAuth(*auth);
+    return result;
+}
+
+// Postman descriptions are texts or {content, type} objects; a text goes to `description`, any
+// other value is carried over unchanged beside it.
+template <typename Node>
+void carryDescription(const Json& source, Node& node)
+{
+    const Json* value = memberOf(source, "description");
+    if (!value || value->is_null())
+        return;
+    if (!value->is_string()) {
+        node.extra["description"] = *value;
+        return;
+    }
+    if (!value->get_ref<const std::string&>().empty())
+        node.description = value->get<std::string>();
+}
+
+std::vector<CollectionNode> collectionItems(const Json& items)
+{
+    std::vector<CollectionNode> nodes;
+    nodes.reserve(items.size());
+    for (const auto& item : items) {
+        const Json* request = memberOf(item, "request");
+        if (request && isGiven(*request) && !(request->is_structured() && request->empty())) {
+            nodes.push_back({collectionRequest(item)});
+            continue;
+        }
+        const Json* children = memberOf(item, "item");
+        if (!children)
+            continue;
+        Folder folder;
+        folder.id = newIdOrThrow();
+        folder.name = textOr(memberOf(item, "name"), "Untitled Folder");
+        if (!children->is_array())
+            fail("invalid_postman", "Invalid Postman collection: the folder \"" + folder.name
+                                        + "\" has an \"item\" member that is not a list");
+        carryDescription(item, folder);
+        folder.items = collectionItems(*children);
+        nodes.push_back({std::move(folder)});
+    }
+    return nodes;
+}
+
+TextMap collectionVariables(const Json& document)
+{
+    TextMap variables;
+    const Json* list = memberOf(document, "variable");
+    if (!list || !list->is_array())
+        return variables;
+    for (const auto& variable : *list) {
+        const std::string key = textOf(memberOf(variable, "key"));
+        if (!key.empty() && !isDisabled(variable))
+            variables.set(key, textOf(memberOf(variable, "value")));
+    }
+    return variables;
+}
+
+template <typename Convert>
+auto guarded(Convert&& convert) -> decltype(convert())
+{
+    try {
+        return convert();
+    } catch (const FormatError& e) {
+        return std::unexpected(Error::make(e.code, e.message));
+    } catch (const std::exception& e) {
+        return std::unexpected(Error::make("invalid_postman", e.what()));
+    }
+}
+
+Error nestedTooDeeply()
+{
+    return Error::make("invalid_postman",
+                       "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
+}
+
+} // namespace
+
+bool isPostmanCollectionText(std::string_view text)
+{
+    const Json value = Json::parse(text, nullptr, false);
+    const Json* schema = memberOf(value, "info", "schema");
+    return schema && schema->is_string()
+           && schema->get_ref<const std::string&>().find("collection") != std::string::npos;
+}
+
+Result<Request> parsePostmanRequest(std::string_view text)
+{
+    return guarded([&]() -> Result<Request> {
+        const Json document = Json::parse(text, nullptr, false);
+        if (document.is_discarded())
+            return std::unexpected(Error::make("invalid_json", std::string(kInvalidJson)));
+        if (nestingExceeds(document))
+            return std::unexpected(nestedTooDeeply());
+        if (isPostmanCollectionText(text)) {
+            static const Json kNoItems;
+            const Json* items = memberOf(document, "item");
+            const Json* item = firstRequestItem(items ? *items : kNoItems);
+            if (!item)
+                return std::unexpected(Error::make("invalid_postman", std::string(kNoRequests)));
+            return pastedRequest(*memberOf(*item, "request"), VariableSubstitution(memberOf(document, "variable")));
+        }
+        if (const Json* request = memberOf(document, "request"))
+            return pastedRequest(*request, VariableSubstitution(memberOf(document, "variable")));
+        if (memberOf(document, "method"))
+            return pastedRequest(document, VariableSubstitution(memberOf(document, "variable")));
+        return std::unexpected(Error::make("invalid_postman", std::string(kInvalidFormat)));
+    });
+}
+
+Result<PostmanCollectionImport> convertPostmanCollection(const Json& document)
+{
+    return guarded([&]() -> Result<PostmanCollectionImport> {
+        const Json* name = memberOf(document, "info", "name");
+        if (!name || name->is_null())
+            return std::unexpected(Error::make("invalid_postman", std::string(kInvalidCollection)));
+        if (nestingExceeds(document))
+            return std::unexpected(nestedTooDeeply());
+        PostmanCollectionImport result;
+        Collection& collection = result.collection;
+        collection.id = newIdOrThrow();
+        collection.name = textForm(*name);
+        carryDescription(*memberOf(document, "info"), collection);
+        if (const Json* items = memberOf(document, "item"); items && items->is_array())
+            collection.items = collectionItems(*items);
+        result.variables = collectionVariables(document);
+        return result;
+    });
+}
+
+Environment convertPostmanEnvironment(const Json& document)
+{
+    Environment environment;
+    const Json* id = memberOf(document, "id");
+    environment.id = id && isGiven(*id) ? textForm(*id) : newIdOrThrow();
+    environment.name = textOr(memberOf(document, "name"), "Imported Environment");
+    const Json* values = memberOf(document, "values");
+    if (!values || !values->is_array())
+        return environment;
+    for (const auto& entry : *values) {
+        const Json* enabled = memberOf(entry, "enabled");
+        const std::string key = textOf(memberOf(entry, "key"));
+        if ((enabled && *enabled == false) || key.empty())
+            continue;
+        environment.variables.set(key, textOf(memberOf(entry, "value")));
+    }
+    return environment;
+}
+
+bool isPostmanEnvironment(const Json& value)
+{
+    const Json* scope = memberOf(value, "_postman_variable_scope");
+    const Json* values = memberOf(value, "values");
+    return (scope && *scope == "environment") || (values && values->is_array());
+}
+
+} // namespace brindlet

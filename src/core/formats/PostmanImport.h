@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/model/Collection.h"
+#include "core/model/Environment.h"
+#include "core/model/Error.h"
+#include "core/model/Json.h"
+#include "core/model/Request.h"
+#include "core/model/TextMap.h"
+
+#include <string_view>
+
+namespace brindlet {
+
+/// A Postman collection file read as a collection, with the values of its collection variables.
+struct PostmanCollectionImport {
+    Collection collection;
+    /// The collection's `variable` list, key to value, disabled entries left out; the collection's
+    /// requests keep their placeholders, so these can become an environment.
+    TextMap variables;
+};
+
+/// True when `text` is a JSON object whose `info.schema` text contains "collection".
+bool isPostmanCollectionText(std::string_view text);
+
+/// Reads a pasted Postman collection (its first request) or a single Postman request into a new,
+/// unnamed request, with the collection's or the request's variables substituted.
+Result<Request> parsePostmanRequest(std::string_view text);
+
+/// Converts a parsed Postman collection (version 2.1) into a new collection, every request as it is
+/// written (no variables substituted). Fails when `info.name` is missing or a part is malformed.
+Result<PostmanCollectionImport> convertPostmanCollection(const Json& collection);
+
+/// Converts a parsed Postman environment; enabled entries with a key become variables.
+Environment convertPostmanEnvironment(const Json& environment);
+
+/// True when `value` is taken for a Postman environment: its `_postman_variable_scope` is
+/// "environment" or its `values` member is a list.
+bool isPostmanEnvironment(const Json& value);
+
+} // namespace brindlet
