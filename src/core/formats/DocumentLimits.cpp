@@ -8,10 +8,9 @@ namespace {
 
 // Visits every value once, depth first, with an explicit stack; `visit` gets the value and its depth
 // (1 for `root`) and returns false to stop the walk.
-template <typename Visit>
-void walk(const Json& root, Visit&& visit)
+template <typename Visit> void walk(const Json& root, Visit&& visit)
 {
-    std::vector<std::pair<const Json*, std::size_t>> pending{{&root, 1}};
+    std::vector<std::pair<const Json*, std::size_t>> pending { { &root, 1 } };
     while (!pending.empty()) {
         const auto [value, depth] = pending.back();
         pending.pop_back();

@@ -18,12 +18,13 @@ namespace brindlet {
 namespace {
 
 constexpr std::string_view kInvalidYaml = "Invalid YAML format";
-constexpr std::string_view kMissingFields = "Invalid OpenAPI specification. Must have \"openapi\" and \"paths\" fields.";
+constexpr std::string_view kMissingFields
+    = "Invalid OpenAPI specification. Must have \"openapi\" and \"paths\" fields.";
 constexpr std::string_view kNoOperations = "No operations found in the OpenAPI specification";
 constexpr std::string_view kFailed = "Failed to parse OpenAPI specification";
 constexpr std::string_view kInvalidDocument = "Invalid OpenAPI specification format";
 constexpr std::string_view kPlaceholderBase = "https://api.example.com";
-constexpr std::array kMethods = {"get", "post", "put", "delete", "patch", "options", "head"};
+constexpr std::array kMethods = { "get", "post", "put", "delete", "patch", "options", "head" };
 
 using Style = SchemaExampleGenerator::Style;
 
@@ -35,7 +36,7 @@ Error openApiError(std::string_view message)
 std::string upperCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -91,7 +92,7 @@ bool hasHeader(const std::vector<KeyValueRow>& headers, std::string_view name)
 void addContentType(Request& request, std::string_view mediaType)
 {
     if (!hasHeader(request.headers, "content-type"))
-        request.headers.push_back({"Content-Type", std::string(mediaType), true, {}});
+        request.headers.push_back({ "Content-Type", std::string(mediaType), true, {} });
 }
 
 // ---- The paste importer -----------------------------------------------------------------------
@@ -110,7 +111,7 @@ std::optional<Operation> firstOperation(const Json& paths)
             continue;
         for (const char* method : kMethods) {
             if (const Json* operation = memberOf(item, method); operation && operation->is_object())
-                return Operation{path, method, &item, operation};
+                return Operation { path, method, &item, operation };
         }
     }
     return std::nullopt;
@@ -146,7 +147,8 @@ std::string pastePath(const Operation& op)
     const Json* own = memberOf(*op.operation, "parameters");
     const Json* shared = memberOf(*op.pathItem, "parameters");
     std::string path = op.path;
-    for (std::size_t open = op.path.find('{'); open != std::string::npos; open = op.path.find('{', open + 1)) {
+    for (std::size_t open = op.path.find('{'); open != std::string::npos;
+         open = op.path.find('{', open + 1)) {
         const std::size_t close = op.path.find('}', open + 1);
         if (close == std::string::npos)
             break;
@@ -173,15 +175,15 @@ std::string parameterValue(const Json& parameter)
 
 void pasteParameters(const Operation& op, Request& request, ReferenceResolver& resolver)
 {
-    for (const Json* list : {memberOf(*op.operation, "parameters"), memberOf(*op.pathItem, "parameters")}) {
+    for (const Json* list : { memberOf(*op.operation, "parameters"), memberOf(*op.pathItem, "parameters") }) {
         for (const auto& entry : listOf(list)) {
             const Json& parameter = *followed(entry, resolver);
             const Json* in = memberOf(parameter, "in");
             if (!in || (*in != "header" && *in != "query"))
                 continue;
             const Json* deprecated = memberOf(parameter, "deprecated");
-            KeyValueRow row{textOr(memberOf(parameter, "name")), parameterValue(parameter),
-                            !(deprecated && isGiven(*deprecated)), {}};
+            KeyValueRow row { textOr(memberOf(parameter, "name")), parameterValue(parameter),
+                !(deprecated && isGiven(*deprecated)), {} };
             (*in == "header" ? request.headers : request.params).push_back(std::move(row));
         }
     }
@@ -196,7 +198,7 @@ std::vector<KeyValueRow> formRows(const Json* schema, SchemaExampleGenerator& ge
     if (!example.is_object())
         return rows;
     for (const auto& [name, value] : example.items())
-        rows.push_back({name, textOr(&value), true, {}});
+        rows.push_back({ name, textOr(&value), true, {} });
     return rows;
 }
 
@@ -232,7 +234,7 @@ void pasteBody(const Json& operation, Request& request, ReferenceResolver& resol
         request.bodyType = "form-data";
         std::vector<FormDataRow> rows;
         for (auto& row : formRows(memberOf(*multipart, "schema"), generator))
-            rows.push_back({std::move(row.key), std::move(row.value), "text", true, std::nullopt, {}});
+            rows.push_back({ std::move(row.key), std::move(row.value), "text", true, std::nullopt, {} });
         request.body.formData = std::move(rows);
     } else if (const Json* text = memberOf(*content, "text/plain")) {
         request.bodyType = "raw";
@@ -259,14 +261,14 @@ AuthConfig pasteAuth(const Json& document, const Json& operation)
     if (type == "apiKey") {
         const Json* in = memberOf(*scheme, "in");
         auth.type = "apikey";
-        auth.apiKey = ApiKey{textOr(memberOf(*scheme, "name"), "X-API-Key"), "your-api-key-here",
-                             in && *in == "query" ? "query" : "header", {}};
+        auth.apiKey = ApiKey { textOr(memberOf(*scheme, "name"), "X-API-Key"), "your-api-key-here",
+            in && *in == "query" ? "query" : "header", {} };
     } else if (type == "http" && httpScheme == "bearer") {
         auth.type = "bearer";
         auth.bearerToken = "your-token-here";
     } else if (type == "http" && httpScheme == "basic") {
         auth.type = "basic";
-        auth.basicAuth = BasicAuth{"username", "password", {}};
+        auth.basicAuth = BasicAuth { "username", "password", {} };
     } else if (type == "oauth2") {
         auth.type = "bearer";
         auth.bearerToken = "oauth2-token-here";
@@ -307,7 +309,8 @@ void collectionBody(const Json& operation, Request& request, SchemaExampleGenera
         if (!schema)
             return;
         const Json* example = memberOf(*media, "example");
-        request.body.json = writeJsonFile(example && isGiven(*example) ? *example : generator.generate(*schema));
+        request.body.json
+            = writeJsonFile(example && isGiven(*example) ? *example : generator.generate(*schema));
     } else if (const Json* text = memberOf(*content, "text/plain")) {
         request.bodyType = "raw";
         request.body.raw = textOr(memberOf(*text, "example"));
@@ -315,7 +318,7 @@ void collectionBody(const Json& operation, Request& request, SchemaExampleGenera
 }
 
 RequestItem collectionRequest(const std::string& baseUrl, const std::string& path, const std::string& method,
-                              const Json& operation, SchemaExampleGenerator& generator)
+    const Json& operation, SchemaExampleGenerator& generator)
 {
     RequestItem item;
     item.id = newIdOrThrow();
@@ -332,8 +335,8 @@ RequestItem collectionRequest(const std::string& baseUrl, const std::string& pat
     for (const auto& parameter : listOf(memberOf(operation, "parameters"))) {
         if (auto* rows = rowsFor(parameter, request)) {
             const Json* deprecated = memberOf(parameter, "deprecated");
-            rows->push_back({textOr(memberOf(parameter, "name")), textOr(memberOf(parameter, "example")),
-                             !(deprecated && isGiven(*deprecated)), {}});
+            rows->push_back({ textOr(memberOf(parameter, "name")), textOr(memberOf(parameter, "example")),
+                !(deprecated && isGiven(*deprecated)), {} });
         }
     }
     if (method == "post" || method == "put" || method == "patch")
@@ -349,7 +352,8 @@ Error failureOf(const std::exception& e)
 
 Error nestedTooDeeply()
 {
-    return openApiError("The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
+    return openApiError(
+        "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
 }
 
 } // namespace
@@ -361,8 +365,8 @@ bool isOpenApiText(std::string_view text)
         return false;
     const Json* openapi = memberOf(*document, "openapi");
     const Json* paths = memberOf(*document, "paths");
-    return openapi && openapi->is_string() && openapi->get_ref<const std::string&>().starts_with("3.") && paths
-           && paths->is_object();
+    return openapi && openapi->is_string() && openapi->get_ref<const std::string&>().starts_with("3.")
+        && paths && paths->is_object();
 }
 
 Result<Request> parseOpenApiRequest(std::string_view text)
@@ -401,7 +405,8 @@ Result<Collection> convertOpenApiDocument(const Json& document)
         Collection collection;
         collection.id = newIdOrThrow();
         collection.name = textOr(memberOf(document, "info", "title"), "OpenAPI Import");
-        if (const Json* description = memberOf(document, "info", "description"); description && isGiven(*description))
+        if (const Json* description = memberOf(document, "info", "description");
+            description && isGiven(*description))
             collection.description = textForm(*description);
         const Json* server = firstServer(document);
         const std::string baseUrl = server ? textOr(memberOf(*server, "url")) : std::string();
@@ -420,19 +425,19 @@ Result<Collection> convertOpenApiDocument(const Json& document)
                 RequestItem item = collectionRequest(baseUrl, path, method, operation, generator);
                 const Json& tags = listOf(memberOf(operation, "tags"));
                 if (tags.empty()) {
-                    untagged.push_back({std::move(item)});
+                    untagged.push_back({ std::move(item) });
                     continue;
                 }
                 const std::string tag = textForm(tags.front());
                 const auto [it, isNew] = folderByTag.try_emplace(tag, folders.size());
                 if (isNew)
-                    folders.push_back(Folder{newIdOrThrow(), tag, std::nullopt, {}, {}});
-                folders[it->second].items.push_back({std::move(item)});
+                    folders.push_back(Folder { newIdOrThrow(), tag, std::nullopt, {}, {} });
+                folders[it->second].items.push_back({ std::move(item) });
             }
         }
         collection.items.reserve(folders.size() + untagged.size());
         for (auto& folder : folders)
-            collection.items.push_back({std::move(folder)});
+            collection.items.push_back({ std::move(folder) });
         std::move(untagged.begin(), untagged.end(), std::back_inserter(collection.items));
         return collection;
     } catch (const std::exception& e) {

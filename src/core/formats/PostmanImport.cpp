@@ -13,11 +13,13 @@
 namespace brindlet {
 namespace {
 
-constexpr std::string_view kInvalidJson = "Invalid JSON format. Please paste a valid Postman collection or request.";
+constexpr std::string_view kInvalidJson
+    = "Invalid JSON format. Please paste a valid Postman collection or request.";
 constexpr std::string_view kNoRequests = "No requests found in the Postman collection";
-constexpr std::string_view kInvalidFormat = "Invalid Postman format. Expected a collection or request object.";
+constexpr std::string_view kInvalidFormat
+    = "Invalid Postman format. Expected a collection or request object.";
 constexpr std::string_view kInvalidCollection = "Invalid Postman collection format";
-constexpr std::array kPasteMethods = {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD"};
+constexpr std::array kPasteMethods = { "GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD" };
 
 // Raised below the public functions, which turn it into an Error.
 struct FormatError {
@@ -27,13 +29,13 @@ struct FormatError {
 
 [[noreturn]] void fail(std::string_view code, std::string message)
 {
-    throw FormatError{std::string(code), std::move(message)};
+    throw FormatError { std::string(code), std::move(message) };
 }
 
 std::string upperCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -68,7 +70,8 @@ const Json& rowsOf(const Json& owner, std::string_view key, std::string_view whe
     if (!rows || rows->is_null())
         return kNoRows;
     if (!rows->is_array())
-        fail("invalid_postman", std::string(where) + " has a \"" + std::string(key) + "\" member that is not a list");
+        fail("invalid_postman",
+            std::string(where) + " has a \"" + std::string(key) + "\" member that is not a list");
     return *rows;
 }
 
@@ -95,12 +98,12 @@ AuthParameter authParameter(const Json& parameters, std::string_view key)
 {
     if (parameters.is_object()) {
         const Json* value = memberOf(parameters, key);
-        return {value != nullptr, value};
+        return { value != nullptr, value };
     }
     for (const auto& pair : parameters) {
         const Json* pairKey = memberOf(pair, "key");
         if (pairKey && *pairKey == key)
-            return {true, memberOf(pair, "value")};
+            return { true, memberOf(pair, "value") };
     }
     return {};
 }
@@ -189,7 +192,8 @@ std::vector<KeyValueRow> enabledRows(const Json& rows, const VariableSubstitutio
     std::vector<KeyValueRow> result;
     for (const auto& row : rows) {
         if (!isDisabled(row))
-            result.push_back({variables.apply(memberOf(row, "key")), variables.apply(memberOf(row, "value")), true, {}});
+            result.push_back(
+                { variables.apply(memberOf(row, "key")), variables.apply(memberOf(row, "value")), true, {} });
     }
     return result;
 }
@@ -217,8 +221,8 @@ void pasteBody(const Json& body, Request& request, const VariableSubstitution& v
             if (isDisabled(row))
                 continue;
             const Json* type = memberOf(row, "type");
-            rows.push_back({variables.apply(memberOf(row, "key")), variables.apply(memberOf(row, "value")),
-                            type && *type == "file" ? "file" : "text", true, std::nullopt, {}});
+            rows.push_back({ variables.apply(memberOf(row, "key")), variables.apply(memberOf(row, "value")),
+                type && *type == "file" ? "file" : "text", true, std::nullopt, {} });
         }
         request.body.formData = std::move(rows);
     } else if (mode == "graphql") {
@@ -256,14 +260,14 @@ AuthConfig pasteAuth(const Json& auth, const VariableSubstitution& variables)
             config.bearerToken = variables.apply(token.value);
     } else if (type == "basic") {
         config.type = "basic";
-        config.basicAuth = BasicAuth{variables.apply(authParameter(*parameters, "username").value),
-                                     variables.apply(authParameter(*parameters, "password").value), {}};
+        config.basicAuth = BasicAuth { variables.apply(authParameter(*parameters, "username").value),
+            variables.apply(authParameter(*parameters, "password").value), {} };
     } else if (type == "apikey") {
         config.type = "apikey";
         ApiKey key;
         key.key = variables.apply(authParameter(*parameters, "key").value);
         if (key.key.empty())
-            key.key = ApiKey{}.key;
+            key.key = ApiKey {}.key;
         key.value = variables.apply(authParameter(*parameters, "value").value);
         key.in = textOr(authParameter(*parameters, "in").value, "header");
         config.apiKey = std::move(key);
@@ -274,7 +278,7 @@ AuthConfig pasteAuth(const Json& auth, const VariableSubstitution& variables)
 Request pastedRequest(const Json& source, const VariableSubstitution& variables)
 {
     // A request may be written as its bare URL.
-    const Json asObject = source.is_string() ? Json{{"url", source}} : Json::object();
+    const Json asObject = source.is_string() ? Json { { "url", source } } : Json::object();
     const Json& postman = source.is_string() ? asObject : source;
 
     Request request = makeEmptyRequest();
@@ -320,7 +324,8 @@ std::vector<KeyValueRow> everyRow(const Json& rows)
     std::vector<KeyValueRow> result;
     result.reserve(rows.size());
     for (const auto& row : rows)
-        result.push_back({textOf(memberOf(row, "key")), textOf(memberOf(row, "value")), !isDisabled(row), {}});
+        result.push_back(
+            { textOf(memberOf(row, "key")), textOf(memberOf(row, "value")), !isDisabled(row), {} });
     return result;
 }
 
@@ -344,8 +349,8 @@ void collectionBody(const Json& body, Request& request)
         std::vector<FormDataRow> formData;
         for (const auto& row : *rows) {
             const Json* type = memberOf(row, "type");
-            formData.push_back({textOf(memberOf(row, "key")), textOf(memberOf(row, "value")),
-                                type && *type == "file" ? "file" : "text", !isDisabled(row), std::nullopt, {}});
+            formData.push_back({ textOf(memberOf(row, "key")), textOf(memberOf(row, "value")),
+                type && *type == "file" ? "file" : "text", !isDisabled(row), std::nullopt, {} });
         }
         request.body.formData = std::move(formData);
     } else if (mode == "urlencoded" && rows && rows->is_array()) {
@@ -367,10 +372,11 @@ AuthConfig collectionAuth(const Json& auth)
         config.bearerToken = value("token");
     } else if (type == "basic") {
         config.type = "basic";
-        config.basicAuth = BasicAuth{value("username"), value("password"), {}};
+        config.basicAuth = BasicAuth { value("username"), value("password"), {} };
     } else if (type == "apikey") {
         config.type = "apikey";
-        config.apiKey = ApiKey{value("key"), value("value"), value("in") == "query" ? "query" : "header", {}};
+        config.apiKey
+            = ApiKey { value("key"), value("value"), value("in") == "query" ? "query" : "header", {} };
     }
     return config;
 }
@@ -381,7 +387,7 @@ RequestItem collectionRequest(const Json& item)
     result.id = newIdOrThrow();
     result.name = textOr(memberOf(item, "name"), "Untitled Request");
     const Json& source = *memberOf(item, "request");
-    const Json asObject = source.is_string() ? Json{{"url", source}} : Json::object();
+    const Json asObject = source.is_string() ? Json { { "url", source } } : Json::object();
     const Json& postman = source.is_string() ? asObject : source;
     const std::string where = "The request \"" + result.name + "\"";
 
@@ -403,8 +409,7 @@ RequestItem collectionRequest(const Json& item)
 
 // Postman descriptions are texts or {content, type} objects; a text goes to `description`, any
 // other value is carried over unchanged beside it.
-template <typename Node>
-void carryDescription(const Json& source, Node& node)
+template <typename Node> void carryDescription(const Json& source, Node& node)
 {
     const Json* value = memberOf(source, "description");
     if (!value || value->is_null())
@@ -424,7 +429,7 @@ std::vector<CollectionNode> collectionItems(const Json& items)
     for (const auto& item : items) {
         const Json* request = memberOf(item, "request");
         if (request && isGiven(*request) && !(request->is_structured() && request->empty())) {
-            nodes.push_back({collectionRequest(item)});
+            nodes.push_back({ collectionRequest(item) });
             continue;
         }
         const Json* children = memberOf(item, "item");
@@ -434,11 +439,12 @@ std::vector<CollectionNode> collectionItems(const Json& items)
         folder.id = newIdOrThrow();
         folder.name = textOr(memberOf(item, "name"), "Untitled Folder");
         if (!children->is_array())
-            fail("invalid_postman", "Invalid Postman collection: the folder \"" + folder.name
-                                        + "\" has an \"item\" member that is not a list");
+            fail("invalid_postman",
+                "Invalid Postman collection: the folder \"" + folder.name
+                    + "\" has an \"item\" member that is not a list");
         carryDescription(item, folder);
         folder.items = collectionItems(*children);
-        nodes.push_back({std::move(folder)});
+        nodes.push_back({ std::move(folder) });
     }
     return nodes;
 }
@@ -457,8 +463,7 @@ TextMap collectionVariables(const Json& document)
     return variables;
 }
 
-template <typename Convert>
-auto guarded(Convert&& convert) -> decltype(convert())
+template <typename Convert> auto guarded(Convert&& convert) -> decltype(convert())
 {
     try {
         return convert();
@@ -472,7 +477,7 @@ auto guarded(Convert&& convert) -> decltype(convert())
 Error nestedTooDeeply()
 {
     return Error::make("invalid_postman",
-                       "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
+        "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
 }
 
 } // namespace
@@ -482,7 +487,7 @@ bool isPostmanCollectionText(std::string_view text)
     const Json value = Json::parse(text, nullptr, false);
     const Json* schema = memberOf(value, "info", "schema");
     return schema && schema->is_string()
-           && schema->get_ref<const std::string&>().find("collection") != std::string::npos;
+        && schema->get_ref<const std::string&>().find("collection") != std::string::npos;
 }
 
 Result<Request> parsePostmanRequest(std::string_view text)
@@ -499,7 +504,8 @@ Result<Request> parsePostmanRequest(std::string_view text)
             const Json* item = firstRequestItem(items ? *items : kNoItems);
             if (!item)
                 return std::unexpected(Error::make("invalid_postman", std::string(kNoRequests)));
-            return pastedRequest(*memberOf(*item, "request"), VariableSubstitution(memberOf(document, "variable")));
+            return pastedRequest(
+                *memberOf(*item, "request"), VariableSubstitution(memberOf(document, "variable")));
         }
         if (const Json* request = memberOf(document, "request"))
             return pastedRequest(*request, VariableSubstitution(memberOf(document, "variable")));

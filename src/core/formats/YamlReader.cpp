@@ -56,9 +56,9 @@ bool allDigits(std::string_view s, int base)
     if (s.empty())
         return false;
     for (const char c : s) {
-        const bool ok = base == 8    ? (c >= '0' && c <= '7')
-                        : base == 10 ? (c >= '0' && c <= '9')
-                                     : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        const bool ok = base == 8 ? (c >= '0' && c <= '7')
+            : base == 10          ? (c >= '0' && c <= '9')
+                                  : std::isxdigit(static_cast<unsigned char>(c)) != 0;
         if (!ok)
             return false;
     }
@@ -122,7 +122,8 @@ std::optional<Json> numberFromText(std::string_view s)
         return unsignedFromText(s.substr(2), 16);
 
     const bool negative = !s.empty() && s.front() == '-';
-    const std::string_view magnitude = (!s.empty() && (s.front() == '-' || s.front() == '+')) ? s.substr(1) : s;
+    const std::string_view magnitude
+        = (!s.empty() && (s.front() == '-' || s.front() == '+')) ? s.substr(1) : s;
     if (allDigits(magnitude, 10)) {
         if (negative) {
             std::int64_t value = 0;
@@ -197,11 +198,11 @@ public:
     {
         const auto it = m_anchors.find(anchor);
         if (it == m_anchors.end())
-            throw YamlLimitError{at(mark) + "an alias refers to a node that contains it"};
+            throw YamlLimitError { at(mark) + "an alias refers to a node that contains it" };
         const Json& target = it->second.value;
         if (expectsKey()) {
             if (target.is_structured())
-                throw YamlLimitError{at(mark) + "a map key must be a plain value"};
+                throw YamlLimitError { at(mark) + "a map key must be a plain value" };
             m_frames.back().key = target.is_string() ? target.get<std::string>() : target.dump();
             return;
         }
@@ -209,28 +210,28 @@ public:
         complete(Json(target), it->second.count, YAML::NullAnchor);
     }
 
-    void OnScalar(const YAML::Mark&, const std::string& tag, YAML::anchor_t anchor,
-                  const std::string& value) override
+    void OnScalar(
+        const YAML::Mark&, const std::string& tag, YAML::anchor_t anchor, const std::string& value) override
     {
         if (expectsKey()) {
             m_frames.back().key = value;
             if (anchor != YAML::NullAnchor)
-                m_anchors[anchor] = {Json(value), 1};
+                m_anchors[anchor] = { Json(value), 1 };
             return;
         }
         complete(resolveTaggedScalar(tag, value), 1, anchor);
     }
 
-    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                         YAML::EmitterStyle::value) override
+    void OnSequenceStart(
+        const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
     {
         open(mark, Json::array(), anchor);
     }
 
     void OnSequenceEnd() override { close(); }
 
-    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                    YAML::EmitterStyle::value) override
+    void OnMapStart(
+        const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
     {
         open(mark, Json::object(), anchor);
     }
@@ -258,16 +259,19 @@ private:
         return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) + ": ";
     }
 
-    bool expectsKey() const { return !m_frames.empty() && m_frames.back().value.is_object() && !m_frames.back().key; }
+    bool expectsKey() const
+    {
+        return !m_frames.empty() && m_frames.back().value.is_object() && !m_frames.back().key;
+    }
 
     void open(const YAML::Mark& mark, Json container, YAML::anchor_t anchor)
     {
         if (expectsKey())
-            throw YamlLimitError{at(mark) + "a map key must be a plain value"};
+            throw YamlLimitError { at(mark) + "a map key must be a plain value" };
         if (m_frames.size() >= kMaxDocumentNesting)
-            throw YamlLimitError{at(mark) + "the document is nested more than "
-                                 + std::to_string(kMaxDocumentNesting) + " levels deep"};
-        m_frames.push_back({std::move(container), {}, std::nullopt, anchor, m_count});
+            throw YamlLimitError { at(mark) + "the document is nested more than "
+                + std::to_string(kMaxDocumentNesting) + " levels deep" };
+        m_frames.push_back({ std::move(container), {}, std::nullopt, anchor, m_count });
     }
 
     void close()
@@ -287,7 +291,7 @@ private:
     void reserve(std::size_t count) const
     {
         if (m_count + count > m_budget)
-            throw YamlLimitError{"the document expands to too many values through its aliases"};
+            throw YamlLimitError { "the document expands to too many values through its aliases" };
     }
 
     void complete(Json value, std::size_t count, YAML::anchor_t anchor)
@@ -295,7 +299,7 @@ private:
         reserve(count);
         m_count += count;
         if (anchor != YAML::NullAnchor)
-            m_anchors[anchor] = {value, count};
+            m_anchors[anchor] = { value, count };
         if (m_frames.empty()) {
             m_result = std::move(value);
             return;
@@ -344,7 +348,7 @@ Result<Json> parseYaml(std::string_view text)
         return std::unexpected(yamlError(e.message));
     } catch (const YAML::Exception& e) {
         return std::unexpected(yamlError("line " + std::to_string(e.mark.line + 1) + ", column "
-                                         + std::to_string(e.mark.column + 1) + ": " + e.msg));
+            + std::to_string(e.mark.column + 1) + ": " + e.msg));
     }
 }
 
@@ -354,9 +358,9 @@ Result<Json> parseJsonOrYaml(std::string_view text)
     try {
         Json value = Json::parse(text);
         if (nestingExceeds(value))
-            return std::unexpected(Error::make("invalid_json", "Invalid JSON: the document is nested more than "
-                                                                   + std::to_string(kMaxDocumentNesting)
-                                                                   + " levels deep"));
+            return std::unexpected(Error::make("invalid_json",
+                "Invalid JSON: the document is nested more than " + std::to_string(kMaxDocumentNesting)
+                    + " levels deep"));
         return value;
     } catch (const Json::exception& e) {
         jsonError = e.what();

@@ -18,12 +18,12 @@ TEST(JsonPointer, FollowsReferencesPerRfc6901)
         Json expected;
     };
     const Case cases[] = {
-        {"#/paths/~1users~1{id}/get/operationId", "getUser"},
-        {"#/paths/~1users~1%7Bid%7D/get/operationId", "getUser"},
-        {"#/components/schemas/a~0b/type", "string"},
-        {"#/components/schemas/Pet%20Food/type", "integer"},
-        {"#/components/schemas//empty", true},
-        {"#/list/1/name", "second"},
+        { "#/paths/~1users~1{id}/get/operationId", "getUser" },
+        { "#/paths/~1users~1%7Bid%7D/get/operationId", "getUser" },
+        { "#/components/schemas/a~0b/type", "string" },
+        { "#/components/schemas/Pet%20Food/type", "integer" },
+        { "#/components/schemas//empty", true },
+        { "#/list/1/name", "second" },
     };
     for (const auto& c : cases) {
         const Json* found = resolveJsonReference(kDocument, c.reference);

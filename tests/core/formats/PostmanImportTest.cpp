@@ -11,12 +11,12 @@ using Rows = std::vector<KeyValueRow>;
 
 KeyValueRow row(std::string key, std::string value, bool enabled = true)
 {
-    return {std::move(key), std::move(value), enabled, {}};
+    return { std::move(key), std::move(value), enabled, {} };
 }
 
 FormDataRow formRow(std::string key, std::string value, std::string type, bool enabled = true)
 {
-    return {std::move(key), std::move(value), std::move(type), enabled, std::nullopt, {}};
+    return { std::move(key), std::move(value), std::move(type), enabled, std::nullopt, {} };
 }
 
 const RequestItem& requestAt(const std::vector<CollectionNode>& nodes, std::size_t index)
@@ -30,8 +30,8 @@ TEST(PostmanPaste, TakesTheFirstRequestOfACollectionWithItsVariables)
     ASSERT_TRUE(request) << request.error().message;
     EXPECT_EQ(request->method, "GET");
     EXPECT_EQ(request->url, "https://shop.example.com/products");
-    EXPECT_EQ(request->params, (Rows{row("page", "2"), row("limit", "25")}));
-    EXPECT_EQ(request->headers, (Rows{row("Accept", "application/json")}));
+    EXPECT_EQ(request->params, (Rows { row("page", "2"), row("limit", "25") }));
+    EXPECT_EQ(request->headers, (Rows { row("Accept", "application/json") }));
     ASSERT_TRUE(request->auth);
     EXPECT_EQ(request->auth->type, "bearer");
     EXPECT_EQ(request->auth->bearerToken, "secret-token");
@@ -50,26 +50,33 @@ TEST(PostmanPaste, MapsSingleRequests)
         std::string bodyText; // body.json for "json", body.raw for "raw"
     };
     const Case cases[] = {
-        {"url parts with port", R"({"method": "post", "url": {"protocol": "http", "host": ["api", "example"],
-           "port": "8080", "path": ["v1", "users"]}})", "POST", "http://api.example:8080/v1/users", "none", ""},
-        {"url parts default protocol", R"({"method": "GET", "url": {"host": ["example", "com"]}})", "GET",
-         "https://example.com", "none", ""},
-        {"unknown method", R"({"method": "PURGE", "url": "https://x.test"})", "GET", "https://x.test", "none", ""},
-        {"raw json without options", R"({"method": "POST", "body": {"mode": "raw", "raw": "{\"a\": 1}"}})",
-         "POST", "", "json", R"({"a": 1})"},
-        {"raw json by language", R"({"method": "POST", "body": {"mode": "raw", "raw": "{{payload}}",
-           "options": {"raw": {"language": "json"}}}})", "POST", "", "json", "{{payload}}"},
-        {"raw text", R"({"method": "POST", "body": {"mode": "raw", "raw": "hello"}})", "POST", "", "raw", "hello"},
-        {"graphql", R"({"method": "POST", "body": {"mode": "graphql", "graphql": {"query": "{ me { id } }",
-           "variables": "{\"n\": 2}"}}})", "POST", "", "json",
-         "{\n  \"query\": \"{ me { id } }\",\n  \"variables\": {\n    \"n\": 2\n  }\n}"},
-        {"graphql without variables", R"({"method": "POST", "body": {"mode": "graphql", "graphql": {"query": "q"}}})",
-         "POST", "", "json", "{\n  \"query\": \"q\",\n  \"variables\": {}\n}"},
-        {"file mode", R"({"method": "POST", "body": {"mode": "file", "file": {"src": "a.bin"}}})", "POST", "",
-         "none", ""},
-        {"wrapped request with its variables", R"({"request": {"method": "DELETE", "url": "{{host}}/a/{{id}}"},
-           "variable": [{"key": "host", "value": "https://h.test"}, {"key": "id"}]})", "DELETE",
-         "https://h.test/a/", "none", ""},
+        { "url parts with port", R"({"method": "post", "url": {"protocol": "http", "host": ["api", "example"],
+           "port": "8080", "path": ["v1", "users"]}})",
+            "POST", "http://api.example:8080/v1/users", "none", "" },
+        { "url parts default protocol", R"({"method": "GET", "url": {"host": ["example", "com"]}})", "GET",
+            "https://example.com", "none", "" },
+        { "unknown method", R"({"method": "PURGE", "url": "https://x.test"})", "GET", "https://x.test",
+            "none", "" },
+        { "raw json without options", R"({"method": "POST", "body": {"mode": "raw", "raw": "{\"a\": 1}"}})",
+            "POST", "", "json", R"({"a": 1})" },
+        { "raw json by language", R"({"method": "POST", "body": {"mode": "raw", "raw": "{{payload}}",
+           "options": {"raw": {"language": "json"}}}})",
+            "POST", "", "json", "{{payload}}" },
+        { "raw text", R"({"method": "POST", "body": {"mode": "raw", "raw": "hello"}})", "POST", "", "raw",
+            "hello" },
+        { "graphql", R"({"method": "POST", "body": {"mode": "graphql", "graphql": {"query": "{ me { id } }",
+           "variables": "{\"n\": 2}"}}})",
+            "POST", "", "json",
+            "{\n  \"query\": \"{ me { id } }\",\n  \"variables\": {\n    \"n\": 2\n  }\n}" },
+        { "graphql without variables",
+            R"({"method": "POST", "body": {"mode": "graphql", "graphql": {"query": "q"}}})", "POST", "",
+            "json", "{\n  \"query\": \"q\",\n  \"variables\": {}\n}" },
+        { "file mode", R"({"method": "POST", "body": {"mode": "file", "file": {"src": "a.bin"}}})", "POST",
+            "", "none", "" },
+        { "wrapped request with its variables",
+            R"({"request": {"method": "DELETE", "url": "{{host}}/a/{{id}}"},
+           "variable": [{"key": "host", "value": "https://h.test"}, {"key": "id"}]})",
+            "DELETE", "https://h.test/a/", "none", "" },
     };
     for (const auto& c : cases) {
         const auto request = parsePostmanRequest(c.text);
@@ -94,24 +101,28 @@ TEST(PostmanPaste, MapsFormBodiesAndAuth)
       "variable": [{"key": "field", "value": "name"}]})");
     ASSERT_TRUE(request) << request.error().message;
     EXPECT_EQ(request->bodyType, "form-data");
-    EXPECT_EQ(request->body.formData, (std::vector<FormDataRow>{formRow("doc", "", "file"), formRow("name", "v", "text")}));
+    EXPECT_EQ(request->body.formData,
+        (std::vector<FormDataRow> { formRow("doc", "", "file"), formRow("name", "v", "text") }));
     EXPECT_EQ(request->auth->type, "apikey");
-    EXPECT_EQ(request->auth->apiKey, (ApiKey{"X-API-Key", "name", "header", {}}));
+    EXPECT_EQ(request->auth->apiKey, (ApiKey { "X-API-Key", "name", "header", {} }));
 
-    const auto bearerWithoutToken = parsePostmanRequest(R"({"method": "GET", "auth": {"type": "bearer", "bearer": []}})");
+    const auto bearerWithoutToken
+        = parsePostmanRequest(R"({"method": "GET", "auth": {"type": "bearer", "bearer": []}})");
     ASSERT_TRUE(bearerWithoutToken);
     EXPECT_EQ(bearerWithoutToken->auth->type, "bearer");
     EXPECT_FALSE(bearerWithoutToken->auth->bearerToken);
 
-    const auto objectAuth = parsePostmanRequest(R"({"method": "GET", "auth": {"type": "basic", "basic": {"username": "u"}}})");
+    const auto objectAuth
+        = parsePostmanRequest(R"({"method": "GET", "auth": {"type": "basic", "basic": {"username": "u"}}})");
     ASSERT_TRUE(objectAuth);
     EXPECT_EQ(objectAuth->auth->type, "none");
 
-    const auto urlencoded = parsePostmanRequest(R"({"method": "POST", "body": {"mode": "urlencoded", "urlencoded":
+    const auto urlencoded
+        = parsePostmanRequest(R"({"method": "POST", "body": {"mode": "urlencoded", "urlencoded":
       [{"key": "a", "value": "1"}, {"key": "b", "value": "2", "disabled": true}]}})");
     ASSERT_TRUE(urlencoded);
     EXPECT_EQ(urlencoded->bodyType, "x-www-form-urlencoded");
-    EXPECT_EQ(urlencoded->body.urlencoded, (Rows{row("a", "1")}));
+    EXPECT_EQ(urlencoded->body.urlencoded, (Rows { row("a", "1") }));
 }
 
 TEST(PostmanPaste, RefusesWhatItCannotRead)
@@ -121,16 +132,21 @@ TEST(PostmanPaste, RefusesWhatItCannotRead)
         const char* message;
     };
     const Case cases[] = {
-        {"{\"method\": ", "Invalid JSON format. Please paste a valid Postman collection or request."},
-        {R"({"method": "POST", "body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{n: 1}"}}})",
-         "Invalid JSON format. Please paste a valid Postman collection or request."},
-        {R"({"info": {"name": "Empty", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
-           "item": [{"name": "Folder", "item": []}]})", "No requests found in the Postman collection"},
-        {R"([{"method": "GET"}])", "Invalid Postman format. Expected a collection or request object."},
-        {R"({"name": "no request here"})", "Invalid Postman format. Expected a collection or request object."},
-        {R"({"method": "GET", "url": {"host": "example.com"}})", "The request's url has a \"host\" that is not a list"},
-        {R"({"method": "GET", "url": {"host": ["a"], "path": "x/y"}})", "The request's url has a \"path\" that is not a list"},
-        {R"({"method": "GET", "header": {"Accept": "x"}})", "The request has a \"header\" member that is not a list"},
+        { "{\"method\": ", "Invalid JSON format. Please paste a valid Postman collection or request." },
+        { R"({"method": "POST", "body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{n: 1}"}}})",
+            "Invalid JSON format. Please paste a valid Postman collection or request." },
+        { R"({"info": {"name": "Empty", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+           "item": [{"name": "Folder", "item": []}]})",
+            "No requests found in the Postman collection" },
+        { R"([{"method": "GET"}])", "Invalid Postman format. Expected a collection or request object." },
+        { R"({"name": "no request here"})",
+            "Invalid Postman format. Expected a collection or request object." },
+        { R"({"method": "GET", "url": {"host": "example.com"}})",
+            "The request's url has a \"host\" that is not a list" },
+        { R"({"method": "GET", "url": {"host": ["a"], "path": "x/y"}})",
+            "The request's url has a \"path\" that is not a list" },
+        { R"({"method": "GET", "header": {"Accept": "x"}})",
+            "The request has a \"header\" member that is not a list" },
     };
     for (const auto& c : cases) {
         const auto request = parsePostmanRequest(c.text);
@@ -141,7 +157,8 @@ TEST(PostmanPaste, RefusesWhatItCannotRead)
 
 TEST(PostmanCollection, ConvertsEveryRequestAsWritten)
 {
-    const auto imported = convertPostmanCollection(Json::parse(readImporterFixture("shop.postman_collection.json")));
+    const auto imported
+        = convertPostmanCollection(Json::parse(readImporterFixture("shop.postman_collection.json")));
     ASSERT_TRUE(imported) << imported.error().message;
     const Collection& collection = imported->collection;
     EXPECT_EQ(collection.name, "Shop API");
@@ -158,30 +175,32 @@ TEST(PostmanCollection, ConvertsEveryRequestAsWritten)
     EXPECT_EQ(list.name, "List products");
     EXPECT_EQ(list.request.method, "GET");
     EXPECT_EQ(list.request.url, "{{base}}/products");
-    EXPECT_EQ(list.request.params, (Rows{row("page", "2"), row("limit", "{{limit}}"), row("draft", "true", false)}));
-    EXPECT_EQ(list.request.headers, (Rows{row("Accept", "application/json"), row("X-Debug", "1", false)}));
+    EXPECT_EQ(list.request.params,
+        (Rows { row("page", "2"), row("limit", "{{limit}}"), row("draft", "true", false) }));
+    EXPECT_EQ(list.request.headers, (Rows { row("Accept", "application/json"), row("X-Debug", "1", false) }));
     EXPECT_EQ(list.request.auth->bearerToken, "{{token}}");
 
     const RequestItem& byId = requestAt(catalog.items, 1);
     EXPECT_EQ(byId.request.url, "https://shop.example.com/products/:id");
     EXPECT_EQ(byId.request.auth->type, "apikey");
-    EXPECT_EQ(byId.request.auth->apiKey, (ApiKey{"", "k-123", "query", {}}));
+    EXPECT_EQ(byId.request.auth->apiKey, (ApiKey { "", "k-123", "query", {} }));
 
     const Request& order = requestAt(collection.items, 1).request;
     EXPECT_EQ(order.bodyType, "json");
     EXPECT_EQ(order.body.json, "{\n  \"sku\": \"{{sku}}\",\n  \"count\": 1\n}");
     EXPECT_EQ(order.url, "{{base}}/orders");
     EXPECT_EQ(order.auth->type, "basic");
-    EXPECT_EQ(order.auth->basicAuth, (BasicAuth{"shop", "{{password}}", {}}));
+    EXPECT_EQ(order.auth->basicAuth, (BasicAuth { "shop", "{{password}}", {} }));
 
     const Request& upload = requestAt(collection.items, 2).request;
     EXPECT_EQ(upload.bodyType, "form-data");
-    EXPECT_EQ(upload.body.formData, (std::vector<FormDataRow>{formRow("note", "March", "text"), formRow("file", "", "file"),
-                                                              formRow("old", "x", "text", false)}));
+    EXPECT_EQ(upload.body.formData,
+        (std::vector<FormDataRow> { formRow("note", "March", "text"), formRow("file", "", "file"),
+            formRow("old", "x", "text", false) }));
 
     const Request& login = requestAt(collection.items, 3).request;
     EXPECT_EQ(login.bodyType, "x-www-form-urlencoded");
-    EXPECT_EQ(login.body.urlencoded, (Rows{row("user", "me"), row("remember", "yes", false)}));
+    EXPECT_EQ(login.body.urlencoded, (Rows { row("user", "me"), row("remember", "yes", false) }));
 
     EXPECT_EQ(requestAt(collection.items, 4).request.bodyType, "none"); // GraphQL
     const Request& notes = requestAt(collection.items, 5).request;
@@ -191,8 +210,8 @@ TEST(PostmanCollection, ConvertsEveryRequestAsWritten)
     EXPECT_EQ(requestAt(collection.items, 6).request.url, "https://shop.example.com/ping");
 
     TextMap expected;
-    for (const auto& [key, value] : {std::pair{"base", "https://shop.example.com"}, {"limit", "{{pageSize}}"},
-                                     {"pageSize", "25"}, {"token", "secret-token"}})
+    for (const auto& [key, value] : { std::pair { "base", "https://shop.example.com" },
+             { "limit", "{{pageSize}}" }, { "pageSize", "25" }, { "token", "secret-token" } })
         expected.set(key, value);
     EXPECT_EQ(imported->variables, expected);
 }
@@ -227,13 +246,13 @@ TEST(PostmanCollection, RefusesMalformedCollectionsWhole)
         std::string message;
     };
     const Case cases[] = {
-        {R"({"item": []})", "Invalid Postman collection format"},
-        {R"({"info": {"schema": "x"}, "item": []})", "Invalid Postman collection format"},
-        {R"({"info": {"name": "C"}, "item": [{"name": "Users", "item": {"name": "Get"}}]})",
-         "Invalid Postman collection: the folder \"Users\" has an \"item\" member that is not a list"},
-        {R"({"info": {"name": "C"}, "item": [{"name": "Get", "request": {"header": {"a": "b"}}}]})",
-         "The request \"Get\" has a \"header\" member that is not a list"},
-        {deep, "The document is nested more than 256 levels deep"},
+        { R"({"item": []})", "Invalid Postman collection format" },
+        { R"({"info": {"schema": "x"}, "item": []})", "Invalid Postman collection format" },
+        { R"({"info": {"name": "C"}, "item": [{"name": "Users", "item": {"name": "Get"}}]})",
+            "Invalid Postman collection: the folder \"Users\" has an \"item\" member that is not a list" },
+        { R"({"info": {"name": "C"}, "item": [{"name": "Get", "request": {"header": {"a": "b"}}}]})",
+            "The request \"Get\" has a \"header\" member that is not a list" },
+        { deep, "The document is nested more than 256 levels deep" },
     };
     for (const auto& c : cases) {
         const auto imported = convertPostmanCollection(Json::parse(c.text));
@@ -244,12 +263,13 @@ TEST(PostmanCollection, RefusesMalformedCollectionsWhole)
 
 TEST(PostmanEnvironment, KeepsEnabledVariablesLaterOnesWinning)
 {
-    const Environment environment = convertPostmanEnvironment(Json::parse(readImporterFixture("staging.postman_environment.json")));
+    const Environment environment
+        = convertPostmanEnvironment(Json::parse(readImporterFixture("staging.postman_environment.json")));
     EXPECT_EQ(environment.id, "0c8f5a61-3f1e-4c59-8d61-2f8f0f6a6d3b");
     EXPECT_EQ(environment.name, "Staging");
     TextMap expected;
-    for (const auto& [key, value] : {std::pair{"base", "https://staging.example.com"}, {"token", "second"},
-                                     {"retries", "3"}, {"empty", ""}})
+    for (const auto& [key, value] : { std::pair { "base", "https://staging.example.com" },
+             { "token", "second" }, { "retries", "3" }, { "empty", "" } })
         expected.set(key, value);
     EXPECT_EQ(environment.variables, expected);
 
@@ -261,7 +281,8 @@ TEST(PostmanEnvironment, KeepsEnabledVariablesLaterOnesWinning)
 
 TEST(PostmanDetection, RecognisesCollectionsAndEnvironments)
 {
-    EXPECT_TRUE(isPostmanCollectionText(R"({"info": {"schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}})"));
+    EXPECT_TRUE(isPostmanCollectionText(
+        R"({"info": {"schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}})"));
     EXPECT_FALSE(isPostmanCollectionText(R"({"info": {"schema": "https://example.com/other.json"}})"));
     EXPECT_FALSE(isPostmanCollectionText(R"({"info": {"name": "x"}, "item": []})"));
     EXPECT_FALSE(isPostmanCollectionText("info: {schema: collection}"));

@@ -37,35 +37,37 @@ struct Case {
 TEST(SchemaExampleGenerator, FollowsEachImportersRules)
 {
     const Case cases[] = {
-        {"example wins", R"({"type": "integer", "example": 7, "default": 3})", "7", "7"},
-        {"default", R"({"type": "string", "default": "x"})", R"("x")", R"("x")"},
-        {"formats", R"({"type": "string", "format": "date-time"})", R"("2024-01-01T00:00:00Z")", R"("string")"},
-        {"uuid", R"({"type": "string", "format": "uuid"})", R"("123e4567-e89b-12d3-a456-426614174000")",
-         R"("string")"},
-        {"enum", R"({"type": "string", "enum": ["a", "b"]})", R"("a")", R"("a")"},
-        {"minimum", R"({"type": "integer", "minimum": 5})", "5", "0"},
-        {"zero minimum", R"({"type": "number", "minimum": 0})", "0", "0"},
-        {"boolean", R"({"type": "boolean"})", "false", "false"},
-        {"type list of 3.1", R"({"type": ["null", "string"]})", R"("string")", R"("string")"},
-        {"array without items", R"({"type": "array"})", "[]", "[]"},
-        {"object without properties", R"({"type": "object"})", "{}", "{}"},
-        {"no type", R"({"properties": {"a": {"type": "string"}}})", "null", "null"},
-        {"shared components", R"({"$ref": "#/components/schemas/Pet"})",
-         R"({"id": 5, "tags": ["cat"], "born": "2024-01-01T00:00:00Z"})",
-         R"({"id": 0, "tags": ["cat"], "born": "string"})"},
-        {"reference to a reference", R"({"$ref": "#/components/schemas/IdAlias"})", "null", "0"},
-        {"missing reference", R"({"$ref": "#/components/schemas/Nope"})", "null", "{}"},
-        {"other file", R"({"$ref": "common.yaml#/Pet"})", "null", "{}"},
-        {"allOf merges", R"({"allOf": [{"type": "object", "properties": {"a": {"type": "integer"}, "b":
+        { "example wins", R"({"type": "integer", "example": 7, "default": 3})", "7", "7" },
+        { "default", R"({"type": "string", "default": "x"})", R"("x")", R"("x")" },
+        { "formats", R"({"type": "string", "format": "date-time"})", R"("2024-01-01T00:00:00Z")",
+            R"("string")" },
+        { "uuid", R"({"type": "string", "format": "uuid"})", R"("123e4567-e89b-12d3-a456-426614174000")",
+            R"("string")" },
+        { "enum", R"({"type": "string", "enum": ["a", "b"]})", R"("a")", R"("a")" },
+        { "minimum", R"({"type": "integer", "minimum": 5})", "5", "0" },
+        { "zero minimum", R"({"type": "number", "minimum": 0})", "0", "0" },
+        { "boolean", R"({"type": "boolean"})", "false", "false" },
+        { "type list of 3.1", R"({"type": ["null", "string"]})", R"("string")", R"("string")" },
+        { "array without items", R"({"type": "array"})", "[]", "[]" },
+        { "object without properties", R"({"type": "object"})", "{}", "{}" },
+        { "no type", R"({"properties": {"a": {"type": "string"}}})", "null", "null" },
+        { "shared components", R"({"$ref": "#/components/schemas/Pet"})",
+            R"({"id": 5, "tags": ["cat"], "born": "2024-01-01T00:00:00Z"})",
+            R"({"id": 0, "tags": ["cat"], "born": "string"})" },
+        { "reference to a reference", R"({"$ref": "#/components/schemas/IdAlias"})", "null", "0" },
+        { "missing reference", R"({"$ref": "#/components/schemas/Nope"})", "null", "{}" },
+        { "other file", R"({"$ref": "common.yaml#/Pet"})", "null", "{}" },
+        { "allOf merges", R"({"allOf": [{"type": "object", "properties": {"a": {"type": "integer"}, "b":
           {"type": "boolean"}}}, {"type": "object", "properties": {"a": {"type": "string"}}}, {"type": "string"}]})",
-         R"({"a": "string", "b": false})", "null"},
-        {"oneOf first", R"({"oneOf": [{"type": "integer"}, {"type": "string"}]})", "0", "null"},
-        {"anyOf first", R"({"anyOf": [{"type": "string", "format": "email"}]})", R"("user@example.com")", "null"},
-        {"self reference", R"({"$ref": "#/components/schemas/Node"})",
-         R"({"value": "string", "children": [{}]})", R"({"value": "string", "children": [{}]})"},
-        {"mutual reference", R"({"$ref": "#/components/schemas/Ping"})", R"({"pong": {"ping": {}}})",
-         R"({"pong": {"ping": {}}})"},
-        {"reference loop", R"({"$ref": "#/components/schemas/Loop"})", "null", "{}"},
+            R"({"a": "string", "b": false})", "null" },
+        { "oneOf first", R"({"oneOf": [{"type": "integer"}, {"type": "string"}]})", "0", "null" },
+        { "anyOf first", R"({"anyOf": [{"type": "string", "format": "email"}]})", R"("user@example.com")",
+            "null" },
+        { "self reference", R"({"$ref": "#/components/schemas/Node"})",
+            R"({"value": "string", "children": [{}]})", R"({"value": "string", "children": [{}]})" },
+        { "mutual reference", R"({"$ref": "#/components/schemas/Ping"})", R"({"pong": {"ping": {}}})",
+            R"({"pong": {"ping": {}}})" },
+        { "reference loop", R"({"$ref": "#/components/schemas/Loop"})", "null", "{}" },
     };
     ReferenceResolver resolver(kDocument);
     SchemaExampleGenerator request(resolver, Style::Request);
@@ -83,10 +85,11 @@ Json fanOutDocument(int levels)
     Json document;
     Json& schemas = document["components"]["schemas"];
     for (int i = 0; i < levels; ++i) {
-        const Json next = {{"$ref", "#/components/schemas/S" + std::to_string(i + 1)}};
-        schemas["S" + std::to_string(i)] = {{"type", "object"}, {"properties", {{"left", next}, {"right", next}}}};
+        const Json next = { { "$ref", "#/components/schemas/S" + std::to_string(i + 1) } };
+        schemas["S" + std::to_string(i)]
+            = { { "type", "object" }, { "properties", { { "left", next }, { "right", next } } } };
     }
-    schemas["S" + std::to_string(levels)] = {{"type", "string"}};
+    schemas["S" + std::to_string(levels)] = { { "type", "string" } };
     return document;
 }
 
@@ -104,7 +107,7 @@ TEST(SchemaExampleGenerator, StaysBoundedOnDeepAndBranchingSchemas)
 {
     const Json document = fanOutDocument(40);
     ReferenceResolver resolver(document);
-    for (const auto style : {Style::Request, Style::Collection}) {
+    for (const auto style : { Style::Request, Style::Collection }) {
         SchemaExampleGenerator generator(resolver, style);
         const Json example = generator.generate(document["components"]["schemas"]["S0"]);
         EXPECT_TRUE(example.is_object());
@@ -117,9 +120,10 @@ TEST(SchemaExampleGenerator, StaysBoundedOnDeepAndBranchingSchemas)
     ReferenceResolver chainResolver(chain);
     SchemaExampleGenerator small(chainResolver, Style::Request);
     const Json leaf = "string";
-    const Json level2 = {{"left", leaf}, {"right", leaf}};
-    const Json level1 = {{"left", level2}, {"right", level2}};
-    EXPECT_EQ(small.generate(chain["components"]["schemas"]["S0"]), (Json{{"left", level1}, {"right", level1}}));
+    const Json level2 = { { "left", leaf }, { "right", leaf } };
+    const Json level1 = { { "left", level2 }, { "right", level2 } };
+    EXPECT_EQ(small.generate(chain["components"]["schemas"]["S0"]),
+        (Json { { "left", level1 }, { "right", level1 } }));
 }
 
 } // namespace

@@ -20,13 +20,32 @@ TEST(YamlReader, ResolvesPlainScalarsByTheCoreSchema)
         Json expected;
     };
     const Case cases[] = {
-        {"null", nullptr},       {"~", nullptr},       {"NULL", nullptr},      {"true", true},
-        {"False", false},        {"42", 42},           {"-17", -17},           {"+5", 5},
-        {"007", 7},              {"0o17", 15},         {"0x1F", 31},           {"3.0", 3.0},
-        {"-.5", -0.5},           {"1e3", 1000.0},      {"2.5E-1", 0.25},       {"3.0.3", "3.0.3"},
-        {"yes", "yes"},          {"no", "no"},         {"on", "on"},           {"0x", "0x"},
-        {".inf", ".inf"},        {".nan", ".nan"},     {"1_000", "1_000"},     {"12:30", "12:30"},
-        {"2024-01-01", "2024-01-01"},                  {"18446744073709551615", 18446744073709551615ULL},
+        { "null", nullptr },
+        { "~", nullptr },
+        { "NULL", nullptr },
+        { "true", true },
+        { "False", false },
+        { "42", 42 },
+        { "-17", -17 },
+        { "+5", 5 },
+        { "007", 7 },
+        { "0o17", 15 },
+        { "0x1F", 31 },
+        { "3.0", 3.0 },
+        { "-.5", -0.5 },
+        { "1e3", 1000.0 },
+        { "2.5E-1", 0.25 },
+        { "3.0.3", "3.0.3" },
+        { "yes", "yes" },
+        { "no", "no" },
+        { "on", "on" },
+        { "0x", "0x" },
+        { ".inf", ".inf" },
+        { ".nan", ".nan" },
+        { "1_000", "1_000" },
+        { "12:30", "12:30" },
+        { "2024-01-01", "2024-01-01" },
+        { "18446744073709551615", 18446744073709551615ULL },
     };
     for (const auto& c : cases) {
         const auto parsed = parseYaml(std::string("value: ") + c.scalar);
@@ -58,9 +77,10 @@ TEST(YamlReader, KeepsMemberOrderAndExpandsAliases)
                                   "mid: *shared\n"
                                   "list: [*shared, plain]\n");
     ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(parsed->dump(), R"({"zeta":1,"alpha":{"type":"object","required":["id"]},)"
-                              R"("mid":{"type":"object","required":["id"]},)"
-                              R"("list":[{"type":"object","required":["id"]},"plain"]})");
+    EXPECT_EQ(parsed->dump(),
+        R"({"zeta":1,"alpha":{"type":"object","required":["id"]},)"
+        R"("mid":{"type":"object","required":["id"]},)"
+        R"("list":[{"type":"object","required":["id"]},"plain"]})");
 }
 
 TEST(YamlReader, RefusesBadDocumentsWithAClearMessage)
@@ -78,12 +98,12 @@ TEST(YamlReader, RefusesBadDocumentsWithAClearMessage)
         std::string messagePart;
     };
     const Case cases[] = {
-        {"a: [1, 2\nb: 3", "Invalid YAML: line"},
-        {"a: 1\n---\nb: 2\n", "more than one document"},
-        {"? [complex, key]\n: value\n", "a map key must be a plain value"},
-        {"a: &self [1, *self]\n", "an alias refers to a node that contains it"},
-        {bomb, "too many values"},
-        {std::string(300, '[') + std::string(300, ']'), "nested more than 256 levels"},
+        { "a: [1, 2\nb: 3", "Invalid YAML: line" },
+        { "a: 1\n---\nb: 2\n", "more than one document" },
+        { "? [complex, key]\n: value\n", "a map key must be a plain value" },
+        { "a: &self [1, *self]\n", "an alias refers to a node that contains it" },
+        { bomb, "too many values" },
+        { std::string(300, '[') + std::string(300, ']'), "nested more than 256 levels" },
     };
     for (const auto& c : cases) {
         const auto parsed = parseYaml(c.text);
