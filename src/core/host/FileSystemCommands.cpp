@@ -3,6 +3,7 @@
 #include "core/host/FileIo.h"
 #include "core/host/OsError.h"
 #include "core/host/UniqueFd.h"
+#include "core/model/Base64.h"
 #include "core/model/Utf8.h"
 
 #include <dirent.h>
@@ -70,30 +71,6 @@ std::string joinPath(const std::string& folder, std::string_view name)
     if (folder.back() == '/')
         return folder + std::string(name);
     return folder + '/' + std::string(name);
-}
-
-std::string base64Encode(std::string_view bytes)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t at = 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    for (; at + 3 <= bytes.size(); at += 3) {
-        const unsigned group = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
-        text += kAlphabet[group >> 18 & 63];
-        text += kAlphabet[group >> 12 & 63];
-        text += kAlphabet[group >> 6 & 63];
-        text += kAlphabet[group & 63];
-    }
-    if (const std::size_t rest = bytes.size() - at; rest > 0) {
-        const unsigned group = byte(at) << 16 | (rest == 2 ? byte(at + 1) << 8 : 0u);
-        text += kAlphabet[group >> 18 & 63];
-        text += kAlphabet[group >> 12 & 63];
-        text += rest == 2 ? kAlphabet[group >> 6 & 63] : '=';
-        text += '=';
-    }
-    return text;
 }
 
 // Parent of a path as `create_dir` climbs it: trailing slashes dropped, empty when there is none.

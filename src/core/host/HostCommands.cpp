@@ -1,15 +1,12 @@
 #include "core/host/HostCommands.h"
 
 #include "core/host/FileSystemCommands.h"
-
-#include <nlohmann/json.hpp>
+#include "core/model/Json.h"
 
 #include <array>
 
 namespace brindlet {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 /// Reads the named text arguments of one command call.
 class Arguments {
