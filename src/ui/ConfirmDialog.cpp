@@ -11,8 +11,8 @@ namespace brindlet {
 
 std::optional<bool> ConfirmDialog::s_nextAnswer;
 
-ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                             QWidget* parent)
+ConfirmDialog::ConfirmDialog(
+    const QString& title, const QString& text, const QString& confirmLabel, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -28,7 +28,8 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     body->setSpacing(14);
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("confirmIcon"));
-    icon->setPixmap(ThemedIconEngine::icon(QStringLiteral("notice-warning"), IconTone::Warning).pixmap(22, 22));
+    icon->setPixmap(
+        ThemedIconEngine::icon(QStringLiteral("notice-warning"), IconTone::Warning).pixmap(22, 22));
     body->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
@@ -68,7 +69,8 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
     cancel->setFocus();
 }
 
-bool ConfirmDialog::ask(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel)
+bool ConfirmDialog::ask(
+    QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel)
 {
     if (s_nextAnswer) {
         const bool answer = *s_nextAnswer;

@@ -11,8 +11,8 @@ namespace brindlet {
 class ConfirmDialog final : public QDialog {
     Q_OBJECT
 public:
-    ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                  QWidget* parent = nullptr);
+    ConfirmDialog(
+        const QString& title, const QString& text, const QString& confirmLabel, QWidget* parent = nullptr);
 
     /// True when the user pressed the dangerous button.
     static bool ask(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel);

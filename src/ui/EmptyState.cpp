@@ -28,10 +28,10 @@ QLabel* makeLabel(const char* objectName, const char* role, QWidget* parent)
 } // namespace
 
 EmptyState::EmptyState(QWidget* parent)
-    : QWidget(parent),
-      m_icon(makeLabel("emptyIcon", nullptr, this)),
-      m_heading(makeLabel("emptyHeading", "heading", this)),
-      m_text(makeLabel("emptyText", "secondary", this))
+    : QWidget(parent)
+    , m_icon(makeLabel("emptyIcon", nullptr, this))
+    , m_heading(makeLabel("emptyHeading", "heading", this))
+    , m_text(makeLabel("emptyText", "secondary", this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 24, 16, 24);

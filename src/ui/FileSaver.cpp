@@ -22,8 +22,8 @@ QString tr(const char* text)
 
 } // namespace
 
-Result<std::optional<QString>> FileSaver::saveText(QWidget* parent, const QString& text,
-                                                    const QString& suggestedName, const QString& mediaType)
+Result<std::optional<QString>> FileSaver::saveText(
+    QWidget* parent, const QString& text, const QString& suggestedName, const QString& mediaType)
 {
     const QString path = askFileName(parent, suggestedName, mediaType);
     if (path.isEmpty())
@@ -37,8 +37,8 @@ Result<std::optional<QString>> FileSaver::saveText(QWidget* parent, const QStrin
 Result<void> FileSaver::writeAtomically(const QString& path, const QByteArray& data)
 {
     const auto failure = [&](const QString& reason) {
-        return std::unexpected(Error::make(
-            "file/write", tr("Could not save \"%1\": %2").arg(QFileInfo(path).fileName(), reason).toStdString()));
+        return std::unexpected(Error::make("file/write",
+            tr("Could not save \"%1\": %2").arg(QFileInfo(path).fileName(), reason).toStdString()));
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -77,8 +77,8 @@ QString FileSaver::askFileName(QWidget* parent, const QString& suggestedName, co
     // A name made from a user's item may hold separators; it must still name a file in the folder.
     QString name = suggestedName;
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-    return QFileDialog::getSaveFileName(parent, tr("Save File"), QDir(s_lastFolder).filePath(name),
-                                        filters.join(QStringLiteral(";;")));
+    return QFileDialog::getSaveFileName(
+        parent, tr("Save File"), QDir(s_lastFolder).filePath(name), filters.join(QStringLiteral(";;")));
 }
 
 } // namespace brindlet

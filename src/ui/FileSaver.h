@@ -16,8 +16,8 @@ namespace brindlet {
 class FileSaver final {
 public:
     /// The chosen path, or nothing when the user cancelled.
-    static Result<std::optional<QString>> saveText(QWidget* parent, const QString& text,
-                                                   const QString& suggestedName, const QString& mediaType);
+    static Result<std::optional<QString>> saveText(
+        QWidget* parent, const QString& text, const QString& suggestedName, const QString& mediaType);
     /// Replaces `path` with `data` through a temporary file in the same folder.
     static Result<void> writeAtomically(const QString& path, const QByteArray& data);
     /// Tests answer the next save dialog with `path`; an empty path cancels it.

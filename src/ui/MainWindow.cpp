@@ -38,7 +38,8 @@ QWidget* defaultWorkspacePanel()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Brindlet"));
@@ -46,13 +47,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     if (!Theme::instance().isApplied())
         Theme::instance().apply(Theme::instance().mode());
 
-    m_searchAction = addShortcut(tr("Search"), QStringLiteral("searchAction"), {QKeySequence(Qt::CTRL | Qt::Key_K)});
-    m_newRequestAction =
-        addShortcut(tr("New Request"), QStringLiteral("newRequestAction"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    m_searchAction
+        = addShortcut(tr("Search"), QStringLiteral("searchAction"), { QKeySequence(Qt::CTRL | Qt::Key_K) });
+    m_newRequestAction = addShortcut(
+        tr("New Request"), QStringLiteral("newRequestAction"), { QKeySequence(Qt::CTRL | Qt::Key_N) });
     m_sendAction = addShortcut(tr("Send"), QStringLiteral("sendAction"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    m_saveAction = addShortcut(tr("Save"), QStringLiteral("saveAction"), {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    m_cancelSendAction = addShortcut(tr("Cancel"), QStringLiteral("cancelSendAction"), {QKeySequence(Qt::Key_Escape)});
+        { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) });
+    m_saveAction
+        = addShortcut(tr("Save"), QStringLiteral("saveAction"), { QKeySequence(Qt::CTRL | Qt::Key_S) });
+    m_cancelSendAction
+        = addShortcut(tr("Cancel"), QStringLiteral("cancelSendAction"), { QKeySequence(Qt::Key_Escape) });
     m_toggleSidebarAction = new QAction(this);
     m_toggleSidebarAction->setObjectName(QStringLiteral("toggleSidebarAction"));
     connect(m_toggleSidebarAction, &QAction::triggered, this, [this] {
@@ -73,8 +77,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_splitter->setOpaqueResize(true);
     centralLayout->addWidget(m_splitter);
 
-    m_sidebarBoundary = new PanelBoundary([this] { return new Sidebar(m_toggleSidebarAction, m_newRequestAction); },
-                                          [] { return new MinimalSidebar; });
+    m_sidebarBoundary
+        = new PanelBoundary([this] { return new Sidebar(m_toggleSidebarAction, m_newRequestAction); },
+            [] { return new MinimalSidebar; });
     m_sidebarBoundary->setObjectName(QStringLiteral("sidebarBoundary"));
     m_splitter->addWidget(m_sidebarBoundary);
 
@@ -120,7 +125,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     applySidebarGeometry();
 }
 
-QAction* MainWindow::addShortcut(const QString& text, const QString& objectName, const QList<QKeySequence>& keys)
+QAction* MainWindow::addShortcut(
+    const QString& text, const QString& objectName, const QList<QKeySequence>& keys)
 {
     auto* action = new QAction(text, this);
     action->setObjectName(objectName);
@@ -177,7 +183,7 @@ QWidget* MainWindow::buildHeader()
     keys->setObjectName(QStringLiteral("headerSearchHint"));
     keys->setProperty("role", QStringLiteral("keycap"));
     searchLayout->addWidget(keys);
-    for (QLabel* label : {icon, text, keys})
+    for (QLabel* label : { icon, text, keys })
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(search, &QPushButton::clicked, m_searchAction, &QAction::trigger);
     layout->addWidget(search);
@@ -202,9 +208,9 @@ void MainWindow::setWorkspacePanel(PanelBoundary::Factory factory)
 void MainWindow::showStorageFullWarning()
 {
     using namespace std::chrono_literals;
-    m_toasts->notify(Notice(
-        NoticeKind::Warning,
-        tr("Storage space is full. Some data may not be saved. Consider clearing your request history.").toStdString(),
+    m_toasts->notify(Notice(NoticeKind::Warning,
+        tr("Storage space is full. Some data may not be saved. Consider clearing your request history.")
+            .toStdString(),
         std::nullopt, 8s));
 }
 
@@ -238,7 +244,7 @@ void MainWindow::applySidebarGeometry()
     m_splitter->setCollapsible(0, !m_sidebarCollapsed);
     m_splitter->handle(1)->setEnabled(!m_sidebarCollapsed);
     const int total = std::max(m_splitter->width(), width + 1);
-    m_splitter->setSizes({width, total - width - m_splitter->handleWidth()});
+    m_splitter->setSizes({ width, total - width - m_splitter->handleWidth() });
 }
 
 void MainWindow::updateToggleAction()
@@ -247,7 +253,8 @@ void MainWindow::updateToggleAction()
     m_toggleSidebarAction->setText(text);
     m_toggleSidebarAction->setToolTip(text);
     m_toggleSidebarAction->setIcon(ThemedIconEngine::icon(
-        m_sidebarCollapsed ? QStringLiteral("chevrons-right") : QStringLiteral("chevrons-left"), IconTone::Secondary));
+        m_sidebarCollapsed ? QStringLiteral("chevrons-right") : QStringLiteral("chevrons-left"),
+        IconTone::Secondary));
 }
 
 } // namespace brindlet

@@ -7,7 +7,8 @@
 
 namespace brindlet {
 
-MinimalSidebar::MinimalSidebar(QWidget* parent) : QWidget(parent)
+MinimalSidebar::MinimalSidebar(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("sidebarFallback"));
     setAttribute(Qt::WA_StyledBackground);
@@ -29,7 +30,7 @@ MinimalSidebar::MinimalSidebar(QWidget* parent) : QWidget(parent)
 
     auto* entries = new QListWidget;
     entries->setObjectName(QStringLiteral("fallbackEntries"));
-    entries->addItems({tr("Collections"), tr("Environments"), tr("History"), tr("Documentation")});
+    entries->addItems({ tr("Collections"), tr("Environments"), tr("History"), tr("Documentation") });
     layout->addWidget(entries, 1);
 }
 

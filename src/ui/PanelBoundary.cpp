@@ -53,7 +53,9 @@ PanelBoundary::PanelBoundary(Factory factory, QString fallbackText, QWidget* par
 }
 
 PanelBoundary::PanelBoundary(Factory factory, Factory fallback, QWidget* parent)
-    : QWidget(parent), m_factory(std::move(factory)), m_fallback(std::move(fallback))
+    : QWidget(parent)
+    , m_factory(std::move(factory))
+    , m_fallback(std::move(fallback))
 {
     setObjectName(QStringLiteral("panelBoundary"));
     auto* layout = new QVBoxLayout(this);
@@ -70,7 +72,8 @@ void PanelBoundary::rebuild()
     m_errorMessage = error;
     m_content = widget;
     if (m_hasError) {
-        qCritical().noquote() << "ErrorBoundary caught:" << (error.isEmpty() ? QStringLiteral("unknown failure") : error);
+        qCritical().noquote() << "ErrorBoundary caught:"
+                              << (error.isEmpty() ? QStringLiteral("unknown failure") : error);
         widget = makeFailureView();
     }
     display(widget);
@@ -105,7 +108,7 @@ QWidget* PanelBoundary::makeErrorPage()
     page->setHeading(tr("Something went wrong"));
     page->setText(m_errorMessage.isEmpty() ? tr("An unexpected error occurred") : m_errorMessage);
     connect(page->setAction(tr("Try Again"), QStringLiteral("boundaryRetry")), &QPushButton::clicked, this,
-            &PanelBoundary::rebuild);
+        &PanelBoundary::rebuild);
     return page;
 }
 

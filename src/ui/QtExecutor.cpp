@@ -4,7 +4,10 @@
 
 namespace brindlet {
 
-QtExecutor::QtExecutor(QObject* context) : m_context(context) {}
+QtExecutor::QtExecutor(QObject* context)
+    : m_context(context)
+{
+}
 
 QtExecutor::~QtExecutor()
 {

@@ -4,8 +4,8 @@
 #include "ui/ThemedIconEngine.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QActionGroup>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -25,8 +25,8 @@ constexpr int kBadgeHeight = 16;
 constexpr int kBadgeOverflow = 99;
 constexpr int kSideMargin = 12;
 
-constexpr std::array kPanels{SidebarPanel::Collections, SidebarPanel::Environments, SidebarPanel::History,
-                             SidebarPanel::Favorites};
+constexpr std::array kPanels { SidebarPanel::Collections, SidebarPanel::Environments, SidebarPanel::History,
+    SidebarPanel::Favorites };
 
 std::size_t indexOf(SidebarPanel panel)
 {
@@ -51,7 +51,8 @@ QString fallbackText(SidebarPanel panel)
 void setBadgeCount(QLabel* badge, int count)
 {
     badge->setVisible(count > 0);
-    badge->setText(count > kBadgeOverflow ? QStringLiteral("%1+").arg(kBadgeOverflow) : QString::number(count));
+    badge->setText(
+        count > kBadgeOverflow ? QStringLiteral("%1+").arg(kBadgeOverflow) : QString::number(count));
     badge->adjustSize();
     badge->resize(std::max(badge->width(), kBadgeHeight), kBadgeHeight);
     badge->move(badge->parentWidget()->width() - badge->width(), 0);
@@ -66,7 +67,8 @@ QString capitalized(QString text)
 
 } // namespace
 
-Sidebar::Sidebar(QAction* toggleAction, QAction* newRequestAction, QWidget* parent) : QWidget(parent)
+Sidebar::Sidebar(QAction* toggleAction, QAction* newRequestAction, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -75,7 +77,7 @@ Sidebar::Sidebar(QAction* toggleAction, QAction* newRequestAction, QWidget* pare
     m_panelGroup->setExclusive(true);
     for (const SidebarPanel panel : kPanels) {
         auto* action = new QAction(ThemedIconEngine::icon(panelKey(panel), IconTone::Text, IconTone::Primary),
-                                   panelTitle(panel), this);
+            panelTitle(panel), this);
         action->setObjectName(panelKey(panel) + QStringLiteral("Action"));
         action->setCheckable(true);
         action->setChecked(panel == m_panel);
@@ -154,7 +156,7 @@ std::array<QAction*, 6> Sidebar::rowActions() const
 
 QLabel** Sidebar::badgeSlot(QAction* action, bool compact)
 {
-    for (const SidebarPanel panel : {SidebarPanel::Collections, SidebarPanel::Environments}) {
+    for (const SidebarPanel panel : { SidebarPanel::Collections, SidebarPanel::Environments }) {
         PanelButton& button = m_panelButtons[indexOf(panel)];
         if (button.action == action)
             return compact ? &button.compactBadge : &button.badge;
@@ -251,8 +253,8 @@ QWidget* Sidebar::buildExpanded(QAction* toggleAction, QAction* newRequestAction
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("sidebarSearch"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(ThemedIconEngine::icon(QStringLiteral("search"), IconTone::Secondary),
-                        QLineEdit::LeadingPosition);
+    m_search->addAction(
+        ThemedIconEngine::icon(QStringLiteral("search"), IconTone::Secondary), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         updateEmptyStates();
         updateWelcome();
@@ -267,7 +269,8 @@ QWidget* Sidebar::buildExpanded(QAction* toggleAction, QAction* newRequestAction
     newRequest->setCursor(Qt::PointingHandCursor);
     newRequest->setMinimumHeight(34);
     connect(newRequest, &QPushButton::clicked, newRequestAction, &QAction::trigger);
-    auto* hint = new QLabel(tr("or press %1").arg(newRequestAction->shortcut().toString(QKeySequence::NativeText)));
+    auto* hint
+        = new QLabel(tr("or press %1").arg(newRequestAction->shortcut().toString(QKeySequence::NativeText)));
     hint->setObjectName(QStringLiteral("newRequestHint"));
     hint->setProperty("role", QStringLiteral("hint"));
     hint->setAlignment(Qt::AlignCenter);
@@ -310,7 +313,8 @@ QWidget* Sidebar::buildExpanded(QAction* toggleAction, QAction* newRequestAction
     m_panels = new QStackedWidget;
     m_panels->setObjectName(QStringLiteral("sidebarPanels"));
     for (const SidebarPanel panel : kPanels) {
-        auto* boundary = new PanelBoundary([this, panel] { return defaultPanel(panel); }, fallbackText(panel));
+        auto* boundary
+            = new PanelBoundary([this, panel] { return defaultPanel(panel); }, fallbackText(panel));
         boundary->setObjectName(panelKey(panel) + QStringLiteral("PanelBoundary"));
         m_panels->addWidget(boundary);
     }
@@ -352,14 +356,15 @@ QWidget* Sidebar::buildCompact(QAction* toggleAction)
     for (QAction* action : rowActions()) {
         const QString key = capitalized(action->objectName().chopped(6));
         column->addWidget(roundButton(action, QStringLiteral("compact") + key + QStringLiteral("Button"),
-                                      badgeSlot(action, true)),
-                          0, Qt::AlignHCenter);
+                              badgeSlot(action, true)),
+            0, Qt::AlignHCenter);
     }
     column->addStretch(1);
 
     m_compactIndicatorSlot = indicatorSlot(QStringLiteral("compactWorkspaceIndicatorSlot"));
     column->addWidget(m_compactIndicatorSlot, 0, Qt::AlignHCenter);
-    auto* settings = iconButton(QStringLiteral("settings"), tr("Settings"), QStringLiteral("compactSettingsButton"));
+    auto* settings
+        = iconButton(QStringLiteral("settings"), tr("Settings"), QStringLiteral("compactSettingsButton"));
     connect(settings, &QToolButton::clicked, this, &Sidebar::settingsRequested);
     column->addWidget(settings, 0, Qt::AlignHCenter);
     auto* help = iconButton(QStringLiteral("help"), tr("Help"), QStringLiteral("compactHelpButton"));
@@ -397,7 +402,8 @@ QWidget* Sidebar::buildWelcome()
     titleRow->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(titleRow);
 
-    auto* text = new QLabel(tr("Get started by creating a collection or importing existing API definitions."));
+    auto* text
+        = new QLabel(tr("Get started by creating a collection or importing existing API definitions."));
     text->setObjectName(QStringLiteral("welcomeText"));
     text->setWordWrap(true);
     text->setContentsMargins(24, 0, 4, 4);
@@ -412,9 +418,11 @@ QWidget* Sidebar::buildWelcome()
         connect(button, &QPushButton::clicked, this, signal);
         layout->addWidget(button);
     };
-    addButton(tr("Create New Collection"), "welcomeCreateCollection", true, &Sidebar::createCollectionRequested);
+    addButton(
+        tr("Create New Collection"), "welcomeCreateCollection", true, &Sidebar::createCollectionRequested);
     addButton(tr("Import Collection"), "welcomeImport", false, &Sidebar::importRequested);
-    addButton(tr("Create Environment"), "welcomeCreateEnvironment", false, &Sidebar::createEnvironmentRequested);
+    addButton(
+        tr("Create Environment"), "welcomeCreateEnvironment", false, &Sidebar::createEnvironmentRequested);
     return welcome;
 }
 
@@ -424,10 +432,10 @@ QWidget* Sidebar::defaultPanel(SidebarPanel panel)
     empty->setObjectName(panelKey(panel) + QStringLiteral("Empty"));
     if (panel == SidebarPanel::Collections) {
         connect(empty->setAction(tr("Create Collection"), QStringLiteral("createCollectionButton")),
-                &QPushButton::clicked, this, &Sidebar::createCollectionRequested);
+            &QPushButton::clicked, this, &Sidebar::createCollectionRequested);
     } else if (panel == SidebarPanel::Environments) {
         connect(empty->setAction(tr("Create Environment"), QStringLiteral("createEnvironmentButton")),
-                &QPushButton::clicked, this, &Sidebar::createEnvironmentRequested);
+            &QPushButton::clicked, this, &Sidebar::createEnvironmentRequested);
     }
     m_emptyStates[indexOf(panel)] = empty;
     updateEmptyStates();
@@ -454,7 +462,8 @@ void Sidebar::updateEmptyStates()
         case SidebarPanel::Environments:
             empty->setIcon(searching ? QString() : QStringLiteral("environments"));
             empty->setHeading(searching ? matching(tr("environments")) : tr("No environments yet"));
-            empty->setText(searching ? QString() : tr("Environments let you set and use variables across requests"));
+            empty->setText(
+                searching ? QString() : tr("Environments let you set and use variables across requests"));
             break;
         case SidebarPanel::History:
             empty->setIcon(searching ? QString() : QStringLiteral("history"));
@@ -463,7 +472,8 @@ void Sidebar::updateEmptyStates()
             break;
         case SidebarPanel::Favorites:
             empty->setIcon(searching ? QString() : QStringLiteral("favorites"));
-            empty->setHeading(searching ? tr("No requests match your filters") : tr("No saved requests found"));
+            empty->setHeading(
+                searching ? tr("No requests match your filters") : tr("No saved requests found"));
             empty->setText(QString());
             break;
         }
@@ -487,7 +497,8 @@ void Sidebar::setPanel(SidebarPanel panel, PanelBoundary::Factory factory)
 
 void Sidebar::setWorkspaceIndicator(QWidget* expanded, QWidget* compact)
 {
-    for (auto [slot, widget] : {std::pair{m_indicatorSlot, expanded}, std::pair{m_compactIndicatorSlot, compact}}) {
+    for (auto [slot, widget] :
+        { std::pair { m_indicatorSlot, expanded }, std::pair { m_compactIndicatorSlot, compact } }) {
         for (QWidget* old : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             old->deleteLater();
         if (widget != nullptr)
@@ -527,9 +538,9 @@ void Sidebar::setCounts(int collections, int environments)
     m_environments = environments;
     const PanelButton& c = m_panelButtons[indexOf(SidebarPanel::Collections)];
     const PanelButton& e = m_panelButtons[indexOf(SidebarPanel::Environments)];
-    for (QLabel* badge : {c.badge, c.compactBadge})
+    for (QLabel* badge : { c.badge, c.compactBadge })
         setBadgeCount(badge, collections);
-    for (QLabel* badge : {e.badge, e.compactBadge})
+    for (QLabel* badge : { e.badge, e.compactBadge })
         setBadgeCount(badge, environments);
     updateWelcome();
 }
@@ -541,7 +552,8 @@ void Sidebar::updatePanelChrome()
     m_search->setPlaceholderText(tr("Search %1...").arg(panelKey(m_panel)));
     const bool canAdd = m_panel == SidebarPanel::Collections || m_panel == SidebarPanel::Environments;
     m_addButton->setVisible(canAdd);
-    const QString addText = m_panel == SidebarPanel::Collections ? tr("Add Collection") : tr("Add Environment");
+    const QString addText
+        = m_panel == SidebarPanel::Collections ? tr("Add Collection") : tr("Add Environment");
     m_addButton->setToolTip(canAdd ? addText : QString());
     m_addButton->setAccessibleName(canAdd ? addText : QString());
 }

@@ -20,7 +20,7 @@ namespace brindlet {
 
 namespace {
 
-const ThemeColors kLight{
+const ThemeColors kLight {
     .primary = QColor::fromRgb(0x1890ffu),
     .primaryHover = QColor::fromRgb(0x40a9ffu),
     .primaryPressed = QColor::fromRgb(0x096dd9u),
@@ -53,7 +53,7 @@ const ThemeColors kLight{
     .jsonBackground = QColor::fromRgb(0xfafafau),
 };
 
-const ThemeColors kDark{
+const ThemeColors kDark {
     .primary = QColor::fromRgb(0x1890ffu),
     .primaryHover = QColor::fromRgb(0x40a9ffu),
     .primaryPressed = QColor::fromRgb(0x096dd9u),
@@ -87,29 +87,29 @@ const ThemeColors kDark{
 };
 
 // The names under which the style sheet template refers to the colours, as "@name".
-constexpr std::array kTokens{
-    std::pair{"primary", &ThemeColors::primary},
-    std::pair{"primaryHover", &ThemeColors::primaryHover},
-    std::pair{"primaryPressed", &ThemeColors::primaryPressed},
-    std::pair{"primarySoft", &ThemeColors::primarySoft},
-    std::pair{"success", &ThemeColors::success},
-    std::pair{"warning", &ThemeColors::warning},
-    std::pair{"error", &ThemeColors::error},
-    std::pair{"window", &ThemeColors::window},
-    std::pair{"surface", &ThemeColors::surface},
-    std::pair{"sidebar", &ThemeColors::sidebar},
-    std::pair{"elevated", &ThemeColors::elevated},
-    std::pair{"hover", &ThemeColors::hover},
-    std::pair{"border", &ThemeColors::border},
-    std::pair{"divider", &ThemeColors::divider},
-    std::pair{"text", &ThemeColors::text},
-    std::pair{"textSecondary", &ThemeColors::textSecondary},
-    std::pair{"textDisabled", &ThemeColors::textDisabled},
-    std::pair{"textOnPrimary", &ThemeColors::textOnPrimary},
-    std::pair{"neutralIcon", &ThemeColors::neutralIcon},
-    std::pair{"tooltip", &ThemeColors::tooltip},
-    std::pair{"tooltipText", &ThemeColors::tooltipText},
-    std::pair{"shadow", &ThemeColors::shadow},
+constexpr std::array kTokens {
+    std::pair { "primary", &ThemeColors::primary },
+    std::pair { "primaryHover", &ThemeColors::primaryHover },
+    std::pair { "primaryPressed", &ThemeColors::primaryPressed },
+    std::pair { "primarySoft", &ThemeColors::primarySoft },
+    std::pair { "success", &ThemeColors::success },
+    std::pair { "warning", &ThemeColors::warning },
+    std::pair { "error", &ThemeColors::error },
+    std::pair { "window", &ThemeColors::window },
+    std::pair { "surface", &ThemeColors::surface },
+    std::pair { "sidebar", &ThemeColors::sidebar },
+    std::pair { "elevated", &ThemeColors::elevated },
+    std::pair { "hover", &ThemeColors::hover },
+    std::pair { "border", &ThemeColors::border },
+    std::pair { "divider", &ThemeColors::divider },
+    std::pair { "text", &ThemeColors::text },
+    std::pair { "textSecondary", &ThemeColors::textSecondary },
+    std::pair { "textDisabled", &ThemeColors::textDisabled },
+    std::pair { "textOnPrimary", &ThemeColors::textOnPrimary },
+    std::pair { "neutralIcon", &ThemeColors::neutralIcon },
+    std::pair { "tooltip", &ThemeColors::tooltip },
+    std::pair { "tooltipText", &ThemeColors::tooltipText },
+    std::pair { "shadow", &ThemeColors::shadow },
 };
 
 QString cssColor(const QColor& color)
@@ -126,7 +126,7 @@ QString cssColor(const QColor& color)
 QPalette paletteFor(const ThemeColors& c)
 {
     QPalette p;
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
         p.setColor(group, QPalette::Window, c.window);
         p.setColor(group, QPalette::WindowText, c.text);
         p.setColor(group, QPalette::Base, c.surface);
@@ -151,7 +151,8 @@ QPalette paletteFor(const ThemeColors& c)
     p.setColor(QPalette::Disabled, QPalette::Window, c.window);
     p.setColor(QPalette::Disabled, QPalette::Base, c.hover);
     p.setColor(QPalette::Disabled, QPalette::Button, c.hover);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+    for (const auto role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText })
         p.setColor(QPalette::Disabled, role, c.textDisabled);
     p.setColor(QPalette::Disabled, QPalette::Highlight, c.border);
     p.setColor(QPalette::Disabled, QPalette::HighlightedText, c.textDisabled);
@@ -211,7 +212,7 @@ QString Theme::styleSheetFor(ThemeMode mode)
         last = match.capturedEnd();
         const QString name = match.captured(1);
         const auto found = std::find_if(kTokens.begin(), kTokens.end(),
-                                        [&](const auto& entry) { return name == QLatin1String(entry.first); });
+            [&](const auto& entry) { return name == QLatin1String(entry.first); });
         if (found == kTokens.end()) {
             qWarning("Theme: unknown colour @%s in the style sheet", qPrintable(name));
             out += match.captured(0);
@@ -229,11 +230,14 @@ QColor Theme::methodColor(QStringView method)
         QLatin1String method;
         QRgb color;
     };
-    static constexpr std::array kMethods{
-        MethodColor{QLatin1String("GET"), 0x52c41a},    MethodColor{QLatin1String("POST"), 0x1890ff},
-        MethodColor{QLatin1String("PUT"), 0xfaad14},    MethodColor{QLatin1String("DELETE"), 0xf5222d},
-        MethodColor{QLatin1String("PATCH"), 0x722ed1},  MethodColor{QLatin1String("OPTIONS"), 0x13c2c2},
-        MethodColor{QLatin1String("HEAD"), 0x8c8c8c},
+    static constexpr std::array kMethods {
+        MethodColor { QLatin1String("GET"), 0x52c41a },
+        MethodColor { QLatin1String("POST"), 0x1890ff },
+        MethodColor { QLatin1String("PUT"), 0xfaad14 },
+        MethodColor { QLatin1String("DELETE"), 0xf5222d },
+        MethodColor { QLatin1String("PATCH"), 0x722ed1 },
+        MethodColor { QLatin1String("OPTIONS"), 0x13c2c2 },
+        MethodColor { QLatin1String("HEAD"), 0x8c8c8c },
     };
     for (const auto& entry : kMethods) {
         if (method.compare(entry.method, Qt::CaseInsensitive) == 0)

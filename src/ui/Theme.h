@@ -20,9 +20,9 @@ struct ThemeColors {
     QColor warning;
     QColor error;
 
-    QColor window;   ///< the work area behind panels
-    QColor surface;  ///< panels, inputs, tables
-    QColor sidebar;  ///< the sidebar and the header
+    QColor window; ///< the work area behind panels
+    QColor surface; ///< panels, inputs, tables
+    QColor sidebar; ///< the sidebar and the header
     QColor elevated; ///< toasts, menus, pop-ups
     QColor hover;
     QColor border;

@@ -61,7 +61,9 @@ QColor ThemedIconEngine::colorOf(IconTone tone)
 }
 
 ThemedIconEngine::ThemedIconEngine(QString name, IconTone tone, IconTone checkedTone)
-    : m_name(std::move(name)), m_tone(tone), m_checkedTone(checkedTone)
+    : m_name(std::move(name))
+    , m_tone(tone)
+    , m_checkedTone(checkedTone)
 {
 }
 

@@ -16,8 +16,8 @@ enum class IconTone { Text, Secondary, Primary, OnPrimary, Success, Warning, Err
 class ThemedIconEngine final : public QIconEngine {
 public:
     /// `checkedTone` colours the icon of a checked button.
-    static QIcon icon(const QString& name, IconTone tone = IconTone::Text,
-                      IconTone checkedTone = IconTone::Primary);
+    static QIcon icon(
+        const QString& name, IconTone tone = IconTone::Text, IconTone checkedTone = IconTone::Primary);
     static QColor colorOf(IconTone tone);
 
     ThemedIconEngine(QString name, IconTone tone, IconTone checkedTone);

@@ -21,21 +21,24 @@ KindLook lookOf(NoticeKind kind)
 {
     switch (kind) {
     case NoticeKind::Success:
-        return {"success", "notice-success", IconTone::Success};
+        return { "success", "notice-success", IconTone::Success };
     case NoticeKind::Info:
-        return {"info", "notice-info", IconTone::Primary};
+        return { "info", "notice-info", IconTone::Primary };
     case NoticeKind::Warning:
-        return {"warning", "notice-warning", IconTone::Warning};
+        return { "warning", "notice-warning", IconTone::Warning };
     case NoticeKind::Error:
-        return {"error", "notice-error", IconTone::Error};
+        return { "error", "notice-error", IconTone::Error };
     }
-    return {"info", "notice-info", IconTone::Primary};
+    return { "info", "notice-info", IconTone::Primary };
 }
 
 } // namespace
 
 Toast::Toast(Notice notice, QWidget* parent)
-    : QFrame(parent), m_kind(notice.kind), m_duration(notice.duration), m_remaining(notice.duration)
+    : QFrame(parent)
+    , m_kind(notice.kind)
+    , m_duration(notice.duration)
+    , m_remaining(notice.duration)
 {
     const KindLook look = lookOf(notice.kind);
     setObjectName(QStringLiteral("toast"));

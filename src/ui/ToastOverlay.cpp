@@ -7,7 +7,9 @@
 
 namespace brindlet {
 
-ToastOverlay::ToastOverlay(QWidget* host) : QObject(host), m_host(host)
+ToastOverlay::ToastOverlay(QWidget* host)
+    : QObject(host)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("toastOverlay"));
     host->installEventFilter(this);

@@ -1,5 +1,5 @@
-#include "ui/EmptyState.h"
 #include "ui/MainWindow.h"
+#include "ui/EmptyState.h"
 #include "ui/Sidebar.h"
 #include "ui/Toast.h"
 #include "ui/ToastOverlay.h"
@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 
 #include <stdexcept>
@@ -17,8 +18,7 @@ using namespace brindlet;
 
 namespace {
 
-template <typename T = QWidget>
-T* find(const QWidget& root, const char* name)
+template <typename T = QWidget> T* find(const QWidget& root, const char* name)
 {
     return root.findChild<T*>(QString::fromLatin1(name));
 }
@@ -40,19 +40,20 @@ private Q_SLOTS:
                 unnamed << QString::fromLatin1(widget->metaObject()->className());
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(','))));
-        for (const char* name : {"newRequestButton", "sidebarSearch", "headerSearch", "headerSidebarToggle",
-                                 "collectionsButton", "environmentsButton", "historyButton", "importButton",
-                                 "exportButton", "favoritesButton", "settingsButton", "helpButton", "panelAddButton",
-                                 "welcomeBlock", "workspaceIndicatorSlot", "compactWorkspaceIndicatorSlot"})
+        for (const char* name : { "newRequestButton", "sidebarSearch", "headerSearch", "headerSidebarToggle",
+                 "collectionsButton", "environmentsButton", "historyButton", "importButton", "exportButton",
+                 "favoritesButton", "settingsButton", "helpButton", "panelAddButton", "welcomeBlock",
+                 "workspaceIndicatorSlot", "compactWorkspaceIndicatorSlot" })
             QVERIFY2(find(window, name) != nullptr, name);
     }
 
     void panelButtonsComeInOrderWithTheirTooltips()
     {
         MainWindow window;
-        const QStringList expected{"Collections", "Environments", "History", "Import", "Export", "Favorites"};
-        const QStringList names{"collectionsButton", "environmentsButton", "historyButton",
-                                "importButton",      "exportButton",       "favoritesButton"};
+        const QStringList expected { "Collections", "Environments", "History", "Import", "Export",
+            "Favorites" };
+        const QStringList names { "collectionsButton", "environmentsButton", "historyButton", "importButton",
+            "exportButton", "favoritesButton" };
         window.show();
         int lastX = -1;
         for (int i = 0; i < names.size(); ++i) {
@@ -110,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(toasts.front()->kind(), NoticeKind::Warning);
         QCOMPARE(toasts.front()->duration(), std::chrono::milliseconds(8000));
         QCOMPARE(toasts.front()->text(),
-                 QStringLiteral("Storage space is full. Some data may not be saved. Consider clearing your request history."));
+            QStringLiteral("Storage space is full. Some data may not be saved. Consider clearing your "
+                           "request history."));
     }
 
     void collapsingShowsTheIconBarAndExpandingRestoresTheWidth()
@@ -134,6 +136,33 @@ private Q_SLOTS:
         QTest::mouseClick(find<QAbstractButton>(window, "sidebarExpandButton"), Qt::LeftButton);
         QVERIFY(!sidebar->isCollapsed());
         QTRY_COMPARE(sidebar->width(), 360);
+    }
+
+    void draggingTheEdgeStopsAtTheLimits()
+    {
+        MainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* splitter = find<QSplitter>(window, "mainSplitter");
+        QSignalSpy widths(&window, &MainWindow::sidebarWidthChanged);
+        const auto drag = [&](int toX) {
+            QWidget* handle = splitter->handle(1);
+            const QPoint start = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, start);
+            QTest::mouseMove(handle, QPoint(toX - handle->x(), start.y()));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(toX - handle->x(), start.y()));
+        };
+
+        drag(1000);
+        QCOMPARE(window.sidebarWidth(), MainWindow::kMaxSidebarWidth);
+        QVERIFY(!widths.isEmpty());
+        QCOMPARE(widths.last().constFirst().toInt(), MainWindow::kMaxSidebarWidth);
+
+        drag(0); // past the expanded minimum the sidebar folds into its icon bar
+        QVERIFY(window.isSidebarCollapsed());
+        QTRY_COMPARE(window.sidebar()->width(), Sidebar::kCollapsedWidth);
+        QCOMPARE(window.sidebarWidth(), MainWindow::kMaxSidebarWidth); // kept for the next expand
     }
 
     void storedWidthsAreHeldBetweenTheLimits_data()
@@ -228,13 +257,14 @@ private Q_SLOTS:
         MainWindow window;
         window.show();
         Sidebar* sidebar = window.sidebar();
-        sidebar->setPanel(SidebarPanel::History, []() -> QWidget* { throw std::runtime_error("corrupt entry"); });
+        sidebar->setPanel(
+            SidebarPanel::History, []() -> QWidget* { throw std::runtime_error("corrupt entry"); });
         sidebar->setActivePanel(SidebarPanel::History);
         auto* boundary = find<PanelBoundary>(window, "historyPanelBoundary");
         QTRY_VERIFY(boundary != nullptr && boundary->isVisible());
         QVERIFY(boundary->hasError());
         QCOMPARE(boundary->findChild<QLabel*>(QStringLiteral("boundaryFallback"))->text(),
-                 QStringLiteral("Failed to load history"));
+            QStringLiteral("Failed to load history"));
 
         window.setWorkspacePanel([]() -> QWidget* { throw std::runtime_error("layout"); });
         auto* work = find<PanelBoundary>(window, "workspacePanelBoundary");

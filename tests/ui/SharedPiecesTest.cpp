@@ -5,6 +5,7 @@
 #include "ui/Toast.h"
 #include "ui/ToastOverlay.h"
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -84,6 +85,23 @@ private Q_SLOTS:
         QCOMPARE(toasts.back()->text(), QString::number(ToastOverlay::kMaxVisible + 1));
     }
 
+    void toastWaitsWhileThePointerRestsOnIt()
+    {
+        QWidget host;
+        host.resize(900, 600);
+        host.show();
+        ToastOverlay overlay(&host);
+        overlay.notify(notice(NoticeKind::Error, "read me", 40ms));
+        Toast* toast = overlay.toasts().front();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(toast, &enter);
+        QTest::qWait(120);
+        QCOMPARE(overlay.toasts().size(), 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(toast, &leave);
+        QTRY_VERIFY(overlay.toasts().isEmpty());
+    }
+
     void toastActionRunsOnceAndCloses()
     {
         QWidget host;
@@ -92,7 +110,7 @@ private Q_SLOTS:
         ToastOverlay overlay(&host);
         int runs = 0;
         Notice withAction = notice(NoticeKind::Error, "Security Error: private address");
-        withAction.action = NoticeAction{.label = "Allow", .run = [&] { ++runs; }};
+        withAction.action = NoticeAction { .label = "Allow", .run = [&] { ++runs; } };
         overlay.notify(std::move(withAction));
         overlay.notify(notice(NoticeKind::Info, "no action"));
         QVERIFY(overlay.toasts().back()->findChild<QPushButton*>(QStringLiteral("toastAction")) == nullptr);
@@ -108,16 +126,18 @@ private Q_SLOTS:
     void confirmationIsAnsweredByTheSeamOnce()
     {
         ConfirmDialog::setNextAnswer(true);
-        QVERIFY(ConfirmDialog::ask(nullptr, QStringLiteral("Delete"), QStringLiteral("Sure?"), QStringLiteral("Delete")));
+        QVERIFY(ConfirmDialog::ask(
+            nullptr, QStringLiteral("Delete"), QStringLiteral("Sure?"), QStringLiteral("Delete")));
         ConfirmDialog::setNextAnswer(false);
-        QVERIFY(!ConfirmDialog::ask(nullptr, QStringLiteral("Clear"), QStringLiteral("Sure?"), QStringLiteral("Clear")));
+        QVERIFY(!ConfirmDialog::ask(
+            nullptr, QStringLiteral("Clear"), QStringLiteral("Sure?"), QStringLiteral("Clear")));
     }
 
     void confirmationOffersCancelFirstAndTheDangerousButton()
     {
         ConfirmDialog dialog(QStringLiteral("Delete Environment"),
-                             QStringLiteral("Are you sure you want to delete this environment? This action cannot be undone."),
-                             QStringLiteral("Delete"));
+            QStringLiteral("Are you sure you want to delete this environment? This action cannot be undone."),
+            QStringLiteral("Delete"));
         auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("confirmCancelButton"));
         auto* danger = dialog.findChild<QPushButton*>(QStringLiteral("confirmDangerButton"));
         QVERIFY(cancel != nullptr && danger != nullptr);
@@ -125,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(danger->text(), QStringLiteral("Delete"));
         QCOMPARE(danger->property("role").toString(), QStringLiteral("danger"));
         QVERIFY(cancel->isDefault());
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("confirmTitle"))->text(), QStringLiteral("Delete Environment"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("confirmTitle"))->text(),
+            QStringLiteral("Delete Environment"));
 
         dialog.show();
         QTest::mouseClick(danger, Qt::LeftButton);
@@ -139,7 +160,8 @@ private Q_SLOTS:
         const QString text = QStringLiteral("TOKEN=\"ä€\"\r\nEMPTY=");
 
         FileSaver::setNextFileName(path);
-        auto saved = FileSaver::saveText(nullptr, text, QStringLiteral("export.env"), QStringLiteral("text/plain"));
+        auto saved
+            = FileSaver::saveText(nullptr, text, QStringLiteral("export.env"), QStringLiteral("text/plain"));
         QVERIFY(saved.has_value());
         QCOMPARE(saved->value_or(QString()), path);
         QFile file(path);
@@ -148,15 +170,15 @@ private Q_SLOTS:
         file.close();
 
         FileSaver::setNextFileName(QString()); // the user cancels
-        auto cancelled = FileSaver::saveText(nullptr, QStringLiteral("x"), QStringLiteral("a.json"),
-                                             QStringLiteral("application/json"));
+        auto cancelled = FileSaver::saveText(
+            nullptr, QStringLiteral("x"), QStringLiteral("a.json"), QStringLiteral("application/json"));
         QVERIFY(cancelled.has_value());
         QVERIFY(!cancelled->has_value());
 
         const QString missingFolder = dir.filePath(QStringLiteral("gone/a.json"));
         FileSaver::setNextFileName(missingFolder);
-        auto failed = FileSaver::saveText(nullptr, QStringLiteral("{}"), QStringLiteral("a.json"),
-                                          QStringLiteral("application/json"));
+        auto failed = FileSaver::saveText(
+            nullptr, QStringLiteral("{}"), QStringLiteral("a.json"), QStringLiteral("application/json"));
         QVERIFY(!failed.has_value());
         QVERIFY(QString::fromStdString(failed.error().message).contains(QStringLiteral("a.json")));
         QVERIFY(!QFile::exists(missingFolder));
@@ -167,12 +189,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("fallback");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exception, text fallback") << 0 << "Failed to load history" << "Failed to load history";
-        QTest::newRow("nothing built, text fallback") << 1 << "Failed to load favorites" << "Failed to load favorites";
-        QTest::newRow("exception, error page")
-            << 0 << "" << "Something went wrong|bad member";
-        QTest::newRow("unknown exception, error page")
-            << 2 << "" << "Something went wrong|An unexpected error occurred";
+        QTest::newRow("exception, text fallback") << 0 << "Failed to load history"
+                                                  << "Failed to load history";
+        QTest::newRow("nothing built, text fallback") << 1 << "Failed to load favorites"
+                                                      << "Failed to load favorites";
+        QTest::newRow("exception, error page") << 0 << ""
+                                               << "Something went wrong|bad member";
+        QTest::newRow("unknown exception, error page") << 2 << ""
+                                                       << "Something went wrong|An unexpected error occurred";
     }
 
     void boundaryShowsItsFallbackWhenBuildingFails()
@@ -218,7 +242,7 @@ private Q_SLOTS:
     void failingFallbackStillLeavesAnErrorPage()
     {
         PanelBoundary boundary([]() -> QWidget* { throw std::runtime_error("panel"); },
-                               PanelBoundary::Factory([]() -> QWidget* { throw std::runtime_error("fallback"); }));
+            PanelBoundary::Factory([]() -> QWidget* { throw std::runtime_error("fallback"); }));
         QCOMPARE(shownText(&boundary), QStringLiteral("Something went wrong|panel"));
     }
 };

@@ -34,7 +34,7 @@ private Q_SLOTS:
         theme.apply(ThemeMode::Dark);
         QCOMPARE(changed.count(), 1); // applying the current mode again is no change
 
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ThemeMode mode : { ThemeMode::Light, ThemeMode::Dark }) {
             theme.apply(mode);
             QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(0x18, 0x90, 0xff));
         }
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void everyColourOfTheSheetIsDefinedByTheTheme()
     {
         static const QRegularExpression token(QStringLiteral("@[A-Za-z]"));
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const ThemeMode mode : { ThemeMode::Light, ThemeMode::Dark }) {
             const QString sheet = Theme::styleSheetFor(mode);
             QVERIFY(sheet.contains(QStringLiteral("#1890ff")));
             const auto leftover = token.match(sheet);
@@ -55,15 +55,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("color");
-        QTest::newRow("GET") << "GET" << "#52c41a";
-        QTest::newRow("lower-case post") << "post" << "#1890ff";
-        QTest::newRow("PUT") << "PUT" << "#faad14";
-        QTest::newRow("DELETE") << "Delete" << "#f5222d";
-        QTest::newRow("PATCH") << "PATCH" << "#722ed1";
-        QTest::newRow("OPTIONS") << "OPTIONS" << "#13c2c2";
-        QTest::newRow("HEAD") << "HEAD" << "#8c8c8c";
-        QTest::newRow("imported PROPFIND") << "PROPFIND" << "#8c8c8c";
-        QTest::newRow("empty") << "" << "#8c8c8c";
+        QTest::newRow("GET") << "GET"
+                             << "#52c41a";
+        QTest::newRow("lower-case post") << "post"
+                                         << "#1890ff";
+        QTest::newRow("PUT") << "PUT"
+                             << "#faad14";
+        QTest::newRow("DELETE") << "Delete"
+                                << "#f5222d";
+        QTest::newRow("PATCH") << "PATCH"
+                               << "#722ed1";
+        QTest::newRow("OPTIONS") << "OPTIONS"
+                                 << "#13c2c2";
+        QTest::newRow("HEAD") << "HEAD"
+                              << "#8c8c8c";
+        QTest::newRow("imported PROPFIND") << "PROPFIND"
+                                           << "#8c8c8c";
+        QTest::newRow("empty") << ""
+                               << "#8c8c8c";
     }
 
     void methodColours()

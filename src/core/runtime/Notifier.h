@@ -20,11 +20,14 @@ struct NoticeAction {
 /// A short notification: the text is shown exactly as given.
 struct Notice {
     /// How long a notice stays when its sender names no duration.
-    static constexpr std::chrono::milliseconds kDefaultDuration{3000};
+    static constexpr std::chrono::milliseconds kDefaultDuration { 3000 };
 
     Notice(NoticeKind kind, std::string message, std::optional<NoticeAction> action = std::nullopt,
-           std::chrono::milliseconds duration = kDefaultDuration)
-        : kind(kind), message(std::move(message)), action(std::move(action)), duration(duration)
+        std::chrono::milliseconds duration = kDefaultDuration)
+        : kind(kind)
+        , message(std::move(message))
+        , action(std::move(action))
+        , duration(duration)
     {
     }
 
