@@ -23,9 +23,10 @@ public:
 
     /// Deepest nesting of schemas expanded into one example; deeper schemas give an empty object.
     static constexpr std::size_t kMaxDepth = 32;
-    /// Most values one example may hold. Schemas that share sub-schemas can describe examples that
-    /// grow exponentially with depth; past this budget further schemas give an empty object.
-    static constexpr std::size_t kMaxValues = 10'000;
+    /// Most values one example may hold, far more than a request body anyone edits by hand. Schemas
+    /// that share sub-schemas can describe examples that grow exponentially with depth; past this
+    /// budget further schemas give an empty object.
+    static constexpr std::size_t kMaxValues = 1'000;
 
     /// `resolver` must outlive the generator.
     SchemaExampleGenerator(ReferenceResolver& resolver, Style style)

@@ -1,0 +1,365 @@
+// Importing large OpenAPI documents and Postman collections, against plain JSON parsing of the same
+// text measured in the same run. Peak memory is counted by replacing the global allocator and is
+// reported as a multiple of the document's size.
+#include "core/formats/OpenApiImport.h"
+#include "core/formats/PostmanImport.h"
+#include "core/formats/YamlReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+
+std::size_t g_liveBytes = 0;
+std::size_t g_peakBytes = 0;
+
+void* countedAllocation(std::size_t size)
+{
+    void* pointer = std::malloc(size == 0 ? 1 : size);
+    if (!pointer)
+        throw std::bad_alloc();
+    g_liveBytes += malloc_usable_size(pointer);
+    g_peakBytes = std::max(g_peakBytes, g_liveBytes);
+    return pointer;
+}
+
+void countedRelease(void* pointer) noexcept
+{
+    if (!pointer)
+        return;
+    g_liveBytes -= malloc_usable_size(pointer);
+    std::free(pointer);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size)
+{
+    return countedAllocation(size);
+}
+void operator delete(void* pointer) noexcept
+{
+    countedRelease(pointer);
+}
+void operator delete[](void* pointer) noexcept
+{
+    countedRelease(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept
+{
+    countedRelease(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept
+{
+    countedRelease(pointer);
+}
+
+namespace brindlet {
+namespace {
+
+constexpr int kOperations = 1000;
+constexpr int kSchemas = 120;
+constexpr int kPostmanRequests = 5000;
+
+std::string prose(int seed, std::size_t length)
+{
+    static const std::string kWords
+        = "the pet store keeps every order with its owner and ships it within two days "
+          "unless the warehouse reports a delay for the region ";
+    std::string text;
+    for (std::size_t i = static_cast<std::size_t>(seed) % kWords.size(); text.size() < length;
+         i = (i + 7) % kWords.size())
+        text += kWords[i];
+    return text;
+}
+
+std::string schemaRef(int index)
+{
+    return "#/components/schemas/S" + std::to_string(index % kSchemas);
+}
+
+Json scalarProperty(int index, int p)
+{
+    if (p % 2 == 0)
+        return { { "type", "string" }, { "description", prose(index + p, 120) } };
+    return { { "type", "integer" }, { "minimum", p } };
+}
+
+// The shape real documents have: resources (the first half) hold scalars, a reference to a small
+// leaf schema, a list of another and a reference to their own kind; leaves hold only scalars. With
+// `fanOut` every schema instead refers to two others, so that a fully expanded example would grow
+// exponentially with depth: the case the example budget exists for.
+Json schema(int index, bool fanOut)
+{
+    Json properties = Json::object();
+    for (int p = 0; p < 9; ++p)
+        properties["field" + std::to_string(p)] = scalarProperty(index, p);
+    constexpr int kLeaves = kSchemas / 2;
+    if (fanOut) {
+        properties["children"] = { { "type", "array" }, { "items", { { "$ref", schemaRef(index + 1) } } } };
+        properties["related"] = { { "$ref", schemaRef(index + 7) } };
+    } else if (index < kLeaves) {
+        properties["owner"] = { { "$ref", schemaRef(kLeaves + index % kLeaves) } };
+        properties["entries"] = { { "type", "array" },
+            { "items", { { "$ref", schemaRef(kLeaves + (index * 7) % kLeaves) } } } };
+        properties["parent"] = { { "$ref", schemaRef(index) } };
+    }
+    return { { "type", "object" }, { "description", prose(index, 300) }, { "properties", properties } };
+}
+
+// About 8 MB of JSON per thousand operations over shared, mutually referring schemas.
+Json openApiDocument(int operations, bool fanOut = false)
+{
+    Json document = { { "openapi", "3.0.3" },
+        { "info", { { "title", "Generated" }, { "description", prose(1, 400) } } },
+        { "servers", { { { "url", "https://api.example.com/v1" } } } } };
+    Json& paths = document["paths"];
+    for (int i = 0; i < operations; i += 2) {
+        const std::string path = "/resource" + std::to_string(i) + "/{id}";
+        for (const char* method : { "get", "post" }) {
+            Json operation = { { "tags", { "group" + std::to_string(i % 25) } },
+                { "summary", "Operation " + std::to_string(i) + " " + method },
+                { "description", prose(i, 6500) },
+                { "parameters",
+                    { { { "name", "id" }, { "in", "path" }, { "required", true },
+                          { "schema", { { "type", "string" } } } },
+                        { { "name", "limit" }, { "in", "query" }, { "example", 10 },
+                            { "description", prose(i, 200) } },
+                        { { "name", "X-Request-Id" }, { "in", "header" }, { "example", "abc" } } } },
+                { "responses",
+                    { { "200",
+                        { { "description", prose(i + 3, 600) },
+                            { "content",
+                                { { "application/json",
+                                    { { "schema",
+                                        { { "$ref",
+                                            "#/components/schemas/S"
+                                                + std::to_string(i % kSchemas) } } } } } } } } } } } };
+            if (std::string(method) == "post")
+                operation["requestBody"] = { { "content",
+                    { { "application/json",
+                        { { "schema",
+                            { { "$ref",
+                                "#/components/schemas/S" + std::to_string((i * 3) % kSchemas) } } } } } } } };
+            paths[path][method] = std::move(operation);
+        }
+    }
+    Json& schemas = document["components"]["schemas"];
+    for (int s = 0; s < kSchemas; ++s)
+        schemas["S" + std::to_string(s)] = schema(s, fanOut);
+    return document;
+}
+
+// Block-style YAML with every text double-quoted, the shape YAML tools write.
+void writeYaml(const Json& value, int indent, std::string& out)
+{
+    const std::string pad(static_cast<std::size_t>(indent), ' ');
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            out += pad + Json(key).dump() + ":";
+            if (member.is_structured() && !member.empty()) {
+                out += "\n";
+                writeYaml(member, indent + 2, out);
+            } else {
+                out += " " + member.dump() + "\n";
+            }
+        }
+    } else if (value.is_array()) {
+        for (const auto& entry : value) {
+            out += pad + "-";
+            if (entry.is_structured() && !entry.empty()) {
+                out += "\n";
+                writeYaml(entry, indent + 2, out);
+            } else {
+                out += " " + entry.dump() + "\n";
+            }
+        }
+    }
+}
+
+Json postmanCollection()
+{
+    Json folders = Json::array();
+    for (int f = 0; f < 50; ++f) {
+        Json items = Json::array();
+        for (int r = 0; r < kPostmanRequests / 50; ++r) {
+            const int n = f * 100 + r;
+            items.push_back({ { "name", "Request " + std::to_string(n) },
+                { "request",
+                    { { "method", n % 2 ? "POST" : "GET" },
+                        { "header",
+                            { { { "key", "Accept" }, { "value", "application/json" } },
+                                { { "key", "X-Trace" }, { "value", "{{trace}}" }, { "disabled", true } } } },
+                        { "url",
+                            { { "raw", "{{base}}/items/" + std::to_string(n) + "?page=1" },
+                                { "host", { "{{base}}" } }, { "path", { "items", std::to_string(n) } },
+                                { "query", { { { "key", "page" }, { "value", "1" } } } } } },
+                        { "body",
+                            { { "mode", "raw" }, { "raw", "{\"name\": \"" + prose(n, 200) + "\"}" },
+                                { "options", { { "raw", { { "language", "json" } } } } } } },
+                        { "auth",
+                            { { "type", "bearer" },
+                                { "bearer", { { { "key", "token" }, { "value", "{{token}}" } } } } } } } } });
+        }
+        folders.push_back({ { "name", "Folder " + std::to_string(f) }, { "item", std::move(items) } });
+    }
+    return { { "info",
+                 { { "name", "Large" },
+                     { "schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" } } },
+        { "item", std::move(folders) },
+        { "variable", { { { "key", "base" }, { "value", "https://api.example.com" } } } } };
+}
+
+const std::string& openApiJson()
+{
+    static const std::string text = openApiDocument(kOperations).dump();
+    return text;
+}
+
+const std::string& openApiYaml()
+{
+    static const std::string text = [] {
+        std::string out;
+        writeYaml(openApiDocument(kOperations), 0, out);
+        return out;
+    }();
+    return text;
+}
+
+const std::string& fanOutOpenApiJson()
+{
+    static const std::string text = openApiDocument(kOperations, true).dump();
+    return text;
+}
+
+// The size of the largest documents users bring: about 50 MB.
+const std::string& hugeOpenApiJson()
+{
+    static const std::string text = openApiDocument(6 * kOperations).dump();
+    return text;
+}
+
+const std::string& postmanJson()
+{
+    static const std::string text = postmanCollection().dump();
+    return text;
+}
+
+// Runs `work` once per iteration and reports the highest memory it held, as a multiple of `text`.
+template <typename Work> void measure(benchmark::State& state, const std::string& text, Work&& work)
+{
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t baseline = g_liveBytes;
+        g_peakBytes = baseline;
+        work();
+        peak = std::max(peak, g_peakBytes - baseline);
+    }
+    state.counters["doc_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peak_x_doc"] = static_cast<double>(peak) / static_cast<double>(text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void referenceJsonParse(benchmark::State& state, const std::string& text)
+{
+    measure(state, text, [&] { benchmark::DoNotOptimize(Json::parse(text)); });
+}
+
+void BM_OpenApiJson_ReferenceParse(benchmark::State& state)
+{
+    referenceJsonParse(state, openApiJson());
+}
+
+void BM_OpenApiJson_ToCollection(benchmark::State& state)
+{
+    measure(state, openApiJson(), [] {
+        auto collection = convertOpenApiDocument(*parseJsonOrYaml(openApiJson()));
+        if (!collection || collection->items.size() != 25)
+            std::abort();
+        benchmark::DoNotOptimize(collection);
+    });
+}
+
+void BM_OpenApiYaml_ParseOnly(benchmark::State& state)
+{
+    measure(state, openApiYaml(), [] { benchmark::DoNotOptimize(parseYaml(openApiYaml())); });
+}
+
+void BM_OpenApiYaml_ToCollection(benchmark::State& state)
+{
+    measure(state, openApiYaml(), [] {
+        auto collection = convertOpenApiDocument(*parseJsonOrYaml(openApiYaml()));
+        if (!collection || collection->items.size() != 25)
+            std::abort();
+        benchmark::DoNotOptimize(collection);
+    });
+}
+
+void BM_OpenApiJson_FanOutSchemas_ToCollection(benchmark::State& state)
+{
+    measure(state, fanOutOpenApiJson(), [] {
+        auto collection = convertOpenApiDocument(*parseJsonOrYaml(fanOutOpenApiJson()));
+        if (!collection || collection->items.size() != 25)
+            std::abort();
+        benchmark::DoNotOptimize(collection);
+    });
+}
+
+void BM_OpenApiJson_PasteFirstOperation(benchmark::State& state)
+{
+    measure(state, openApiJson(), [] { benchmark::DoNotOptimize(parseOpenApiRequest(openApiJson())); });
+}
+
+void BM_OpenApiJson50MB_ReferenceParse(benchmark::State& state)
+{
+    referenceJsonParse(state, hugeOpenApiJson());
+}
+
+void BM_OpenApiJson50MB_ToCollection(benchmark::State& state)
+{
+    measure(state, hugeOpenApiJson(), [] {
+        auto collection = convertOpenApiDocument(*parseJsonOrYaml(hugeOpenApiJson()));
+        if (!collection || collection->items.size() != 25)
+            std::abort();
+        benchmark::DoNotOptimize(collection);
+    });
+}
+
+void BM_Postman5000_ReferenceParse(benchmark::State& state)
+{
+    referenceJsonParse(state, postmanJson());
+}
+
+void BM_Postman5000_ToCollection(benchmark::State& state)
+{
+    measure(state, postmanJson(), [] {
+        auto imported = convertPostmanCollection(Json::parse(postmanJson()));
+        if (!imported || imported->collection.items.size() != 50)
+            std::abort();
+        benchmark::DoNotOptimize(imported);
+    });
+}
+
+BENCHMARK(BM_OpenApiJson_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenApiJson_ToCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenApiJson_FanOutSchemas_ToCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenApiJson_PasteFirstOperation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenApiYaml_ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenApiYaml_ToCollection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenApiJson50MB_ReferenceParse)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenApiJson50MB_ToCollection)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Postman5000_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Postman5000_ToCollection)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace brindlet
