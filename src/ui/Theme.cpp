@@ -11,10 +11,13 @@
 #include <utility>
 
 // The resources of a static library reach the program only when something refers to them.
-static void initBrindletResources()
+// Registering them while the program starts lets the entry use them before any screen exists.
+static bool initBrindletResources()
 {
     Q_INIT_RESOURCE(assets);
+    return true;
 }
+[[maybe_unused]] static const bool kResourcesRegistered = initBrindletResources();
 
 namespace brindlet {
 
@@ -170,11 +173,6 @@ QString readTemplate()
 }
 
 } // namespace
-
-Theme::Theme()
-{
-    initBrindletResources();
-}
 
 Theme& Theme::instance()
 {

@@ -75,7 +75,7 @@ Q_SIGNALS:
     void changed(brindlet::ThemeMode mode);
 
 private:
-    Theme();
+    Theme() = default;
 
     ThemeMode m_mode = ThemeMode::Light;
     bool m_applied = false;

@@ -15,7 +15,6 @@ namespace {
 
 QByteArray svgSource(const QString& name)
 {
-    Theme::instance(); // makes sure the resources are registered
     static QHash<QString, QByteArray> sources;
     if (const auto it = sources.constFind(name); it != sources.constEnd())
         return *it;
