@@ -463,6 +463,13 @@ TextMap collectionVariables(const Json& document)
     return variables;
 }
 
+bool hasCollectionSchema(const Json& document)
+{
+    const Json* schema = memberOf(document, "info", "schema");
+    return schema && schema->is_string()
+        && schema->get_ref<const std::string&>().find("collection") != std::string::npos;
+}
+
 template <typename Convert> auto guarded(Convert&& convert) -> decltype(convert())
 {
     try {
@@ -484,10 +491,7 @@ Error nestedTooDeeply()
 
 bool isPostmanCollectionText(std::string_view text)
 {
-    const Json value = Json::parse(text, nullptr, false);
-    const Json* schema = memberOf(value, "info", "schema");
-    return schema && schema->is_string()
-        && schema->get_ref<const std::string&>().find("collection") != std::string::npos;
+    return hasCollectionSchema(Json::parse(text, nullptr, false));
 }
 
 Result<Request> parsePostmanRequest(std::string_view text)
@@ -498,7 +502,7 @@ Result<Request> parsePostmanRequest(std::string_view text)
             return std::unexpected(Error::make("invalid_json", std::string(kInvalidJson)));
         if (nestingExceeds(document))
             return std::unexpected(nestedTooDeeply());
-        if (isPostmanCollectionText(text)) {
+        if (hasCollectionSchema(document)) {
             static const Json kNoItems;
             const Json* items = memberOf(document, "item");
             const Json* item = firstRequestItem(items ? *items : kNoItems);
