@@ -8,9 +8,11 @@
 #include "ui/ToastOverlay.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -203,6 +205,24 @@ void MainWindow::setWorkspacePanel(PanelBoundary::Factory factory)
     m_workspaceBoundary->setParent(nullptr);
     m_workspaceBoundary->deleteLater();
     m_workspaceBoundary = boundary;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeCleared || !m_closeGuard) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    const bool held = m_closeGuard([window = QPointer<MainWindow>(this)] {
+        if (!window)
+            return;
+        window->m_closeCleared = true;
+        window->close();
+    });
+    if (held)
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showStorageFullWarning()

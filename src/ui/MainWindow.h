@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QSplitter;
 
@@ -45,6 +47,11 @@ public:
     /// Replaces the work area's content with the widget `factory` builds, inside an error boundary.
     void setWorkspacePanel(PanelBoundary::Factory factory);
 
+    /// Asked when the window is about to close. It returns true when it holds the close back
+    /// (to save pending work first) and calls `closeNow` once it is done; false closes at once.
+    using CloseGuard = std::function<bool(std::function<void()> closeNow)>;
+    void setCloseGuard(CloseGuard guard) { m_closeGuard = std::move(guard); }
+
     /// Tells the user that the state could not be written in full.
     void showStorageFullWarning();
 
@@ -60,6 +67,9 @@ Q_SIGNALS:
     void sidebarCollapsedChanged(bool collapsed);
     /// A drag of the sidebar's edge changed its width.
     void sidebarWidthChanged(int width);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QAction* addShortcut(const QString& text, const QString& objectName, const QList<QKeySequence>& keys);
@@ -77,6 +87,8 @@ private:
     QAction* m_saveAction = nullptr;
     QAction* m_cancelSendAction = nullptr;
     QAction* m_toggleSidebarAction = nullptr;
+    CloseGuard m_closeGuard;
+    bool m_closeCleared = false;
     bool m_sidebarCollapsed = false;
     int m_sidebarWidth = kDefaultSidebarWidth;
 };

@@ -115,6 +115,31 @@ private Q_SLOTS:
                            "request history."));
     }
 
+    void closingWaitsForTheGuardWhenItHoldsTheCloseBack()
+    {
+        MainWindow window;
+        window.show();
+        std::function<void()> finish;
+        int asked = 0;
+        window.setCloseGuard([&](std::function<void()> closeNow) {
+            ++asked;
+            finish = std::move(closeNow);
+            return true;
+        });
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(asked, 1);
+        finish(); // the pending work is saved
+        QVERIFY(!window.isVisible());
+        QCOMPARE(asked, 1);
+
+        MainWindow idle;
+        idle.show();
+        idle.setCloseGuard([](std::function<void()>) { return false; });
+        QVERIFY(idle.close());
+        QVERIFY(!idle.isVisible());
+    }
+
     void collapsingShowsTheIconBarAndExpandingRestoresTheWidth()
     {
         MainWindow window;
