@@ -48,9 +48,10 @@ std::string textForm(const Json& value)
             return "null";
         char buffer[32];
         const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-        return ec == std::errc() ? std::string(buffer, end) : value.dump();
+        return ec == std::errc() ? std::string(buffer, end) : std::string("null");
     }
-    return value.dump();
+    // Texts read from YAML are not checked for valid UTF-8; a bad byte must not end the import.
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string textOr(const Json* value, std::string_view fallback)

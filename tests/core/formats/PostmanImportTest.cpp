@@ -273,6 +273,10 @@ TEST(PostmanEnvironment, KeepsEnabledVariablesLaterOnesWinning)
         expected.set(key, value);
     EXPECT_EQ(environment.variables, expected);
 
+    // A YAML reader hands over texts unchecked; a value holding a bad byte is still read.
+    Json structured = { { "values", { { { "key", "map" }, { "value", { { "x", "\xff" } } } } } } };
+    EXPECT_EQ(*convertPostmanEnvironment(structured).variables.find("map"), "{\"x\":\"\xef\xbf\xbd\"}");
+
     const Environment bare = convertPostmanEnvironment(Json::parse(R"({"values": {"a": 1}})"));
     EXPECT_EQ(bare.id.size(), 36u);
     EXPECT_EQ(bare.name, "Imported Environment");
