@@ -1,11 +1,13 @@
 #include "core/formats/ShellWords.h"
 
+#include "core/formats/TextUtil.h"
+
 #include <cstdint>
 
 namespace brindlet {
 namespace {
 
-constexpr std::string_view kUnclosedQuote = "Unclosed quote in the command";
+constexpr std::string_view kUnclosedQuote = "A quote is not closed";
 
 bool isBlank(char c)
 {
@@ -185,7 +187,7 @@ private:
                 break;
             }
             if (!ok)
-                return std::unexpected(Error::make("parse", std::string(kUnclosedQuote)));
+                return std::unexpected(Error::make("unclosed_quote", std::string(kUnclosedQuote)));
         }
         return word;
     }
@@ -527,39 +529,16 @@ private:
     std::size_t m_pos = 0;
 };
 
-std::string_view trimView(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(first, last - first + 1);
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 // Returns the comment text of a comment line, or nothing for any other line.
 std::optional<std::string_view> commentOf(std::string_view trimmedLine, ShellDialect dialect)
 {
     if (trimmedLine.starts_with('#'))
-        return trimView(trimmedLine.substr(1));
+        return trim(trimmedLine.substr(1));
     if (dialect == ShellDialect::Cmd) {
         if (trimmedLine.starts_with("::"))
-            return trimView(trimmedLine.substr(2));
+            return trim(trimmedLine.substr(2));
         if (startsWithNoCase(trimmedLine, "rem") && (trimmedLine.size() == 3 || isBlank(trimmedLine[3])))
-            return trimView(trimmedLine.substr(3));
+            return trim(trimmedLine.substr(3));
     }
     return std::nullopt;
 }
@@ -578,7 +557,7 @@ void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wante
         auto eol = text.find('\n', pos);
         if (eol == std::string_view::npos)
             eol = text.size();
-        const auto line = trimView(text.substr(pos, eol - pos));
+        const auto line = trim(text.substr(pos, eol - pos));
         if (line.empty()) {
             afterBlank = true;
             comment.clear();
@@ -613,7 +592,7 @@ void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wante
                 auto lineEnd = text.find('\n', lineStart);
                 if (lineEnd == std::string_view::npos)
                     lineEnd = text.size();
-                if (trimView(text.substr(lineStart, lineEnd - lineStart)).empty())
+                if (trim(text.substr(lineStart, lineEnd - lineStart)).empty())
                     break;
                 lineStart = lineEnd + 1;
             }
@@ -628,11 +607,11 @@ void scanScript(std::string_view text, ShellDialect dialect, const Wanted& wante
 
 ShellDialect detectShellDialect(std::string_view text)
 {
-    const auto trimmed = trimView(text);
+    const auto trimmed = trim(text);
     // A caret or a backtick that ends a line is a continuation and names its shell.
     for (std::size_t eol = trimmed.find('\n'); eol != std::string_view::npos;
          eol = trimmed.find('\n', eol + 1)) {
-        const auto line = trimView(trimmed.substr(0, eol));
+        const auto line = trim(trimmed.substr(0, eol));
         if (line.ends_with('^'))
             return ShellDialect::Cmd;
         if (line.ends_with('`'))
@@ -644,9 +623,18 @@ ShellDialect detectShellDialect(std::string_view text)
         return ShellDialect::Cmd;
     if (!startsWithNoCase(trimmed, "curl.exe"))
         return ShellDialect::Posix;
-    if (trimmed.find('`') != std::string_view::npos)
-        return ShellDialect::PowerShell;
-    return ShellDialect::Cmd;
+    // A one-line Windows command: PowerShell escapes with backticks, cmd with backslashes and
+    // doubled percent signs and carets. The escapes that are more frequent name the shell.
+    const auto count = [&](std::string_view what) {
+        std::size_t n = 0;
+        for (auto at = trimmed.find(what); at != std::string_view::npos;
+             at = trimmed.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    const std::size_t powerShell = count("`\"") + count("`$") + count("``");
+    const std::size_t cmd = count("\\\"") + count("%%") + count("^^");
+    return powerShell > cmd ? ShellDialect::PowerShell : ShellDialect::Cmd;
 }
 
 Result<std::vector<std::string>> splitShellWords(std::string_view text)
@@ -663,7 +651,7 @@ Result<std::vector<std::string>> splitShellWords(std::string_view text)
             return false;
         });
     if (!first)
-        return std::unexpected(Error::make("parse", "The text holds no command"));
+        return std::unexpected(Error::make("no_command", "The text holds no command"));
     if (first->error)
         return std::unexpected(*first->error);
     return std::move(first->words);

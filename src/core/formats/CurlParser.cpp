@@ -1,0 +1,680 @@
+#include "core/formats/CurlParser.h"
+
+#include "core/formats/ShellWords.h"
+#include "core/formats/TextUtil.h"
+#include "core/model/Base64.h"
+#include "core/model/Id.h"
+#include "core/url/PercentEncoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace brindlet {
+namespace {
+
+constexpr std::string_view kNotCurl = "Not a valid cURL command. Command must start with \"curl\"";
+constexpr std::string_view kNoUrl = "No valid URL found in the cURL command";
+
+// What an option does to the request; `Skip` options are read only to step over their argument.
+enum class Action {
+    Method,
+    Header,
+    User,
+    Data, // -d, --data, --data-ascii, --data-binary: "@file" names a file
+    DataRaw, // --data-raw: "@" is literal
+    DataEncoded, // --data-urlencode
+    JsonData,
+    Form,
+    FormString,
+    Get,
+    Url,
+    UrlQuery,
+    UserAgent,
+    Cookie,
+    Referer,
+    Head,
+    Insecure,
+    Location,
+    MaxTime,
+    MaxRedirs,
+    OAuth2Bearer,
+    Skip,
+};
+
+struct OptionSpec {
+    std::string_view longName;
+    char shortName;
+    Action action;
+    bool takesArgument;
+};
+
+// The options that shape a request, then curl's other options that take an argument, so that an
+// unknown option never swallows the URL and a known one never loses its value.
+constexpr std::array kOptions {
+    OptionSpec { "request", 'X', Action::Method, true },
+    OptionSpec { "header", 'H', Action::Header, true },
+    OptionSpec { "user", 'u', Action::User, true },
+    OptionSpec { "data", 'd', Action::Data, true },
+    OptionSpec { "data-ascii", 0, Action::Data, true },
+    OptionSpec { "data-binary", 0, Action::Data, true },
+    OptionSpec { "data-raw", 0, Action::DataRaw, true },
+    OptionSpec { "data-urlencode", 0, Action::DataEncoded, true },
+    OptionSpec { "json", 0, Action::JsonData, true },
+    OptionSpec { "form", 'F', Action::Form, true },
+    OptionSpec { "form-string", 0, Action::FormString, true },
+    OptionSpec { "get", 'G', Action::Get, false },
+    OptionSpec { "url", 0, Action::Url, true },
+    OptionSpec { "url-query", 0, Action::UrlQuery, true },
+    OptionSpec { "user-agent", 'A', Action::UserAgent, true },
+    OptionSpec { "cookie", 'b', Action::Cookie, true },
+    OptionSpec { "referer", 'e', Action::Referer, true },
+    OptionSpec { "head", 'I', Action::Head, false },
+    OptionSpec { "insecure", 'k', Action::Insecure, false },
+    OptionSpec { "location", 'L', Action::Location, false },
+    OptionSpec { "max-time", 'm', Action::MaxTime, true },
+    OptionSpec { "max-redirs", 0, Action::MaxRedirs, true },
+    OptionSpec { "oauth2-bearer", 0, Action::OAuth2Bearer, true },
+    OptionSpec { "cookie-jar", 'c', Action::Skip, true },
+    OptionSpec { "continue-at", 'C', Action::Skip, true },
+    OptionSpec { "dump-header", 'D', Action::Skip, true },
+    OptionSpec { "cert", 'E', Action::Skip, true },
+    OptionSpec { "config", 'K', Action::Skip, true },
+    OptionSpec { "output", 'o', Action::Skip, true },
+    OptionSpec { "ftp-port", 'P', Action::Skip, true },
+    OptionSpec { "quote", 'Q', Action::Skip, true },
+    OptionSpec { "range", 'r', Action::Skip, true },
+    OptionSpec { "telnet-option", 't', Action::Skip, true },
+    OptionSpec { "upload-file", 'T', Action::Skip, true },
+    OptionSpec { "proxy-user", 'U', Action::Skip, true },
+    OptionSpec { "write-out", 'w', Action::Skip, true },
+    OptionSpec { "proxy", 'x', Action::Skip, true },
+    OptionSpec { "speed-time", 'y', Action::Skip, true },
+    OptionSpec { "speed-limit", 'Y', Action::Skip, true },
+    OptionSpec { "time-cond", 'z', Action::Skip, true },
+};
+
+constexpr std::string_view kOtherOptionsWithArgument[] = { "abstract-unix-socket", "alt-svc", "aws-sigv4",
+    "cacert", "capath", "cert-type", "ciphers", "connect-timeout", "connect-to", "create-file-mode",
+    "crlfile", "curves", "delegation", "dns-interface", "dns-ipv4-addr", "dns-ipv6-addr", "dns-servers",
+    "doh-url", "egd-file", "engine", "etag-compare", "etag-save", "expect100-timeout", "ftp-account",
+    "ftp-alternative-to-user", "ftp-method", "ftp-ssl-ccc-mode", "happy-eyeballs-timeout-ms",
+    "haproxy-clientip", "hostpubmd5", "hostpubsha256", "hsts", "interface", "ipfs-gateway", "keepalive-time",
+    "key", "key-type", "krb", "libcurl", "limit-rate", "local-port", "login-options", "mail-auth",
+    "mail-from", "mail-rcpt", "max-filesize", "netrc-file", "noproxy", "output-dir", "parallel-max", "pass",
+    "pinnedpubkey", "preproxy", "proto", "proto-default", "proto-redir", "proxy-cacert", "proxy-capath",
+    "proxy-cert", "proxy-cert-type", "proxy-ciphers", "proxy-crlfile", "proxy-header", "proxy-key",
+    "proxy-key-type", "proxy-pass", "proxy-pinnedpubkey", "proxy-service-name", "proxy-tls13-ciphers",
+    "proxy-tlsauthtype", "proxy-tlspassword", "proxy-tlsuser", "proxy1.0", "pubkey", "random-file", "rate",
+    "request-target", "resolve", "retry", "retry-delay", "retry-max-time", "sasl-authzid", "service-name",
+    "socks4", "socks4a", "socks5", "socks5-gssapi-service", "socks5-hostname", "stderr", "tftp-blksize",
+    "tls-max", "tls13-ciphers", "tlsauthtype", "tlspassword", "tlsuser", "trace", "trace-ascii",
+    "unix-socket", "variable" };
+
+constexpr OptionSpec kSkipWithArgument { "", 0, Action::Skip, true };
+constexpr OptionSpec kSkipFlag { "", 0, Action::Skip, false };
+
+const OptionSpec& findLong(std::string_view name)
+{
+    for (const auto& spec : kOptions)
+        if (spec.longName == name)
+            return spec;
+    for (const auto other : kOtherOptionsWithArgument)
+        if (other == name)
+            return kSkipWithArgument;
+    return kSkipFlag;
+}
+
+const OptionSpec& findShort(char name)
+{
+    for (const auto& spec : kOptions)
+        if (spec.shortName == name)
+            return spec;
+    return kSkipFlag;
+}
+
+KeyValueRow row(std::string key, std::string value = {})
+{
+    KeyValueRow row;
+    row.key = std::move(key);
+    row.value = std::move(value);
+    return row;
+}
+
+BasicAuth basicAuth(std::string username, std::string password)
+{
+    BasicAuth auth;
+    auth.username = std::move(username);
+    auth.password = std::move(password);
+    return auth;
+}
+
+struct DataPart {
+    Action kind;
+    std::string text;
+};
+
+// Everything the options said, in command order where order matters.
+struct CommandOptions {
+    std::optional<std::string> method;
+    std::optional<std::string> url;
+    std::vector<std::string> positional;
+    std::vector<KeyValueRow> headers;
+    std::vector<std::string> cookies;
+    std::optional<std::string> user;
+    std::optional<std::string> oauth2Bearer;
+    std::vector<DataPart> data;
+    std::vector<std::pair<std::string, bool>> form; // text, and whether it is --form-string
+    std::vector<std::string> urlQuery;
+    bool get = false;
+    bool head = false;
+    RequestSettings settings;
+    bool hasSettings = false;
+};
+
+void apply(CommandOptions& options, Action action, std::string value)
+{
+    switch (action) {
+    case Action::Method:
+        options.method = toUpperAscii(value);
+        break;
+    case Action::Header:
+        options.headers.push_back(row(std::move(value)));
+        break;
+    case Action::User:
+        options.user = std::move(value);
+        break;
+    case Action::Data:
+    case Action::DataRaw:
+    case Action::DataEncoded:
+    case Action::JsonData:
+        options.data.push_back({ action, std::move(value) });
+        break;
+    case Action::Form:
+        options.form.emplace_back(std::move(value), false);
+        break;
+    case Action::FormString:
+        options.form.emplace_back(std::move(value), true);
+        break;
+    case Action::Get:
+        options.get = true;
+        break;
+    case Action::Url:
+        if (!options.url)
+            options.url = std::move(value);
+        break;
+    case Action::UrlQuery:
+        options.urlQuery.push_back(std::move(value));
+        break;
+    case Action::UserAgent:
+        options.headers.push_back(row("User-Agent: " + value));
+        break;
+    case Action::Referer:
+        options.headers.push_back(row("Referer: " + value));
+        break;
+    case Action::Cookie:
+        // Without "=" the argument names a cookie file, which a request cannot carry.
+        if (value.find('=') != std::string::npos)
+            options.cookies.push_back(std::move(value));
+        break;
+    case Action::Head:
+        options.head = true;
+        break;
+    case Action::Insecure:
+        options.settings.validateSsl = false;
+        options.hasSettings = true;
+        break;
+    case Action::Location:
+        options.settings.followRedirects = true;
+        options.hasSettings = true;
+        break;
+    case Action::MaxTime: {
+        const auto seconds = parseDecimal(value);
+        if (seconds && *seconds >= 0) {
+            options.settings.timeout_ms = static_cast<std::int64_t>(std::llround(*seconds * 1000));
+            options.hasSettings = true;
+        }
+        break;
+    }
+    case Action::MaxRedirs: {
+        const auto count = parseDecimal(value);
+        if (count && *count >= 0 && *count == std::floor(*count) && *count < 1e6) {
+            options.settings.maxRedirects = static_cast<int>(*count);
+            options.hasSettings = true;
+        }
+        break;
+    }
+    case Action::OAuth2Bearer:
+        options.oauth2Bearer = std::move(value);
+        break;
+    case Action::Skip:
+        break;
+    }
+}
+
+CommandOptions readOptions(const std::vector<std::string>& words)
+{
+    CommandOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            options.positional.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (word[1] == '-') {
+            std::string_view name = std::string_view(word).substr(2);
+            std::optional<std::string> glued;
+            if (const auto eq = name.find('='); eq != std::string_view::npos) {
+                glued = std::string(name.substr(eq + 1));
+                name = name.substr(0, eq);
+            }
+            const OptionSpec& spec = findLong(name);
+            if (!spec.takesArgument) {
+                apply(options, spec.action, {});
+            } else if (glued) {
+                apply(options, spec.action, std::move(*glued));
+            } else if (i + 1 < words.size()) {
+                apply(options, spec.action, words[++i]);
+            }
+            continue;
+        }
+        // A cluster of short options ("-sSL"); one that takes an argument takes the rest of the
+        // word ("-XPOST") or the next word.
+        for (std::size_t j = 1; j < word.size(); ++j) {
+            const OptionSpec& spec = findShort(word[j]);
+            if (!spec.takesArgument) {
+                apply(options, spec.action, {});
+                continue;
+            }
+            if (j + 1 < word.size())
+                apply(options, spec.action, word.substr(j + 1));
+            else if (i + 1 < words.size())
+                apply(options, spec.action, words[++i]);
+            break;
+        }
+    }
+    return options;
+}
+
+// A query or body piece "key=value"; a piece whose escapes are broken keeps its text undecoded.
+std::optional<KeyValueRow> queryPiece(std::string_view piece, bool plusIsSpace)
+{
+    if (piece.empty())
+        return std::nullopt;
+    const auto eq = piece.find('=');
+    std::string key(piece.substr(0, eq));
+    std::string value(eq == std::string_view::npos ? std::string_view {} : piece.substr(eq + 1));
+    if (plusIsSpace) {
+        std::replace(key.begin(), key.end(), '+', ' ');
+        std::replace(value.begin(), value.end(), '+', ' ');
+    }
+    auto decodedKey = decodeUriComponent(key);
+    auto decodedValue = decodeUriComponent(value);
+    if (decodedKey && decodedValue) {
+        key = std::move(*decodedKey);
+        value = std::move(*decodedValue);
+    }
+    if (key.empty())
+        return std::nullopt;
+    return row(std::move(key), std::move(value));
+}
+
+void appendPieces(std::vector<KeyValueRow>& rows, std::string_view text, bool plusIsSpace)
+{
+    for (const auto piece : splitView(text, '&'))
+        if (auto row = queryPiece(piece, plusIsSpace))
+            rows.push_back(std::move(*row));
+}
+
+// "name=content" of --data-urlencode and --url-query: the content is the value as meant.
+KeyValueRow encodedPiece(std::string_view text)
+{
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos)
+        return row(std::string(text));
+    return row(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
+}
+
+bool hasEncodedFields(const std::vector<DataPart>& data)
+{
+    return std::any_of(
+        data.begin(), data.end(), [](const DataPart& part) { return part.kind == Action::DataEncoded; });
+}
+
+// Whether every data argument is a list of "name=value" pairs with sound escapes.
+bool readsAsFormFields(const std::vector<DataPart>& data)
+{
+    return std::all_of(data.begin(), data.end(), [](const DataPart& part) {
+        if (part.kind == Action::JsonData || (part.kind == Action::Data && part.text.starts_with('@')))
+            return false;
+        const auto pieces = splitView(part.text, '&');
+        return std::all_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
+            return piece.find('=') != std::string_view::npos && decodeUriComponent(piece).has_value();
+        });
+    });
+}
+
+std::string bodyTypeForContentType(std::string_view value)
+{
+    if (value.find("application/json") != std::string_view::npos)
+        return "json";
+    if (value.find("application/x-www-form-urlencoded") != std::string_view::npos)
+        return "x-www-form-urlencoded";
+    if (value.find("multipart/form-data") != std::string_view::npos)
+        return "form-data";
+    return "raw";
+}
+
+// The Authorization header schemes a request models as its authentication.
+std::optional<AuthConfig> authFromHeader(std::string_view value)
+{
+    if (startsWithNoCase(value, "bearer ")) {
+        AuthConfig auth;
+        auth.type = "bearer";
+        auth.bearerToken = std::string(trim(value.substr(7)));
+        return auth;
+    }
+    if (startsWithNoCase(value, "basic ")) {
+        const std::string token(trim(value.substr(6)));
+        AuthConfig auth;
+        auth.type = "basic";
+        const auto decoded = base64Decode(token);
+        if (decoded && decoded->find(':') != std::string::npos) {
+            const auto colon = decoded->find(':');
+            auth.basicAuth = basicAuth(decoded->substr(0, colon), decoded->substr(colon + 1));
+        } else {
+            auth.basicAuthMode = "encoded";
+            auth.basicAuthToken = token;
+        }
+        return auth;
+    }
+    return std::nullopt;
+}
+
+// `-F` text: "name=value", "name=@path" or "name=<path", each optionally followed by ";type=…" or
+// ";filename=…"; a value in double quotes may hold ";" itself.
+FormDataRow formRow(std::string_view text, bool literal)
+{
+    const auto eq = text.find('=');
+    FormDataRow row;
+    row.key = std::string(text.substr(0, eq));
+    if (eq == std::string_view::npos)
+        return row;
+    std::string_view rest = text.substr(eq + 1);
+    if (literal) {
+        row.value = std::string(rest);
+        return row;
+    }
+    const bool isFile = rest.starts_with('@') || rest.starts_with('<');
+    if (isFile)
+        rest.remove_prefix(1);
+    std::string content;
+    std::size_t i = 0;
+    if (rest.starts_with('"')) {
+        for (i = 1; i < rest.size() && rest[i] != '"'; ++i) {
+            if (rest[i] == '\\' && i + 1 < rest.size())
+                ++i;
+            content += rest[i];
+        }
+        if (i < rest.size())
+            ++i;
+    } else {
+        i = rest.size();
+        // Only the parameters curl knows end the content; any other ";" is part of it.
+        for (auto semi = rest.find(';'); semi != std::string_view::npos; semi = rest.find(';', semi + 1)) {
+            const auto param = rest.substr(semi + 1);
+            if (param.starts_with("type=") || param.starts_with("filename=") || param.starts_with("headers=")
+                || param.starts_with("encoder=")) {
+                i = semi;
+                break;
+            }
+        }
+        content = std::string(rest.substr(0, i));
+    }
+    std::optional<std::string> fileName;
+    for (const auto param : splitView(rest.substr(i), ';'))
+        if (param.starts_with("filename="))
+            fileName = std::string(param.substr(9));
+    row.value = std::move(content);
+    if (isFile) {
+        row.type = "file";
+        row.fileName = fileName ? *fileName : std::string(lastPathComponent(row.value));
+    }
+    return row;
+}
+
+std::string normaliseUrl(std::string url)
+{
+    url = std::string(trim(url));
+    if (url.find("://") == std::string::npos && !url.starts_with("{{"))
+        url = "https://" + url;
+    return url;
+}
+
+Result<Request> requestFromWords(const std::vector<std::string>& words)
+{
+    CommandOptions options = readOptions(words);
+    std::optional<std::string> url = options.url;
+    if (!url && !options.positional.empty())
+        url = options.positional.front();
+    if (!url || trim(*url).empty())
+        return std::unexpected(Error::make("parse", std::string(kNoUrl)));
+
+    auto id = newId();
+    if (!id)
+        return std::unexpected(id.error());
+    Request request;
+    request.id = std::move(*id);
+    request.body.json = std::string(RequestBody::kDefaultJson);
+
+    // URL: the fragment is never sent; the query becomes parameter rows.
+    std::string address = normaliseUrl(*url);
+    if (const auto hash = address.find('#'); hash != std::string::npos)
+        address.erase(hash);
+    if (const auto question = address.find('?'); question != std::string::npos) {
+        appendPieces(request.params, std::string_view(address).substr(question + 1), false);
+        address.erase(question);
+    }
+    request.url = std::move(address);
+    for (const auto& query : options.urlQuery) {
+        std::string_view text = query;
+        if (text.starts_with('+')) { // already encoded
+            appendPieces(request.params, text.substr(1), false);
+        } else {
+            request.params.push_back(encodedPiece(text));
+        }
+    }
+
+    // Headers; the Authorization schemes a request models become its authentication.
+    for (auto& line : options.headers) {
+        std::string_view text = line.key;
+        const auto colon = text.find(':');
+        KeyValueRow header;
+        if (colon == std::string_view::npos) {
+            // "Name;" is curl's way to send a header without a value.
+            if (!text.ends_with(';'))
+                continue;
+            header.key = std::string(trim(text.substr(0, text.size() - 1)));
+        } else {
+            header.key = std::string(trim(text.substr(0, colon)));
+            header.value = std::string(trim(text.substr(colon + 1)));
+            // "Name:" with nothing after it tells curl to leave that header out.
+            if (header.value.empty())
+                continue;
+        }
+        if (header.key.empty())
+            continue;
+        const std::string lower = toLowerAscii(header.key);
+        if (lower == "authorization") {
+            if (auto auth = authFromHeader(header.value)) {
+                request.auth = std::move(*auth);
+                continue;
+            }
+        }
+        if (lower == "content-type")
+            request.bodyType = bodyTypeForContentType(header.value);
+        request.headers.push_back(std::move(header));
+    }
+    if (!options.cookies.empty())
+        request.headers.push_back(row("Cookie", join(options.cookies, "; ")));
+    if (options.oauth2Bearer) {
+        AuthConfig auth;
+        auth.type = "bearer";
+        auth.bearerToken = *options.oauth2Bearer;
+        request.auth = std::move(auth);
+    }
+    if (options.user) {
+        const auto colon = options.user->find(':');
+        AuthConfig auth;
+        auth.type = "basic";
+        auth.basicAuth = basicAuth(options.user->substr(0, colon),
+            colon == std::string::npos ? "" : options.user->substr(colon + 1));
+        request.auth = std::move(auth);
+    }
+
+    // Body. Like curl, every data option sends a POST unless -G moves the data into the query.
+    // Data sent as form fields by its own content type reads back as the fields it is made of.
+    const bool formContentType = request.bodyType == "x-www-form-urlencoded";
+    const bool sendsBody = (!options.data.empty() || !options.form.empty()) && !options.get;
+    if (options.get) {
+        for (const auto& part : options.data) {
+            if (part.kind == Action::DataEncoded)
+                request.params.push_back(encodedPiece(part.text));
+            else
+                appendPieces(request.params, part.text, true);
+        }
+    } else if (!options.form.empty()) {
+        request.bodyType = "form-data";
+        std::vector<FormDataRow> rows;
+        for (const auto& [text, literal] : options.form)
+            rows.push_back(formRow(text, literal));
+        request.body.formData = std::move(rows);
+    } else if (hasEncodedFields(options.data) || (formContentType && readsAsFormFields(options.data))) {
+        std::vector<KeyValueRow> rows;
+        for (const auto& part : options.data) {
+            if (part.kind == Action::DataEncoded)
+                rows.push_back(encodedPiece(part.text));
+            else
+                appendPieces(rows, part.text, true);
+        }
+        request.bodyType = "x-www-form-urlencoded";
+        request.body.urlencoded = std::move(rows);
+    } else if (!options.data.empty()) {
+        const DataPart& first = options.data.front();
+        if (options.data.size() == 1 && first.kind == Action::Data && first.text.starts_with('@')) {
+            request.bodyType = "binary";
+            request.body.binaryPath = first.text.substr(1);
+        } else {
+            const bool allJson = std::all_of(options.data.begin(), options.data.end(),
+                [](const DataPart& part) { return part.kind == Action::JsonData; });
+            std::string text;
+            for (const auto& part : options.data) {
+                if (!text.empty() && !allJson)
+                    text += '&';
+                text += part.text;
+            }
+            const auto trimmed = trim(text);
+            const bool isJsonObject = trimmed.starts_with('{') && trimmed.ends_with('}')
+                && Json::accept(trimmed.begin(), trimmed.end());
+            if (allJson || isJsonObject) {
+                request.bodyType = "json";
+                request.body.json = std::move(text);
+            } else {
+                request.bodyType = "raw";
+                request.body.raw = std::move(text);
+            }
+        }
+    }
+
+    if (options.method)
+        request.method = *options.method;
+    else if (options.head)
+        request.method = "HEAD";
+    else if (sendsBody)
+        request.method = "POST";
+    if (options.hasSettings)
+        request.settings = options.settings;
+    return request;
+}
+
+std::string uniqueName(const std::vector<CollectionNode>& siblings, const std::string& wanted)
+{
+    const auto taken = [&](const std::string& name) {
+        const std::string lower = toLowerAscii(name);
+        return std::any_of(siblings.begin(), siblings.end(),
+            [&](const CollectionNode& node) { return toLowerAscii(node.name()) == lower; });
+    };
+    if (!taken(wanted))
+        return wanted;
+    for (int counter = 1;; ++counter) {
+        std::string candidate = wanted + " (" + std::to_string(counter) + ")";
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+bool isCurlProgram(std::string_view word)
+{
+    const std::string lower = toLowerAscii(word);
+    return lower == "curl" || lower == "curl.exe";
+}
+
+bool isCurlCommand(std::string_view text)
+{
+    for (const auto line : splitView(text, '\n')) {
+        const auto trimmed = trim(line);
+        if (trimmed.empty() || trimmed.starts_with('#'))
+            continue;
+        const auto end = trimmed.find_first_of(" \t");
+        return end != std::string_view::npos && isCurlProgram(trimmed.substr(0, end));
+    }
+    return false;
+}
+
+Result<Request> parseCurlCommand(std::string_view text)
+{
+    auto words = splitShellWords(text);
+    if (!words) {
+        if (words.error().code == "no_command")
+            return std::unexpected(Error::make("parse", std::string(kNotCurl)));
+        return std::unexpected(Error::make("parse", "Not a valid cURL command: a quote is not closed"));
+    }
+    if (words->size() < 2 || !isCurlProgram(words->front()))
+        return std::unexpected(Error::make("parse", std::string(kNotCurl)));
+    return requestFromWords(*words);
+}
+
+Collection importCurlCommands(std::string_view text, std::vector<std::string>* problems)
+{
+    Collection collection;
+    collection.id = newIdOrThrow();
+    collection.name = "cURL Import";
+    collection.description = "Imported from cURL commands";
+    for (const ShellCommand& command : splitShellScript(text, isCurlProgram)) {
+        const std::string number = std::to_string(command.block);
+        auto request = command.error ? Result<Request>(std::unexpected(*command.error))
+                                     : requestFromWords(command.words);
+        if (!request) {
+            if (problems)
+                problems->push_back("Error parsing cURL command " + number + ": " + request.error().message);
+            continue;
+        }
+        RequestItem item;
+        item.id = newIdOrThrow();
+        item.name = uniqueName(
+            collection.items, command.comment.empty() ? "cURL Request " + number : command.comment);
+        item.request = std::move(*request);
+        collection.items.push_back(CollectionNode { std::move(item) });
+    }
+    return collection;
+}
+
+} // namespace brindlet
