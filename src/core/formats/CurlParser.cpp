@@ -603,6 +603,14 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
     return request;
 }
 
+// The message of a command the shell reader could not split.
+Error readError(const Error& error)
+{
+    if (error.code == "no_command")
+        return Error::make("parse", std::string(kNotCurl));
+    return Error::make("parse", "Not a valid cURL command: a quote is not closed");
+}
+
 std::string uniqueName(const std::vector<CollectionNode>& siblings, const std::string& wanted)
 {
     const auto taken = [&](const std::string& name) {
@@ -643,9 +651,7 @@ Result<Request> parseCurlCommand(std::string_view text)
 {
     auto words = splitShellWords(text);
     if (!words) {
-        if (words.error().code == "no_command")
-            return std::unexpected(Error::make("parse", std::string(kNotCurl)));
-        return std::unexpected(Error::make("parse", "Not a valid cURL command: a quote is not closed"));
+        return std::unexpected(readError(words.error()));
     }
     if (words->size() < 2 || !isCurlProgram(words->front()))
         return std::unexpected(Error::make("parse", std::string(kNotCurl)));
@@ -660,7 +666,7 @@ Collection importCurlCommands(std::string_view text, std::vector<std::string>* p
     collection.description = "Imported from cURL commands";
     for (const ShellCommand& command : splitShellScript(text, isCurlProgram)) {
         const std::string number = std::to_string(command.block);
-        auto request = command.error ? Result<Request>(std::unexpected(*command.error))
+        auto request = command.error ? Result<Request>(std::unexpected(readError(*command.error)))
                                      : requestFromWords(command.words);
         if (!request) {
             if (problems)

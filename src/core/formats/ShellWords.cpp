@@ -632,7 +632,7 @@ ShellDialect detectShellDialect(std::string_view text)
             ++n;
         return n;
     };
-    const std::size_t powerShell = count("`\"") + count("`$") + count("``");
+    const std::size_t powerShell = count("`\"") + count("`$") + count("``") + count("`n") + count("`r");
     const std::size_t cmd = count("\\\"") + count("%%") + count("^^");
     return powerShell > cmd ? ShellDialect::PowerShell : ShellDialect::Cmd;
 }
