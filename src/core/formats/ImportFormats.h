@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/model/Collection.h"
+#include "core/model/Environment.h"
+#include "core/model/Error.h"
+#include "core/model/Json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brindlet {
+
+/// Collection format identifiers shared by the detection, the dispatcher and the dialogs.
+inline constexpr std::string_view kFormatCurl = "curl";
+inline constexpr std::string_view kFormatNativeRequest = "velmor_request";
+inline constexpr std::string_view kFormatNativeCollection = "zantrel";
+inline constexpr std::string_view kFormatPostman = "postman";
+inline constexpr std::string_view kFormatOpenApi = "openapi";
+inline constexpr std::string_view kFormatUnknown = "unknown";
+/// Environment format identifier of the native environment file ("postman" and "unknown" as above).
+inline constexpr std::string_view kFormatNativeEnvironment = "velmor";
+
+/// Removes a leading byte-order mark and the control characters other than tab, line feed and
+/// carriage return, then trims.
+std::string cleanImportText(std::string_view text);
+
+/// Cleans a text and reads it as JSON, or failing that as one YAML document.
+Result<Json> parseImportText(std::string_view text);
+
+/// The collection format of a text (cURL commands are recognised before any parsing) or of an
+/// already parsed value (the `Parsed` variant); "unknown" when nothing matches. Never fails.
+std::string detectCollectionFormat(std::string_view text);
+std::string detectParsedCollectionFormat(const Json& value);
+
+/// A new collection from a text or parsed value in `format` ("unknown": detected). Nothing when
+/// the input cannot be read or the format has no converter; a converter's error is passed on.
+Result<std::optional<Collection>> importCollectionData(
+    std::string_view text, std::string_view format = kFormatUnknown);
+Result<std::optional<Collection>> importParsedCollectionData(
+    const Json& value, std::string_view format = kFormatUnknown);
+
+/// The environment format of a JSON text (no cleaning, no YAML) or of a parsed value.
+std::string detectEnvironmentFormat(std::string_view text);
+std::string detectParsedEnvironmentFormat(const Json& value);
+
+/// A new environment from a JSON text or a parsed value in `format` ("unknown": detected). Fails
+/// with "Failed to parse environment" when it cannot be read or has no converter, and with the
+/// converter's message ("Environment must have a variables object") otherwise.
+Result<Environment> importEnvironmentData(std::string_view text, std::string_view format = kFormatUnknown);
+Result<Environment> importParsedEnvironmentData(const Json& value, std::string_view format = kFormatUnknown);
+
+/// Whether an imported environment may be added, and the message shown when it may not.
+struct EnvironmentValidation {
+    bool valid = false;
+    std::string message;
+};
+
+/// Checks the result of `importEnvironmentData`: a failure keeps its message, a blank name gives
+/// "Environment must have a name".
+EnvironmentValidation validateImportedEnvironment(const Result<Environment>& imported);
+
+} // namespace brindlet
