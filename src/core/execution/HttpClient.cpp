@@ -1,0 +1,433 @@
+#include "core/execution/HttpClient.h"
+
+#include "core/execution/CurlEasy.h"
+#include "core/execution/CurlMulti.h"
+#include "core/execution/CurlSlist.h"
+#include "core/execution/WireRequest.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <variant>
+
+namespace brindlet {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxBodyReservation = std::size_t{1} << 30;
+constexpr int kIdlePollMs = 1000;
+
+bool initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return true;
+}
+
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isValidHeaderName(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), isTokenChar);
+}
+
+bool isValidHeaderValue(std::string_view value)
+{
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string lowerCased(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+double phaseMs(curl_off_t fromUs, curl_off_t toUs)
+{
+    return toUs > fromUs ? static_cast<double>(toUs - fromUs) / 1000.0 : 0.0;
+}
+
+std::string httpVersionText(long version)
+{
+    switch (version) {
+    case CURL_HTTP_VERSION_1_0:
+        return "HTTP/1.0";
+    case CURL_HTTP_VERSION_1_1:
+        return "HTTP/1.1";
+    case CURL_HTTP_VERSION_2_0:
+        return "HTTP/2";
+    case CURL_HTTP_VERSION_3:
+        return "HTTP/3";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    struct Transfer {
+        TransferId id = 0;
+        WireRequest request;
+        Completion done;
+        CurlEasy easy;
+        CurlSlist headerList;
+        WireResponse response;
+        std::optional<Clock::time_point> headDeadline;
+        bool headComplete = false;
+        bool locationInHead = false;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+    };
+    struct Start {
+        TransferId id;
+        WireRequest request;
+        Completion done;
+    };
+    struct Cancel {
+        TransferId id;
+    };
+    using Command = std::variant<Start, Cancel>;
+
+    Impl()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Impl()
+    {
+        m_stopping = true;
+        curl_multi_wakeup(m_multi.get());
+        m_thread.join();
+        for (auto& [id, transfer] : m_transfers)
+            curl_multi_remove_handle(m_multi.get(), transfer->easy.get());
+    }
+
+    void enqueue(Command command)
+    {
+        {
+            std::lock_guard lock(m_inboxMutex);
+            m_inbox.push_back(std::move(command));
+        }
+        curl_multi_wakeup(m_multi.get());
+    }
+
+    void run()
+    {
+        while (!m_stopping) {
+            drainInbox();
+            int running = 0;
+            curl_multi_perform(m_multi.get(), &running);
+            collectFinished();
+            expireHeadDeadlines();
+            curl_multi_poll(m_multi.get(), nullptr, 0, pollTimeoutMs(), nullptr);
+        }
+    }
+
+    void drainInbox()
+    {
+        std::vector<Command> commands;
+        {
+            std::lock_guard lock(m_inboxMutex);
+            commands.swap(m_inbox);
+        }
+        for (Command& command : commands) {
+            if (auto* start = std::get_if<Start>(&command))
+                begin(std::move(*start));
+            else
+                finish(std::get<Cancel>(command).id,
+                       std::unexpected(Error::make(std::string(kCancelled), "Request cancelled")));
+        }
+    }
+
+    void begin(Start start)
+    {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = start.id;
+        transfer->request = std::move(start.request);
+        transfer->done = std::move(start.done);
+        if (auto refusal = configure(*transfer)) {
+            Completion done = std::move(transfer->done);
+            transfer.reset();
+            done(std::unexpected(std::move(*refusal)));
+            return;
+        }
+        if (transfer->request.headTimeout)
+            transfer->headDeadline = Clock::now() + *transfer->request.headTimeout;
+        if (curl_multi_add_handle(m_multi.get(), transfer->easy.get()) != CURLM_OK) {
+            Completion done = std::move(transfer->done);
+            transfer.reset();
+            done(std::unexpected(Error::make(std::string(kNetwork), "Could not start the request")));
+            return;
+        }
+        m_transfers.emplace(transfer->id, std::move(transfer));
+    }
+
+    // Sets the handle up from the request; an error when libcurl or the header rules refuse it.
+    static std::optional<Error> configure(Transfer& transfer)
+    {
+        auto refused = [](std::string message) { return Error::make(std::string(kRefused), std::move(message)); };
+        if (!transfer.easy)
+            return refused("Could not create the request");
+        CURL* easy = transfer.easy.get();
+        const WireRequest& request = transfer.request;
+
+        bool hasContentType = false;
+        bool hasExpect = false;
+        for (const auto& [name, value] : request.headers) {
+            if (!isValidHeaderName(name))
+                return refused("Invalid header name: \"" + name + "\"");
+            if (!isValidHeaderValue(value))
+                return refused("Invalid value for header \"" + name + "\"");
+            hasContentType = hasContentType || equalsIgnoringCase(name, "content-type");
+            hasExpect = hasExpect || equalsIgnoringCase(name, "expect");
+            // "Name:" would make libcurl drop the header; "Name;" sends it with an empty value.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            if (!transfer.headerList.append(line.c_str()))
+                return refused("Could not store the request headers");
+        }
+        // Keep libcurl's own defaults off the wire: the form content type it would give a body,
+        // and the 100-continue round trip it would add to a large upload.
+        if (!hasContentType)
+            transfer.headerList.append("Content-Type:");
+        if (!hasExpect)
+            transfer.headerList.append("Expect:");
+
+        if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK)
+            return refused("Invalid URL: " + request.url);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList.get());
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+
+        const int redirects = request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(redirects, 0)));
+
+        const std::string& method = request.method;
+        if (!request.body.empty() || method == "POST" || method == "PUT") {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            // A plain POST lets libcurl turn it into GET after 301, 302 and 303, as browsers do.
+            if (method != "POST")
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        } else if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (method != "GET") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        return std::nullopt;
+    }
+
+    static size_t onHeader(char* buffer, size_t size, size_t count, void* userdata)
+    {
+        auto& transfer = *static_cast<Transfer*>(userdata);
+        const std::string_view line(buffer, size * count);
+        auto& headers = transfer.response.headers;
+        if (line.starts_with("HTTP/")) {
+            // A new head: an interim response or a redirect that is being followed came before.
+            headers.clear();
+            transfer.locationInHead = false;
+            transfer.headComplete = false;
+        } else if (transfer.headComplete) {
+            // Trailers after the body are not part of the response head.
+        } else if (trimmed(line).empty()) {
+            onHeadEnd(transfer);
+        } else if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
+            headers.back().second.append(" ").append(trimmed(line));
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            std::string name = lowerCased(trimmed(line.substr(0, colon)));
+            transfer.locationInHead = transfer.locationInHead || name == "location";
+            headers.emplace_back(std::move(name), std::string(trimmed(line.substr(colon + 1))));
+        }
+        return size * count;
+    }
+
+    static void onHeadEnd(Transfer& transfer)
+    {
+        long status = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        const bool interim = status >= 100 && status < 200;
+        const bool following = transfer.request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections) > 0
+            && status >= 300 && status < 400 && transfer.locationInHead;
+        if (interim || following)
+            return;
+        markHeadComplete(transfer);
+        if (transfer.request.method == "HEAD" || status == 204 || status == 304)
+            return;
+        for (const auto& [name, value] : transfer.response.headers) {
+            if (name != "content-length")
+                continue;
+            std::size_t length = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (error == std::errc())
+                transfer.response.body.reserve(std::min(length, kMaxBodyReservation));
+            break;
+        }
+    }
+
+    static void markHeadComplete(Transfer& transfer)
+    {
+        transfer.headComplete = true;
+        transfer.headDeadline.reset();
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* userdata)
+    {
+        auto& transfer = *static_cast<Transfer*>(userdata);
+        if (!transfer.headComplete)
+            markHeadComplete(transfer);
+        transfer.response.body.append(data, size * count);
+        return size * count;
+    }
+
+    void collectFinished()
+    {
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            const CURLcode code = message->data.result;
+            if (code == CURLE_OK) {
+                fillOutcome(*transfer);
+                finish(transfer->id, std::move(transfer->response));
+            } else {
+                std::string text = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+                finish(transfer->id, std::unexpected(Error::make(std::string(kNetwork), std::move(text))));
+            }
+        }
+    }
+
+    static void fillOutcome(Transfer& transfer)
+    {
+        CURL* easy = transfer.easy.get();
+        long status = 0;
+        long version = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+        transfer.response.status = static_cast<int>(status);
+        transfer.response.httpVersion = httpVersionText(version);
+
+        curl_off_t dns = 0, connect = 0, tls = 0, pretransfer = 0, firstByte = 0, total = 0;
+        curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &dns);
+        curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
+        curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls);
+        curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+        curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &total);
+        TransferTimings& timings = transfer.response.timings;
+        timings.dnsMs = phaseMs(0, dns);
+        timings.connectMs = phaseMs(dns, connect);
+        timings.tlsMs = tls > 0 ? phaseMs(connect, tls) : 0.0;
+        timings.waitingMs = phaseMs(pretransfer, firstByte);
+        timings.downloadMs = phaseMs(firstByte, total);
+    }
+
+    void expireHeadDeadlines()
+    {
+        const auto now = Clock::now();
+        std::vector<TransferId> expired;
+        for (const auto& [id, transfer] : m_transfers) {
+            if (transfer->headDeadline && *transfer->headDeadline <= now)
+                expired.push_back(id);
+        }
+        for (TransferId id : expired)
+            finish(id, std::unexpected(Error::make(std::string(kTimedOut), "Request timed out")));
+    }
+
+    int pollTimeoutMs() const
+    {
+        auto wait = std::chrono::milliseconds(kIdlePollMs);
+        const auto now = Clock::now();
+        for (const auto& [id, transfer] : m_transfers) {
+            if (transfer->headDeadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*transfer->headDeadline - now);
+                wait = std::clamp(left, std::chrono::milliseconds(0), wait);
+            }
+        }
+        return static_cast<int>(wait.count());
+    }
+
+    // Frees the transfer before its completion runs, so a caller that starts a new send from
+    // the completion finds the connection back in the pool.
+    void finish(TransferId id, Result<WireResponse> outcome)
+    {
+        const auto found = m_transfers.find(id);
+        if (found == m_transfers.end())
+            return;
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        m_transfers.erase(found);
+        curl_multi_remove_handle(m_multi.get(), transfer->easy.get());
+        Completion done = std::move(transfer->done);
+        transfer.reset();
+        done(std::move(outcome));
+    }
+
+    // libcurl's global set-up must precede the first handle of the process.
+    bool m_curlReady = initCurlOnce();
+    CurlMulti m_multi;
+    std::atomic<bool> m_stopping = false;
+    std::atomic<TransferId> m_nextId = 1;
+    std::mutex m_inboxMutex;
+    std::vector<Command> m_inbox;
+    std::unordered_map<TransferId, std::unique_ptr<Transfer>> m_transfers;
+    std::thread m_thread;
+};
+
+HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient::TransferId HttpClient::send(WireRequest request, Completion done)
+{
+    const TransferId id = m_impl->m_nextId++;
+    m_impl->enqueue(Impl::Start{id, std::move(request), std::move(done)});
+    return id;
+}
+
+void HttpClient::cancel(TransferId id)
+{
+    m_impl->enqueue(Impl::Cancel{id});
+}
+
+} // namespace brindlet

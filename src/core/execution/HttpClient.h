@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/execution/WireResponse.h"
+#include "core/model/Error.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace brindlet {
+
+struct WireRequest;
+
+/// The host's HTTP client: one transport thread drives every exchange through a single libcurl
+/// multi handle, so connections are reused across sends and many sends run at once.
+class HttpClient {
+public:
+    using TransferId = std::uint64_t;
+    /// Called exactly once per send, on the transport thread; post to your own executor from it.
+    using Completion = std::function<void(Result<WireResponse>)>;
+
+    /// Error codes of failed exchanges.
+    static constexpr std::string_view kTimedOut = "timeout";
+    static constexpr std::string_view kCancelled = "cancelled";
+    static constexpr std::string_view kRefused = "refused";
+    static constexpr std::string_view kNetwork = "network";
+
+    HttpClient();
+    /// Stops the transport thread; exchanges still running are dropped without completion.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// Starts an exchange. Thread-safe.
+    TransferId send(WireRequest request, Completion done);
+    /// Stops an exchange that has not completed yet; it completes with `kCancelled` and
+    /// everything it held is freed. Unknown or finished ids are ignored. Thread-safe.
+    void cancel(TransferId id);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace brindlet

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brindlet {
+
+/// One header as it travels on the wire: name and value, in the order given.
+using HeaderPair = std::pair<std::string, std::string>;
+
+/// A request exactly as the HTTP client puts it on the wire.
+struct WireRequest {
+    std::string method = "GET";
+    /// Absolute, already normalised URL.
+    std::string url;
+    std::vector<HeaderPair> headers;
+    /// Body bytes; empty means no body.
+    std::string body;
+    /// Limit on connecting, uploading and waiting for the response head; the body may take longer.
+    std::optional<std::chrono::milliseconds> headTimeout;
+    /// Redirects to follow; 0 returns the first response as it is, absent means kDefaultMaxRedirections.
+    std::optional<int> maxRedirections;
+    /// False accepts an invalid or self-signed certificate; the host name is still checked.
+    bool verifyPeer = true;
+
+    static constexpr int kDefaultMaxRedirections = 20;
+};
+
+} // namespace brindlet

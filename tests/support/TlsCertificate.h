@@ -1,0 +1,24 @@
+#pragma once
+
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
+
+namespace brindlet::test {
+
+/// A self-signed certificate for "localhost" and its private key, made fresh for a test run.
+class TlsCertificate {
+public:
+    TlsCertificate();
+    ~TlsCertificate();
+    TlsCertificate(const TlsCertificate&) = delete;
+    TlsCertificate& operator=(const TlsCertificate&) = delete;
+
+    X509* certificate() const { return m_certificate; }
+    EVP_PKEY* key() const { return m_key; }
+
+private:
+    EVP_PKEY* m_key = nullptr;
+    X509* m_certificate = nullptr;
+};
+
+} // namespace brindlet::test
