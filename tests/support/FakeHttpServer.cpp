@@ -43,11 +43,12 @@ void echo(const httplib::Request& request, httplib::Response& response)
         if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
             headers.push_back({name, value});
     }
+    nlohmann::ordered_json parts = nlohmann::ordered_json::array();
+    for (const auto& [name, part] : request.files)
+        parts.push_back({{"name", name}, {"filename", part.filename}, {"type", part.content_type}, {"content", part.content}});
     const nlohmann::ordered_json reply = {
-        {"method", request.method},
-        {"target", request.target},
-        {"headers", headers},
-        {"body", request.body},
+        {"method", request.method}, {"target", request.target}, {"headers", headers},
+        {"body", request.body},     {"parts", parts},
     };
     response.set_content(reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
                          "application/json");
@@ -61,6 +62,8 @@ void addRoutes(httplib::Server& server)
     server.Patch("/echo.*", echo);
     server.Delete("/echo.*", echo);
     server.Options("/echo.*", echo);
+    // Absolute-form targets: the server standing in as a forward proxy.
+    server.Get("http://.*", echo);
 
     server.Get("/slow-head", [](const httplib::Request& request, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(queryInt(request, "ms", 1000)));

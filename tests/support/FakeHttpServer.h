@@ -17,7 +17,9 @@ class TlsCertificate;
 
 /// An HTTP (or HTTPS) server on 127.0.0.1 at a port chosen at run time, running in this process.
 /// Routes:
-///   any method /echo...    JSON {"method", "target", "headers": [[name, value]...], "body"}
+///   any method /echo...    JSON {"method", "target", "headers": [[name, value]...], "body",
+///                          "parts": [{"name", "filename", "type", "content"}...] of a multipart body}
+///   GET http://...         the same echo, for requests sent to the server as a proxy
 ///   /slow-head?ms=N        waits N ms before answering "late"
 ///   /slow-body?chunks=N&ms=M  sends the head at once, then N chunks "chunk;" M ms apart
 ///   /status/N              answers status N with the body "status N"

@@ -36,9 +36,10 @@ bool isTokenChar(char c)
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool isValidHeaderName(std::string_view name)
+// Methods and header names are both HTTP tokens.
+bool isToken(std::string_view text)
 {
-    return !name.empty() && std::all_of(name.begin(), name.end(), isTokenChar);
+    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
 }
 
 bool isValidHeaderValue(std::string_view value)
@@ -198,10 +199,12 @@ struct HttpClient::Impl {
         CURL* easy = transfer.easy.get();
         const WireRequest& request = transfer.request;
 
+        if (!isToken(request.method))
+            return refused("Invalid method: \"" + request.method + "\"");
         bool hasContentType = false;
         bool hasExpect = false;
         for (const auto& [name, value] : request.headers) {
-            if (!isValidHeaderName(name))
+            if (!isToken(name))
                 return refused("Invalid header name: \"" + name + "\"");
             if (!isValidHeaderValue(value))
                 return refused("Invalid value for header \"" + name + "\"");

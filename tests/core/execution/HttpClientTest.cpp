@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <future>
 
 using namespace brindlet;
@@ -198,6 +199,14 @@ TEST_F(HttpClientTest, RunsManySendsAtOnceAndCancelsOne)
     m_client.cancel(ids[0]); // finished: ignored
 }
 
+TEST_F(HttpClientTest, UsesTheProxyFromTheEnvironment)
+{
+    ::setenv("http_proxy", m_server.url("").c_str(), 1);
+    const auto result = exchange(m_client, get("http://proxied.invalid/echo"));
+    ::unsetenv("http_proxy");
+    EXPECT_EQ(echoed(result)["target"], "http://proxied.invalid/echo");
+}
+
 TEST_F(HttpClientTest, ReusesOneConnectionForSequentialSends)
 {
     for (int i = 0; i < 5; ++i)
@@ -216,10 +225,13 @@ TEST_F(HttpClientTest, BadInputFailsWithAClearMessage)
     };
     WireRequest spaceInName = get(m_server.url("/echo"));
     spaceInName.headers = {{"X Token", "a"}};
+    WireRequest spaceInMethod = get(m_server.url("/echo"));
+    spaceInMethod.method = "GET /other HTTP/1.1\r\nX:";
     WireRequest lineBreakInValue = get(m_server.url("/echo"));
     lineBreakInValue.headers = {{"X-Token", "a\r\nX-Injected: 1"}};
     const Case cases[] = {
         {"space in header name", spaceInName, HttpClient::kRefused, "Invalid header name: \"X Token\""},
+        {"line break in method", spaceInMethod, HttpClient::kRefused, "Invalid method"},
         {"line break in value", lineBreakInValue, HttpClient::kRefused, "Invalid value for header \"X-Token\""},
         {"reset connection", get(resetting.url()), HttpClient::kNetwork, ""},
         {"nothing listening", get("http://127.0.0.1:1/"), HttpClient::kNetwork, "Failed to connect"},

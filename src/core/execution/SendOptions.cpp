@@ -1,0 +1,111 @@
+#include "core/execution/SendOptions.h"
+
+#include "core/model/JsonRecord.h"
+
+namespace brindlet {
+
+using json_record::FieldReader;
+using json_record::writeOptional;
+
+namespace {
+
+// A text, or "" for null; anything else is refused with the member named.
+std::string textOrEmpty(const Json& value, std::string_view member)
+{
+    if (value.is_null())
+        return {};
+    if (!value.is_string())
+        throw RecordError(std::string(member), "expected a string, got " + std::string(json_record::describeType(value)));
+    return value.get<std::string>();
+}
+
+TextMap readHeaders(const Json& json)
+{
+    if (!json.is_object())
+        json_record::throwWrongType(json, "an object");
+    TextMap headers;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (!it.value().is_null())
+            headers.entries.emplace_back(it.key(), textOrEmpty(it.value(), it.key()));
+    }
+    return headers;
+}
+
+std::vector<std::pair<std::string, std::string>> readParams(const Json& json)
+{
+    std::vector<std::pair<std::string, std::string>> params;
+    if (json.is_object()) {
+        for (auto it = json.begin(); it != json.end(); ++it)
+            params.emplace_back(it.key(), textOrEmpty(it.value(), it.key()));
+        return params;
+    }
+    if (!json.is_array())
+        json_record::throwWrongType(json, "a list or an object");
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const Json& pair = json[i];
+        try {
+            if (!pair.is_object())
+                json_record::throwWrongType(pair, "an object");
+            params.emplace_back(textOrEmpty(pair.value("key", Json()), "key"),
+                                textOrEmpty(pair.value("value", Json()), "value"));
+        } catch (const RecordError& e) {
+            throw e.inElement(i);
+        }
+    }
+    return params;
+}
+
+} // namespace
+
+void to_json(Json& json, const SendOptions& options)
+{
+    json = Json::object();
+    writeOptional(json, "method", options.method);
+    json["url"] = options.url;
+    json["headers"] = options.headers;
+    if (options.params) {
+        Json params = Json::array();
+        for (const auto& [key, value] : *options.params)
+            params.push_back({{"key", key}, {"value", value}});
+        json["params"] = std::move(params);
+    }
+    writeOptional(json, "body", options.body);
+    writeOptional(json, "formData", options.formData);
+    writeOptional(json, "timeout_ms", options.timeout_ms);
+    writeOptional(json, "followRedirects", options.followRedirects);
+    writeOptional(json, "maxRedirects", options.maxRedirects);
+    writeOptional(json, "autoEncodeUrl", options.autoEncodeUrl);
+    writeOptional(json, "validateSsl", options.validateSsl);
+}
+
+void from_json(const Json& json, SendOptions& options)
+{
+    FieldReader read(json);
+    read("method", options.method);
+    read("url", options.url);
+    read.skip("headers");
+    if (const auto it = json.find("headers"); it != json.end() && !it->is_null()) {
+        try {
+            options.headers = readHeaders(*it);
+        } catch (const RecordError& e) {
+            throw e.inMember("headers");
+        }
+    }
+    read.skip("params");
+    if (const auto it = json.find("params"); it != json.end() && !it->is_null()) {
+        try {
+            options.params = readParams(*it);
+        } catch (const RecordError& e) {
+            throw e.inMember("params");
+        }
+    }
+    read("body", options.body);
+    read("formData", options.formData);
+    read("timeout_ms", options.timeout_ms);
+    read("followRedirects", options.followRedirects);
+    read("maxRedirects", options.maxRedirects);
+    read("autoEncodeUrl", options.autoEncodeUrl);
+    read("validateSsl", options.validateSsl);
+}
+
+} // namespace brindlet

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/model/Json.h"
+#include "core/model/Request.h"
+#include "core/model/TextMap.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brindlet {
+
+/// What one send asks of the transport: the argument of `send_request`.
+struct SendOptions {
+    /// "GET" when absent or empty.
+    std::optional<std::string> method;
+    /// The resolved URL as typed, possibly with its own query.
+    std::string url;
+    /// Header names keep the user's letter case.
+    TextMap headers;
+    /// Query parameters to append, in order (a JSON map is read as its pairs).
+    std::optional<std::vector<std::pair<std::string, std::string>>> params;
+    /// The body of every body type except form-data.
+    std::optional<std::string> body;
+    /// Present only for a form-data body.
+    std::optional<std::vector<FormDataRow>> formData;
+    /// 0 or absent: no time-out.
+    std::optional<std::int64_t> timeout_ms;
+    std::optional<bool> followRedirects;
+    std::optional<int> maxRedirects;
+    /// Only false selects the raw query mode.
+    std::optional<bool> autoEncodeUrl;
+    std::optional<bool> validateSsl;
+
+    bool operator==(const SendOptions&) const = default;
+};
+
+void to_json(Json& json, const SendOptions& options);
+/// Header values and parameter values that are null count as absent and empty respectively.
+void from_json(const Json& json, SendOptions& options);
+
+} // namespace brindlet
