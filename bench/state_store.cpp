@@ -1,0 +1,191 @@
+// Costs on the store's thread with a large state: 5,000 requests in 50 collections and 50 history
+// entries. Each cost is shown next to a reference measured in the same run (plain nlohmann work
+// on the same data), so the figures read as ratios on any machine.
+
+#include "core/runtime/ManualExecutor.h"
+#include "core/state/Logger.h"
+#include "core/state/PersistedBlob.h"
+#include "core/state/StatePersistence.h"
+#include "core/state/StorageAdapter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace brindlet {
+namespace {
+
+constexpr int kCollections = 50;
+constexpr int kFoldersPerCollection = 10;
+constexpr int kRequestsPerFolder = 10;
+constexpr int kHistoryEntries = 50;
+
+// Keeps the last written blob; answers at once, as a disk on another thread would later.
+class MemoryStorage : public StorageAdapter {
+public:
+    std::string blob;
+    void getItem(std::string, ReadDone done) override
+    {
+        done(blob.empty() ? std::nullopt : std::optional(blob));
+    }
+    void setItem(std::string, std::string value, WriteDone done) override
+    {
+        blob = std::move(value);
+        done({});
+    }
+    void removeItem(std::string, WriteDone done) override { done({}); }
+    void moveItem(std::string, std::string, WriteDone done) override { done({}); }
+};
+
+Request sampleRequest(int n)
+{
+    Request request = makeEmptyRequest();
+    request.method = n % 2 ? "POST" : "GET";
+    request.url = "https://api.example.test/v1/resources/" + std::to_string(n) + "?page={{page}}";
+    request.headers = { { "Content-Type", "application/json", true, {} },
+        { "Authorization", "Bearer {{token}}", true, {} } };
+    request.params = { { "page", "{{page}}", true, {} } };
+    request.bodyType = "json";
+    request.body.json = R"({"name":"item )" + std::to_string(n) + R"(","tags":["a","b"],"count":)"
+        + std::to_string(n) + "}";
+    return request;
+}
+
+void fill(Store& store)
+{
+    int n = 0;
+    for (int c = 0; c < kCollections; ++c) {
+        store.dispatch(ops::collection::AddCollection { "Collection " + std::to_string(c), std::nullopt });
+        const std::string collectionId = store.state().collection.collections.back().id;
+        for (int f = 0; f < kFoldersPerCollection; ++f) {
+            store.dispatch(ops::collection::AddFolder {
+                collectionId, std::nullopt, "Folder " + std::to_string(f), std::nullopt });
+            const std::string folderId = store.state().collection.collections.back().items.back().id();
+            for (int r = 0; r < kRequestsPerFolder; ++r, ++n)
+                store.dispatch(ops::collection::AddRequest {
+                    collectionId, folderId, "Request " + std::to_string(r), sampleRequest(n) });
+        }
+    }
+    for (int h = 0; h < kHistoryEntries; ++h) {
+        HistoryEntry entry;
+        entry.id = "history-" + std::to_string(h);
+        entry.request.method = "GET";
+        entry.request.url = "https://api.example.test/v1/resources/" + std::to_string(h);
+        entry.response = Response {};
+        entry.response->body = std::string(2000, 'x');
+        entry.status = 200;
+        store.dispatch(ops::history::AddHistoryEntry { entry });
+    }
+}
+
+// A rehydrated store holding the large state, with its persistence wired as in the program.
+struct Fixture {
+    Fixture()
+    {
+        persistence.start();
+        executor.runPending();
+        fill(store);
+        executor.runPending();
+    }
+    ManualExecutor executor;
+    Store store { executor };
+    MemoryStorage storage;
+    Logger logger { {}, {} };
+    StatePersistence persistence { store, executor, storage, logger, {} };
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void BM_RequestEditWithPersistenceScheduling(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const Collection& collection = f.store.state().collection.collections[kCollections / 2];
+    const std::string collectionId = collection.id;
+    const RequestItem item
+        = collection.items[kFoldersPerCollection / 2].folder().items[kRequestsPerFolder / 2].requestItem();
+    Request request = item.request;
+    int n = 0;
+    for (auto _ : state) {
+        request.url = "https://api.example.test/edited/" + std::to_string(++n);
+        f.store.dispatch(ops::collection::UpdateRequest { collectionId, item.id, item.name, request });
+        state.PauseTiming();
+        f.executor.runPending(); // the deferred write, measured below
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RequestEditWithPersistenceScheduling)->Unit(benchmark::kMicrosecond);
+
+// Reference: copying the one request that was edited.
+void BM_ReferenceCopyOneRequest(benchmark::State& state)
+{
+    const Request request = sampleRequest(1);
+    for (auto _ : state) {
+        Request copy = request;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_ReferenceCopyOneRequest)->Unit(benchmark::kMicrosecond);
+
+void BM_SerialiseCollectionSection(benchmark::State& state)
+{
+    const State& current = fixture().store.state();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeSection(current, Section::Collection));
+    state.counters["bytes"] = static_cast<double>(encodeSection(current, Section::Collection).size());
+}
+BENCHMARK(BM_SerialiseCollectionSection)->Unit(benchmark::kMillisecond);
+
+// Reference: dumping an already built JSON tree of the same section.
+void BM_ReferenceDumpCollectionJson(benchmark::State& state)
+{
+    const Json tree = fixture().store.state().collection;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.dump());
+}
+BENCHMARK(BM_ReferenceDumpCollectionJson)->Unit(benchmark::kMillisecond);
+
+void BM_WriteAfterOneEdit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string collectionId = f.store.state().collection.collections[0].id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.store.dispatch(ops::collection::UpdateCollection {
+            collectionId, "Collection 0", std::to_string(state.iterations()) });
+        state.ResumeTiming();
+        f.executor.runPending();
+    }
+    state.counters["blobBytes"] = static_cast<double>(f.storage.blob.size());
+}
+BENCHMARK(BM_WriteAfterOneEdit)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreWholeBlob(benchmark::State& state)
+{
+    const std::string blob = fixture().storage.blob;
+    ManualExecutor executor;
+    for (auto _ : state) {
+        Store store(executor);
+        auto sections = decodeBlob(blob);
+        store.replaceSections(std::move(*sections));
+        benchmark::DoNotOptimize(store.state().collection.collections.size());
+    }
+    state.counters["blobBytes"] = static_cast<double>(blob.size());
+}
+BENCHMARK(BM_RestoreWholeBlob)->Unit(benchmark::kMillisecond);
+
+// Reference: parsing the same blob and its section texts into JSON trees, without records.
+void BM_ReferenceParseBlobJson(benchmark::State& state)
+{
+    const std::string blob = fixture().storage.blob;
+    for (auto _ : state) {
+        const Json outer = Json::parse(blob);
+        for (const auto& [name, text] : outer.items())
+            benchmark::DoNotOptimize(Json::parse(text.get<std::string>()));
+    }
+}
+BENCHMARK(BM_ReferenceParseBlobJson)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace brindlet

@@ -1,0 +1,121 @@
+#include "core/state/PersistedBlob.h"
+
+#include "core/model/JsonRecord.h"
+
+namespace brindlet {
+namespace {
+
+std::string compact(const Json& json)
+{
+    // A text that is not valid UTF-8 (a pasted binary body) is stored with U+FFFD rather than
+    // making the whole write fail.
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+template <typename T> void readSection(const Json& text, std::optional<T>& out)
+{
+    out = Json::parse(text.get_ref<const std::string&>()).template get<T>();
+}
+
+Error unreadable(std::string message)
+{
+    return Error::make("unreadable_state", std::move(message));
+}
+
+} // namespace
+
+std::string encodeSection(const State& state, Section section)
+{
+    switch (section) {
+    case Section::Environment:
+        return compact(state.environment);
+    case Section::Collection:
+        return compact(state.collection);
+    case Section::Ui:
+        return compact(state.ui);
+    case Section::History:
+        return compact(state.history);
+    case Section::Favorites:
+        return compact(state.favorites);
+    case Section::CookieJar:
+        return compact(state.cookieJar);
+    case Section::Recents:
+        return compact(state.recents);
+    case Section::WorkspaceSync:
+        return compact(state.workspaceSync);
+    case Section::Request:
+    case Section::ResponseBodyCache:
+        break;
+    }
+    return {};
+}
+
+std::string composeBlob(
+    const StagedSections& staged, const std::vector<std::pair<std::string, std::string>>& otherMembers)
+{
+    std::size_t size = 64;
+    for (const std::string& text : staged)
+        size += text.size() + text.size() / 8 + 24;
+    std::string blob;
+    blob.reserve(size);
+    const auto member = [&](std::string_view name, const std::string& text) {
+        blob += blob.empty() ? "{" : ",";
+        blob += compact(Json(std::string(name)));
+        blob += ':';
+        blob += compact(Json(text));
+    };
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        member(sectionName(kPersistedSections[i]), staged[i]);
+    for (const auto& [name, text] : otherMembers)
+        member(name, text);
+    member("_persist", std::string(kPersistMemberText));
+    blob += '}';
+    return blob;
+}
+
+Result<PersistedSections> decodeBlob(std::string_view text)
+{
+    Json outer;
+    try {
+        outer = Json::parse(text);
+    } catch (const Json::exception& e) {
+        return std::unexpected(unreadable(std::string("the stored state is not JSON: ") + e.what()));
+    }
+    if (!outer.is_object())
+        return std::unexpected(unreadable("the stored state is not a JSON object"));
+
+    PersistedSections sections;
+    for (const auto& [name, value] : outer.items()) {
+        if (!value.is_string())
+            return std::unexpected(unreadable("the stored member \"" + name + "\" is not a text"));
+        try {
+            if (name == "environment")
+                readSection(value, sections.environment);
+            else if (name == "collection")
+                readSection(value, sections.collection);
+            else if (name == "ui")
+                readSection(value, sections.ui);
+            else if (name == "history")
+                readSection(value, sections.history);
+            else if (name == "favorites")
+                readSection(value, sections.favorites);
+            else if (name == "cookieJar")
+                readSection(value, sections.cookieJar);
+            else if (name == "recents")
+                readSection(value, sections.recents);
+            else if (name == "workspaceSync")
+                readSection(value, sections.workspaceSync);
+            else if (name != "_persist")
+                sections.otherMembers.emplace_back(name, value.get<std::string>());
+        } catch (const RecordError& e) {
+            return std::unexpected(unreadable(
+                "the stored section \"" + name + "\" is malformed at " + e.path() + ": " + e.reason()));
+        } catch (const std::exception& e) {
+            return std::unexpected(
+                unreadable("the stored section \"" + name + "\" is malformed: " + e.what()));
+        }
+    }
+    return sections;
+}
+
+} // namespace brindlet
