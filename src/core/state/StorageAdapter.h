@@ -11,7 +11,8 @@ namespace brindlet {
 /// The key-value storage the persisted state lives in. Every call returns at once; the work
 /// (file reads and writes) happens elsewhere and the callback reports the outcome later, possibly
 /// on another thread or before the call returns. Callers that touch their own state from a
-/// callback must hand it back to their thread themselves.
+/// callback must hand it back to their thread themselves. Calls on one key take effect in the
+/// order they were made, so of several writes in flight the last one made is the one kept.
 class StorageAdapter {
 public:
     using ReadDone = std::function<void(Result<std::optional<std::string>>)>;
