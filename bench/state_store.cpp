@@ -115,7 +115,8 @@ void BM_RequestEditWithPersistenceScheduling(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RequestEditWithPersistenceScheduling)->Unit(benchmark::kMicrosecond);
+// Each iteration also runs the deferred write outside the timing, so the count stays small.
+BENCHMARK(BM_RequestEditWithPersistenceScheduling)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // Reference: copying the one request that was edited.
 void BM_ReferenceCopyOneRequest(benchmark::State& state)
