@@ -123,6 +123,8 @@ struct SourceInfo {
 
 /// The editable request. `bodyType` is "none", "json", "form-data", "x-www-form-urlencoded",
 /// "raw" or "binary". A request without `auth` counts as `{type: "none"}` and stays without it.
+/// `id` is "" when read from a record without one; the members the program always writes
+/// (id to body) are written even when a hand-made file left them out.
 struct Request {
     std::string id;
     std::string method = "GET";

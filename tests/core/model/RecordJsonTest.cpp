@@ -48,32 +48,35 @@ TEST(RecordJson, StoredRecordsComeBackByteIdentical)
           R"({"id":"both","name":"Both","items":[],"request":{"id":"x"}}],"owner":"someone"})";
     EXPECT_EQ(roundTrip<Collection>(file(collection)), file(collection));
 
-    const char* others[][2] = {
-        { "environment",
+    using RoundTrip = std::string (*)(const std::string&);
+    const std::pair<RoundTrip, const char*> others[] = {
+        { roundTrip<Environment>,
             R"({"id":"e","name":"Default","variables":{"z":"1","a":"2","m":""},"color":"red"})" },
-        { "history",
+        { roundTrip<HistoryEntry>,
             R"({"id":"h","timestamp":1700000000000,"request":{"method":"GET","url":"u","headers":{"X":"1"},)"
             R"("params":{"q":"1"}},"response":null,"bodySize":0,"duration":12,"status":null,"error":"boom",)"
             R"("environment":{"id":"e","name":"Default"},"tags":["collection:C"]})" },
-        { "cookie",
+        { roundTrip<HistoryEntry>,
+            R"({"id":"h2","timestamp":1,"request":{"method":"POST","url":"u","headers":{},"params":[{"key":"a","value":"b"}],)"
+            R"("body":"{}"},"response":{"body":"","metadata":{"status":200,"time_ms":5,"headers":{"set-cookie":["a=1","b=2"]},)"
+            R"("size_bytes":10,"timings":{"total":5},"httpVersion":"HTTP/2"}},"bodySize":10,"duration":5,"status":200,)"
+            R"("isFavorite":true,"notes":"n"})" },
+        { roundTrip<Cookie>,
             R"({"id":"k","name":"n","value":"v","domain":".example.com","path":"/","httpOnly":true,)"
             R"("secure":false,"sameSite":"Lax","createdAt":1,"updatedAt":2})" },
-        { "workspace",
-            R"({"path":"/w","lastSyncTime":null,"lastFolderMtime":1700000000123,"syncStatus":"idle",)"
-            R"("removedFromFolder":[{"kind":"collection"}],"localOnlyItems":[]})" },
+        { roundTrip<SavedRequest>,
+            R"({"id":"s","name":"S","description":"","isFavorite":false,"lastUsed":2,"createdAt":1,)"
+            R"("tags":["t"],"request":{"id":"r","method":"GET","url":"u","headers":[],"params":[],)"
+            R"("bodyType":"none","body":{}}})" },
+        { roundTrip<RecentItem>,
+            R"({"id":"r","type":"request","name":"R","subtitle":"GET u","timestamp":3})" },
+        { roundTrip<LinkedWorkspace>,
+            R"({"path":"/w","lastSyncTime":null,"lastFolderMtime":1700000000123,)"
+            R"("syncStatus":"idle","removedFromFolder":[{"kind":"collection"}],"localOnlyItems":[]})" },
     };
-    for (const auto& [kind, text] : others) {
-        SCOPED_TRACE(kind);
+    for (const auto& [roundTripOf, text] : others) {
         const std::string stored = file(text);
-        const std::string kindName = kind;
-        if (kindName == "environment")
-            EXPECT_EQ(roundTrip<Environment>(stored), stored);
-        else if (kindName == "history")
-            EXPECT_EQ(roundTrip<HistoryEntry>(stored), stored);
-        else if (kindName == "cookie")
-            EXPECT_EQ(roundTrip<Cookie>(stored), stored);
-        else
-            EXPECT_EQ(roundTrip<LinkedWorkspace>(stored), stored);
+        EXPECT_EQ(roundTripOf(stored), stored);
     }
 }
 
