@@ -155,6 +155,8 @@ void FakeHttpServer::start()
 {
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     m_server->set_keep_alive_max_count(1'000'000);
+    // Head and body go out in separate writes; without this, delayed ACKs stall every reply.
+    m_server->set_tcp_nodelay(true);
     m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(m_mutex);
         m_clientPorts.insert(request.remote_port);
