@@ -278,6 +278,34 @@ TEST(FileSystemCommands, FolderMtimeIsTheNewestEntryAtAnyDepthButNotTheFolderIts
     EXPECT_EQ(files::getFolderMtime(dir.file("root")).value(), (base + 60) * 1000);
 }
 
+TEST(FileSystemCommands, FolderMtimeSkipsSubFoldersThatCannotBeListed)
+{
+    // Sub-folders nested past the longest path the OS accepts cannot be opened by path; the
+    // entries above them still count. Built relative to open folders, the only way to reach there.
+    TempDir dir;
+    stdfs::create_directory(dir.file("root"));
+    const std::string name(250, 'd');
+    std::vector<int> levels { ::open(dir.file("root").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    for (int depth = 0; depth < 20; ++depth) {
+        ASSERT_GE(levels.back(), 0);
+        ASSERT_EQ(::mkdirat(levels.back(), name.c_str(), 0777), 0);
+        levels.push_back(::openat(levels.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    // Times are set once the chain stands: making a child folder touches its parent's time.
+    for (int depth = 0; depth < 20; ++depth) {
+        const timespec times[2] = { { 1'700'000'000 + depth, 0 }, { 1'700'000'000 + depth, 0 } };
+        ASSERT_EQ(::utimensat(levels[depth], name.c_str(), times, 0), 0);
+    }
+    for (int fd : levels)
+        ::close(fd);
+
+    auto newest = files::getFolderMtime(dir.file("root"));
+    ASSERT_TRUE(newest) << newest.error().message;
+    EXPECT_GE(*newest, 1'700'000'000'000);
+    EXPECT_LT(*newest, 1'700'000'019'000); // the deepest folders were out of reach
+    EXPECT_TRUE(files::removeDir(dir.file("root")));
+}
+
 TEST(FileSystemCommands, OpenFolderHandsThePathToTheDesktopOpener)
 {
     std::vector<std::pair<std::string, std::string>> started;
