@@ -1,24 +1,13 @@
 #include "core/state/RequestSection.h"
 
-#include "core/model/Utf8.h"
 #include "core/state/Overloaded.h"
+#include "core/url/PercentEncoding.h"
 
 namespace brindlet {
 
 using namespace ops::request;
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A piece that does not decode is kept as typed: a paste must never fail.
 std::string decodeOrKeep(std::string_view text)
@@ -216,29 +205,6 @@ RequestPatch RequestPatch::from(const Request& request)
 {
     return { request.id, request.method, request.url, request.headers, request.params, request.bodyType,
         request.body, request.auth, request.settings, request.sourceInfo };
-}
-
-std::optional<std::string> decodeUriComponent(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (!isValidUtf8(out))
-        return std::nullopt;
-    return out;
 }
 
 PastedUrl splitPastedUrl(std::string_view text)

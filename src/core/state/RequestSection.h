@@ -177,8 +177,4 @@ struct PastedUrl {
 };
 PastedUrl splitPastedUrl(std::string_view text);
 
-/// Percent-decodes a URI component; "+" stays "+". Nothing when an escape is malformed or the
-/// result is not valid UTF-8.
-std::optional<std::string> decodeUriComponent(std::string_view text);
-
 } // namespace brindlet
