@@ -1,8 +1,14 @@
 #include "core/bridge/HostBridge.h"
 
 #include "core/bridge/StorageFiles.h"
+#include "core/execution/SendOptions.h"
 #include "core/model/Json.h"
+#include "core/model/JsonRecord.h"
+#include "core/model/Response.h"
+#include "core/model/Utf8.h"
 #include "core/runtime/Executor.h"
+
+#include <memory>
 
 namespace brindlet {
 namespace {
@@ -44,10 +50,7 @@ HostBridge::~HostBridge() = default;
 void HostBridge::invoke(std::string_view name, const Json& args, Completion done)
 {
     if (name == kSendRequest) {
-        const Json options = args.is_object() ? args.value("options", Json()) : Json();
-        m_send(options, [&executor = m_executor, done = std::move(done)](Json response) {
-            executor.post([done, response = std::move(response)]() mutable { done(std::move(response)); });
-        });
+        sendRequestJson(args, std::move(done));
         return;
     }
     if (isStorageCommand(name)) {
@@ -58,6 +61,29 @@ void HostBridge::invoke(std::string_view name, const Json& args, Completion done
     if (m_log)
         m_log(LogLevel::Warning, "Unhandled command: " + std::string(name));
     m_executor.post([done = std::move(done)] { done(Json()); });
+}
+
+void HostBridge::sendRequest(const SendOptions& options, std::function<void(Response)> done)
+{
+    m_send(options, [&executor = m_executor, done = std::move(done)](Response response) {
+        // Shared so that a large body is never copied along with the task.
+        auto shared = std::make_shared<Response>(std::move(response));
+        executor.post([done, shared] { done(std::move(*shared)); });
+    });
+}
+
+void HostBridge::sendRequestJson(const Json& args, Completion done)
+{
+    auto options = recordFromJson<SendOptions>(args.is_object() ? args.value("options", Json()) : Json());
+    if (!options) {
+        // A send never fails through the bridge: options it cannot read become a failed response.
+        const std::string message = "Invalid request options: " + options.error().message;
+        Json response
+            = makeErrorResponse(0, message, std::nullopt, static_cast<std::int64_t>(utf8ByteLength(message)));
+        m_executor.post([done = std::move(done), response = std::move(response)] { done(response); });
+        return;
+    }
+    sendRequest(*options, [done = std::move(done)](Response response) { done(Json(std::move(response))); });
 }
 
 void HostBridge::moveStoredData(std::string from, std::string to, Completion done)

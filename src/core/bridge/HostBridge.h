@@ -14,6 +14,8 @@
 namespace brindlet {
 
 class Executor;
+struct Response;
+struct SendOptions;
 
 /// The one way the interface sends requests (`send_request`) and reads and writes its stored
 /// state (`get_stored_data`, `set_stored_data`, `remove_stored_data`). Calls are asynchronous:
@@ -26,10 +28,8 @@ public:
     /// Runs one native command synchronously (the host's command table); called on the worker.
     using CommandRunner = std::function<Result<nlohmann::ordered_json>(
         std::string_view name, const nlohmann::ordered_json& args)>;
-    /// Sends one request described by its `SendOptions` JSON and calls `done` once with the
-    /// `Response` JSON, from any thread; failures are responses too.
-    using SendHandler = std::function<void(
-        const nlohmann::ordered_json& options, std::function<void(nlohmann::ordered_json response)> done)>;
+    /// Sends one request and calls `done` once, from any thread; failures are responses too.
+    using SendHandler = std::function<void(const SendOptions& options, std::function<void(Response)> done)>;
     enum class LogLevel { Warning, Error };
     /// Receives the bridge's log lines, always on the executor's thread.
     using LogSink = std::function<void(LogLevel level, std::string_view message)>;
@@ -49,6 +49,10 @@ public:
     /// Call on the executor's thread.
     void invoke(std::string_view name, const nlohmann::ordered_json& args, Completion done);
 
+    /// `send_request` without the JSON round trip: `done` gets the `Response` on the executor's
+    /// thread. Call on the executor's thread.
+    void sendRequest(const SendOptions& options, std::function<void(Response)> done);
+
     /// Not a command: keeps the value stored under `from` under `to`, byte for byte, so that a
     /// stored value that cannot be read as text can be put aside before it is overwritten. Runs
     /// in order with the storage commands; `done` gets null or the error.
@@ -58,6 +62,7 @@ public:
     void waitForStorageWork();
 
 private:
+    void sendRequestJson(const nlohmann::ordered_json& args, Completion done);
     Result<nlohmann::ordered_json> runStorageCommand(
         std::string_view name, const nlohmann::ordered_json& args);
     Result<nlohmann::ordered_json> runMove(const std::string& from, const std::string& to);

@@ -1,7 +1,9 @@
 #include "core/bridge/HostBridge.h"
 
+#include "core/execution/SendOptions.h"
 #include "core/host/HostCommands.h"
 #include "core/model/Json.h"
+#include "core/model/Response.h"
 #include "core/runtime/ManualExecutor.h"
 
 #include "support/TempDir.h"
@@ -49,9 +51,12 @@ protected:
                 m_hostCalls.emplace_back(name);
                 return m_commands.invoke(name, args);
             },
-            [this](const Json& options, std::function<void(Json)> done) {
+            [this](const SendOptions& options, std::function<void(Response)> done) {
                 m_sent.push_back(options);
-                done(Json { { "status", 200 } });
+                Response response;
+                response.body = "sent";
+                response.metadata.status = 200;
+                done(std::move(response));
             },
             dataDir(),
             [this](HostBridge::LogLevel level, std::string_view line) { m_log.emplace_back(level, line); });
@@ -111,7 +116,7 @@ protected:
     ManualExecutor m_executor;
     HostCommands m_commands { dataDir() };
     std::vector<std::string> m_hostCalls;
-    std::vector<Json> m_sent;
+    std::vector<SendOptions> m_sent;
     std::vector<LogLine> m_log;
     std::unique_ptr<HostBridge> m_bridge;
 };
@@ -249,12 +254,36 @@ TEST_F(HostBridgeTest, UnknownCommandsAnswerNullWithAWarningAndNeverReachTheHost
 
 TEST_F(HostBridgeTest, SendRequestHandsTheOptionsToTheTransportAndAnswersOnTheCallersLoop)
 {
-    const Json options { { "url", "http://127.0.0.1:1/" }, { "method", "POST" } };
-    auto answer = call("send_request", { { "options", options } });
+    auto answer
+        = call("send_request", { { "options", { { "url", "http://127.0.0.1:1/" }, { "method", "POST" } } } });
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, (Json { { "status", 200 } }));
-    EXPECT_EQ(m_sent, std::vector<Json> { options });
+    EXPECT_EQ(answer->at("body"), "sent");
+    EXPECT_EQ(answer->at("metadata").at("status"), 200);
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0].url, "http://127.0.0.1:1/");
+    EXPECT_EQ(m_sent[0].method, "POST");
     EXPECT_TRUE(m_hostCalls.empty());
+}
+
+TEST_F(HostBridgeTest, UnreadableSendOptionsAnswerAFailedResponse)
+{
+    const Json cases[] = {
+        Json::object(),
+        { { "options", nullptr } },
+        { { "options", { { "url", 42 } } } },
+        { { "options", { { "url", "http://x/" }, { "headers", "not a map" } } } },
+    };
+    for (const Json& args : cases) {
+        SCOPED_TRACE(args.dump());
+        auto answer = call("send_request", args);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->at("metadata").at("status"), 0);
+        EXPECT_TRUE(Json::parse(answer->at("body").get<std::string>())
+                        .at("error")
+                        .get<std::string>()
+                        .starts_with("Invalid request options: "));
+    }
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST_F(HostBridgeTest, DestroyingTheBridgeFinishesTheWritesAlreadyMade)
