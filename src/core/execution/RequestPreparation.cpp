@@ -1,0 +1,226 @@
+#include "core/execution/RequestPreparation.h"
+
+#include "core/model/Base64.h"
+#include "core/model/Request.h"
+#include "core/state/UiSection.h"
+#include "core/url/UrlSearchParams.h"
+
+namespace brindlet {
+
+namespace {
+
+constexpr std::string_view kAuthorization = "Authorization";
+constexpr std::string_view kContentType = "Content-Type";
+constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
+
+bool hasText(const std::optional<std::string>& text)
+{
+    return text && !text->empty();
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+void setDefaultContentType(TextMap& headers, std::string_view type)
+{
+    for (const auto& [name, value] : headers) {
+        if (equalsNoCase(name, "content-type"))
+            return;
+    }
+    headers.set(kContentType, std::string(type));
+}
+
+std::string basicCredentials(const BasicAuth& credentials)
+{
+    // From the UTF-8 bytes, as the editor always has, so any character can be sent.
+    return "Basic " + base64Encode(credentials.username + ":" + credentials.password);
+}
+
+// The "Authorization" value of the request's scheme. The runner encodes Basic credentials even
+// when both are empty; the editor only when both are given.
+std::optional<std::string> authorization(const AuthConfig& auth, bool emptyCredentialsCount)
+{
+    if (auth.type == "basic") {
+        if (auth.basicAuthMode == "encoded") {
+            if (hasText(auth.basicAuthToken))
+                return "Basic " + *auth.basicAuthToken;
+            if (!emptyCredentialsCount)
+                return std::nullopt;
+        }
+        if (!auth.basicAuth)
+            return std::nullopt;
+        if (emptyCredentialsCount || (!auth.basicAuth->username.empty() && !auth.basicAuth->password.empty()))
+            return basicCredentials(*auth.basicAuth);
+        return std::nullopt;
+    }
+    if (auth.type == "bearer" && hasText(auth.bearerToken))
+        return "Bearer " + *auth.bearerToken;
+    if (auth.type == "oauth2" && auth.oauth2 && !auth.oauth2->accessToken.empty()) {
+        const std::string& type = auth.oauth2->tokenType;
+        return (type.empty() ? std::string("Bearer") : type) + " " + auth.oauth2->accessToken;
+    }
+    return std::nullopt;
+}
+
+// The API key to send, if any: the independent key when switched on, and the key of a request
+// whose scheme is "apikey" (only imports make those; sending them without their key would fail).
+const ApiKey* apiKeyToSend(const AuthConfig& auth)
+{
+    if (!auth.apiKey || auth.apiKey->key.empty() || auth.apiKey->value.empty())
+        return nullptr;
+    return auth.apiKeyEnabled.value_or(false) || auth.type == "apikey" ? &*auth.apiKey : nullptr;
+}
+
+std::string encodeFormRows(const std::vector<KeyValueRow>& rows)
+{
+    UrlSearchParams params;
+    for (const KeyValueRow& row : rows) {
+        if (row.enabled && !row.key.empty())
+            params.append(row.key, row.value);
+    }
+    return params.toString();
+}
+
+std::vector<FormDataRow> sentFormRows(const std::vector<FormDataRow>& rows)
+{
+    std::vector<FormDataRow> sent;
+    for (const FormDataRow& row : rows) {
+        if (row.enabled && !row.key.empty())
+            sent.push_back(row);
+    }
+    return sent;
+}
+
+// How history shows a form-data body: text fields as key=value, files by name.
+std::string formSummary(const std::vector<FormDataRow>& rows)
+{
+    std::string summary;
+    for (const FormDataRow& row : rows) {
+        if (!summary.empty())
+            summary += '&';
+        summary += row.key;
+        if (row.type == "file") {
+            const std::string name = row.fileName.value_or("");
+            summary += "=[file: " + (name.empty() ? std::string("unknown") : name) + "]";
+        } else {
+            summary += "=" + row.value;
+        }
+    }
+    return summary;
+}
+
+} // namespace
+
+PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
+{
+    PreparedSend prepared;
+    SendOptions& options = prepared.options;
+    options.method = resolved.method;
+    options.url = resolved.url;
+
+    for (const KeyValueRow& row : resolved.headers) {
+        if (row.enabled && !row.key.empty())
+            options.headers.set(row.key, row.value);
+    }
+    const AuthConfig auth = effectiveAuth(resolved);
+    if (auto value = authorization(auth, false))
+        options.headers.set(kAuthorization, std::move(*value));
+    const ApiKey* apiKey = apiKeyToSend(auth);
+    if (apiKey && apiKey->in == "header")
+        options.headers.set(apiKey->key, apiKey->value);
+
+    auto& params = options.params.emplace();
+    for (const KeyValueRow& row : resolved.params) {
+        if (row.enabled && !row.key.empty())
+            params.emplace_back(row.key, row.value);
+    }
+    if (apiKey && apiKey->in == "query")
+        params.emplace_back(apiKey->key, apiKey->value);
+
+    const EffectiveRequestSettings settings = effectiveRequestSettings(resolved.settings, ui);
+    options.timeout_ms = settings.timeout_ms;
+    options.followRedirects = settings.followRedirects;
+    options.maxRedirects = settings.maxRedirects;
+    options.autoEncodeUrl = settings.autoEncodeUrl;
+    options.validateSsl = settings.validateSsl;
+
+    const std::string& method = resolved.method;
+    const RequestBody& body = resolved.body;
+    if (resolved.bodyType != "none" && (method == "POST" || method == "PUT" || method == "PATCH")) {
+        if (resolved.bodyType == "json") {
+            options.body = body.json.value_or("");
+            setDefaultContentType(options.headers, "application/json");
+        } else if (resolved.bodyType == "raw") {
+            options.body = body.raw.value_or("");
+        } else if (resolved.bodyType == "x-www-form-urlencoded") {
+            options.body = encodeFormRows(body.urlencoded.value_or(std::vector<KeyValueRow> {}));
+            setDefaultContentType(options.headers, kFormContentType);
+        } else if (resolved.bodyType == "form-data") {
+            options.formData = sentFormRows(body.formData.value_or(std::vector<FormDataRow> {}));
+            prepared.sent.body = formSummary(*options.formData);
+        }
+        if (options.body)
+            prepared.sent.body = options.body;
+    }
+
+    prepared.sent.headers = options.headers;
+    prepared.sent.params = Json::array();
+    for (const auto& [key, value] : params)
+        prepared.sent.params.push_back({ { "key", key }, { "value", value } });
+    return prepared;
+}
+
+SendOptions buildRunnerSendOptions(const Request& resolved, std::int64_t timeoutMs)
+{
+    SendOptions options;
+    options.method = resolved.method;
+    options.url = resolved.url;
+    for (const KeyValueRow& row : resolved.headers) {
+        if (row.enabled && !row.key.empty() && !row.value.empty())
+            options.headers.set(row.key, row.value);
+    }
+    TextMap params;
+    for (const KeyValueRow& row : resolved.params) {
+        if (row.enabled && !row.key.empty() && !row.value.empty())
+            params.set(row.key, row.value);
+    }
+
+    const RequestBody& body = resolved.body;
+    if (resolved.bodyType == "json" && hasText(body.json)) {
+        options.body = *body.json;
+    } else if (resolved.bodyType == "raw" && hasText(body.raw)) {
+        options.body = *body.raw;
+    } else if (resolved.bodyType == "x-www-form-urlencoded") {
+        options.body = encodeFormRows(body.urlencoded.value_or(std::vector<KeyValueRow> {}));
+        options.headers.set(kContentType, std::string(kFormContentType));
+    } else if (resolved.bodyType == "form-data") {
+        options.formData = sentFormRows(body.formData.value_or(std::vector<FormDataRow> {}));
+        options.body = formSummary(*options.formData);
+    }
+    if (resolved.bodyType == "json" && options.body)
+        setDefaultContentType(options.headers, "application/json");
+
+    const AuthConfig auth = effectiveAuth(resolved);
+    if (auto value = authorization(auth, true))
+        options.headers.set(kAuthorization, std::move(*value));
+    if (const ApiKey* apiKey = apiKeyToSend(auth)) {
+        if (apiKey->in == "header")
+            options.headers.set(apiKey->key, apiKey->value);
+        else if (apiKey->in == "query")
+            params.set(apiKey->key, apiKey->value);
+    }
+    options.params = params.entries;
+    options.timeout_ms = timeoutMs;
+    return options;
+}
+
+} // namespace brindlet
