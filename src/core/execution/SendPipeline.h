@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/execution/BuiltInVariables.h"
+#include "core/execution/RateGuard.h"
+#include "core/execution/WirePreparation.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brindlet {
+
+class Executor;
+class HttpClient;
+class Notifier;
+class Store;
+struct Response;
+struct SendOptions;
+
+/// Starts one send and calls `done` once, on the owning thread, with its response (failures
+/// are responses too). Answers a function that stops the send while it runs.
+using SendFunction
+    = std::function<std::function<void()>(const SendOptions& options, std::function<void(Response)> done)>;
+
+/// Sends through the transport: `client` carries the exchange and `executor` receives the answer.
+SendFunction transportSender(HttpClient& client, Executor& executor, BinaryFileReader readFile);
+
+/// The cookie step around a send: when the jar is on, the cookies matching the URL go along in
+/// a "Cookie" header (on a copy of `options`), and every Set-Cookie of the answer is stored in
+/// the jar before `done` gets the response. Answers the send's canceller. `store` must outlive the send.
+std::function<void()> sendWithCookies(Store& store, const Executor& clock, const SendFunction& send,
+    const SendOptions& options, std::function<void(Response)> done);
+
+/// What the pipeline tells the screens besides its notices.
+struct SendPipelineListener {
+    /// Hands a response to the response panel; none after a failed send, which empties it.
+    std::function<void(const std::optional<Response>&)> showResponse;
+    /// True while at least one send is under way.
+    std::function<void(bool)> busyChanged;
+};
+
+/// Sends the request draft: checks the URL, guards the send rate, refuses unresolved
+/// placeholders, resolves and prepares the draft, sends it with cookies, records the send in
+/// history with its body in the cache, and hands the response over. All on `executor`'s thread;
+/// `store`, `executor` and `notifier` must outlive the pipeline.
+class SendPipeline {
+public:
+    /// One send under way. Copies refer to the same send; a default handle refers to none.
+    class Handle {
+    public:
+        /// Stops the send while it runs: no history entry is written, the previous response stays
+        /// in place, and the notice "Request cancelled" is shown. Does nothing once it has ended.
+        void cancel();
+        /// True until the send has ended or was cancelled.
+        bool running() const;
+
+    private:
+        friend class SendPipeline;
+        struct Flight;
+        std::shared_ptr<Flight> m_flight;
+    };
+
+    SendPipeline(Store& store, Executor& executor, Notifier& notifier, SendFunction send,
+        SendPipelineListener listener = {});
+    ~SendPipeline();
+    SendPipeline(const SendPipeline&) = delete;
+    SendPipeline& operator=(const SendPipeline&) = delete;
+
+    /// Sends the draft as it is now. `automatic` marks the send made when the examples are
+    /// loaded, which greets the user when it succeeds. A refused send answers a handle that is not running.
+    Handle sendDraft(bool automatic = false);
+
+private:
+    void setBusy(int change);
+    void finish(const std::shared_ptr<Handle::Flight>& flight, Response response);
+    void fail(const Handle::Flight& flight, const std::string& message);
+
+    Store& m_store;
+    Executor& m_executor;
+    Notifier& m_notifier;
+    SendFunction m_send;
+    SendPipelineListener m_listener;
+    BuiltInVariables m_builtIns;
+    RateGuard m_rateGuard;
+    int m_sendsUnderWay = 0;
+    // Answers that arrive after the pipeline is gone find this expired and are dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace brindlet
