@@ -18,7 +18,8 @@ namespace {
 Result<WireResponse> exchange(HttpClient& client, WireRequest request)
 {
     std::promise<Result<WireResponse>> outcome;
-    client.send(std::move(request), [&](Result<WireResponse> result) { outcome.set_value(std::move(result)); });
+    client.send(
+        std::move(request), [&](Result<WireResponse> result) { outcome.set_value(std::move(result)); });
     return outcome.get_future().get();
 }
 
@@ -50,7 +51,7 @@ std::string echoedHeader(const nlohmann::json& echo, std::string_view name)
     for (const auto& pair : echo["headers"]) {
         const std::string key = pair[0].get<std::string>();
         if (std::equal(key.begin(), key.end(), name.begin(), name.end(),
-                       [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+                [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
             return pair[1].get<std::string>();
     }
     return "<absent>";
@@ -68,7 +69,7 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAsGiven)
 {
     WireRequest request = get(m_server.url("/echo?a=1"));
     request.method = "PATCH";
-    request.headers = {{"x-first", "1"}, {"user-agent", "Brindlet/1.0"}};
+    request.headers = { { "x-first", "1" }, { "user-agent", "Brindlet/1.0" } };
     request.body = "payload";
 
     const nlohmann::json echo = echoed(exchange(m_client, request));
@@ -82,7 +83,7 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAsGiven)
     EXPECT_EQ(echoedHeader(echo, "Expect"), "<absent>");
     EXPECT_EQ(echoedHeader(echo, "Origin"), "<absent>");
     const std::string encodings = echoedHeader(echo, "Accept-Encoding");
-    for (const char* coding : {"gzip", "br", "zstd"})
+    for (const char* coding : { "gzip", "br", "zstd" })
         EXPECT_NE(encodings.find(coding), std::string::npos) << coding;
 }
 
@@ -101,12 +102,13 @@ TEST_F(HttpClientTest, ReportsHeadersStatusVersionAndTimings)
     ASSERT_TRUE(cookies.has_value()) << cookies.error().message;
     EXPECT_EQ(cookies->status, 200);
     EXPECT_EQ(cookies->httpVersion, "HTTP/1.1");
-    EXPECT_EQ(valuesOf(cookies->headers, "set-cookie"), (std::vector<std::string>{"a=1; Path=/", "b=2; HttpOnly"}));
+    EXPECT_EQ(valuesOf(cookies->headers, "set-cookie"),
+        (std::vector<std::string> { "a=1; Path=/", "b=2; HttpOnly" }));
     EXPECT_GE(cookies->timings.waitingMs, 0.0);
 
     const auto vary = exchange(m_client, get(m_server.url("/vary")));
     ASSERT_TRUE(vary.has_value());
-    EXPECT_EQ(valuesOf(vary->headers, "vary"), (std::vector<std::string>{"Accept", "Origin"}));
+    EXPECT_EQ(valuesOf(vary->headers, "vary"), (std::vector<std::string> { "Accept", "Origin" }));
 
     const auto noContent = exchange(m_client, get(m_server.url("/status/204")));
     ASSERT_TRUE(noContent.has_value());
@@ -127,7 +129,7 @@ TEST_F(HttpClientTest, RemovesContentCodings)
     // The test server compresses text with brotli when the client offers it.
     const auto brotli = exchange(m_client, get(m_server.url("/echo")));
     ASSERT_TRUE(brotli.has_value());
-    EXPECT_EQ(valuesOf(brotli->headers, "content-encoding"), std::vector<std::string>{"br"});
+    EXPECT_EQ(valuesOf(brotli->headers, "content-encoding"), std::vector<std::string> { "br" });
     EXPECT_EQ(nlohmann::json::parse(brotli->body)["method"], "GET");
 }
 
@@ -139,7 +141,11 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit)
         std::optional<int> status; // absent: the send fails
     };
     const Case cases[] = {
-        {std::nullopt, 3, 200}, {0, 1, 302}, {3, 3, 200}, {2, 3, std::nullopt}, {std::nullopt, 21, std::nullopt},
+        { std::nullopt, 3, 200 },
+        { 0, 1, 302 },
+        { 3, 3, 200 },
+        { 2, 3, std::nullopt },
+        { std::nullopt, 21, std::nullopt },
     };
     for (const Case& c : cases) {
         WireRequest request = get(m_server.url("/redirect/" + std::to_string(c.hops)));
@@ -154,7 +160,7 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit)
         ASSERT_TRUE(result.has_value()) << result.error().message;
         EXPECT_EQ(result->status, *c.status);
         if (*c.status == 302)
-            EXPECT_EQ(valuesOf(result->headers, "location"), std::vector<std::string>{"/redirect/0"});
+            EXPECT_EQ(valuesOf(result->headers, "location"), std::vector<std::string> { "/redirect/0" });
         else
             EXPECT_EQ(result->body, "arrived");
     }
@@ -182,7 +188,7 @@ TEST_F(HttpClientTest, RunsManySendsAtOnceAndCancelsOne)
     std::vector<HttpClient::TransferId> ids;
     for (int i = 0; i < kSends; ++i) {
         ids.push_back(m_client.send(get(m_server.url("/slow-head?ms=300")),
-                                    [&, i](Result<WireResponse> result) { outcomes[i].set_value(std::move(result)); }));
+            [&, i](Result<WireResponse> result) { outcomes[i].set_value(std::move(result)); }));
     }
     m_client.cancel(ids[5]);
     for (int i = 0; i < kSends; ++i) {
@@ -224,20 +230,21 @@ TEST_F(HttpClientTest, BadInputFailsWithAClearMessage)
         std::string fragment;
     };
     WireRequest spaceInName = get(m_server.url("/echo"));
-    spaceInName.headers = {{"X Token", "a"}};
+    spaceInName.headers = { { "X Token", "a" } };
     WireRequest spaceInMethod = get(m_server.url("/echo"));
     spaceInMethod.method = "GET /other HTTP/1.1\r\nX:";
     WireRequest lineBreakInValue = get(m_server.url("/echo"));
-    lineBreakInValue.headers = {{"X-Token", "a\r\nX-Injected: 1"}};
+    lineBreakInValue.headers = { { "X-Token", "a\r\nX-Injected: 1" } };
     const Case cases[] = {
-        {"space in header name", spaceInName, HttpClient::kRefused, "Invalid header name: \"X Token\""},
-        {"line break in method", spaceInMethod, HttpClient::kRefused, "Invalid method"},
-        {"line break in value", lineBreakInValue, HttpClient::kRefused, "Invalid value for header \"X-Token\""},
-        {"reset connection", get(resetting.url()), HttpClient::kNetwork, ""},
-        {"nothing listening", get("http://127.0.0.1:1/"), HttpClient::kNetwork, "Failed to connect"},
-        {"body cut short", get(m_server.url("/truncated")), HttpClient::kNetwork, ""},
-        {"file scheme", get("file:///etc/passwd"), HttpClient::kNetwork, "file"},
-        {"not a URL", get("http://[::1"), HttpClient::kNetwork, ""},
+        { "space in header name", spaceInName, HttpClient::kRefused, "Invalid header name: \"X Token\"" },
+        { "line break in method", spaceInMethod, HttpClient::kRefused, "Invalid method" },
+        { "line break in value", lineBreakInValue, HttpClient::kRefused,
+            "Invalid value for header \"X-Token\"" },
+        { "reset connection", get(resetting.url()), HttpClient::kNetwork, "" },
+        { "nothing listening", get("http://127.0.0.1:1/"), HttpClient::kNetwork, "Failed to connect" },
+        { "body cut short", get(m_server.url("/truncated")), HttpClient::kNetwork, "" },
+        { "file scheme", get("file:///etc/passwd"), HttpClient::kNetwork, "file" },
+        { "not a URL", get("http://[::1"), HttpClient::kNetwork, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -261,7 +268,7 @@ TEST(HttpClientTls, InvalidCertificatesPassOnlyWhenAllowedAndHostNamesAreAlwaysC
         bool verifyPeer;
         bool succeeds;
     };
-    const Case cases[] = {{byName, true, false}, {byName, false, true}, {byAddress, false, false}};
+    const Case cases[] = { { byName, true, false }, { byName, false, true }, { byAddress, false, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url + (c.verifyPeer ? " verified" : " unverified"));
         WireRequest request = get(c.url);

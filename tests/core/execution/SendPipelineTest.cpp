@@ -1,3 +1,5 @@
+#include "ExecutionFakes.h"
+
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendOptions.h"
 #include "core/execution/SendPipeline.h"
@@ -17,42 +19,6 @@ namespace brindlet {
 namespace {
 
 using namespace std::chrono_literals;
-
-class RecordingNotifier final : public Notifier {
-public:
-    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const Notice& n : notices)
-            out.push_back(n.message);
-        return out;
-    }
-    std::vector<Notice> notices;
-};
-
-using Texts = std::vector<std::string>;
-
-// Answers every send with `answer` on the next turn of the executor, recording what was sent.
-struct FakeSender {
-    std::vector<SendOptions> sent;
-    Response answer;
-    int cancels = 0;
-    std::vector<std::function<void(Response)>> pending;
-    bool holdAnswers = false;
-
-    SendFunction function(Executor& executor)
-    {
-        return [this, &executor](const SendOptions& options, std::function<void(Response)> done) {
-            sent.push_back(options);
-            if (holdAnswers)
-                pending.push_back(std::move(done));
-            else
-                executor.post([this, done = std::move(done)] { done(answer); });
-            return std::function<void()>([this] { ++cancels; });
-        };
-    }
-};
 
 Response okResponse(std::string body)
 {

@@ -1,5 +1,5 @@
-#include "core/execution/SendOptions.h"
 #include "core/execution/Transport.h"
+#include "core/execution/SendOptions.h"
 #include "core/model/Base64.h"
 #include "core/model/Response.h"
 #include "core/runtime/ManualExecutor.h"
@@ -14,9 +14,9 @@
 #include <thread>
 
 using namespace brindlet;
+using brindlet::test::FakeHttpServer;
 using brindlet::test::fileRow;
 using brindlet::test::textRow;
-using brindlet::test::FakeHttpServer;
 
 namespace {
 
@@ -36,7 +36,8 @@ protected:
     Response send(const SendOptions& options, const BinaryFileReader& readFile = noFiles)
     {
         std::optional<Response> answer;
-        sendRequest(m_client, m_executor, options, readFile, [&](Response response) { answer = std::move(response); });
+        sendRequest(m_client, m_executor, options, readFile,
+            [&](Response response) { answer = std::move(response); });
         while (!answer) {
             m_executor.runPending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -63,7 +64,8 @@ protected:
         std::string values;
         for (const Json& pair : echo["headers"]) {
             std::string key = pair[0].get<std::string>();
-            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(
+                key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
             if (key == name)
                 values += (values.empty() ? "" : "|") + pair[1].get<std::string>();
         }
@@ -81,9 +83,10 @@ TEST_F(TransportTest, RefusesUnresolvedPlaceholdersWithoutTouchingTheNetwork)
 {
     const Response response = send(get("/echo/{{base}}"));
     EXPECT_EQ(response.metadata.status, 400);
-    EXPECT_EQ(response.body, R"({"error":"URL contains unsubstituted environment variable placeholders. )"
-                             R"(Please select an environment with the required variables defined."})");
-    EXPECT_EQ(response.metadata.headers, Json({{"content-type", "application/json"}}));
+    EXPECT_EQ(response.body,
+        R"({"error":"URL contains unsubstituted environment variable placeholders. )"
+        R"(Please select an environment with the required variables defined."})");
+    EXPECT_EQ(response.metadata.headers, Json({ { "content-type", "application/json" } }));
     EXPECT_EQ(response.metadata.size_bytes, 0);
     EXPECT_EQ(m_server.connectionsAccepted(), 0);
 }
@@ -94,10 +97,11 @@ TEST_F(TransportTest, TimesOutWaitingForTheHeadButNeverDuringTheBody)
     slowHead.timeout_ms = 100;
     const Response late = send(slowHead);
     EXPECT_EQ(late.metadata.status, 0);
-    EXPECT_EQ(late.body, R"({"error":"Request timed out after 100ms","hint":"The server took too long to respond. )"
-                         R"(Try increasing the timeout in request settings."})");
+    EXPECT_EQ(late.body,
+        R"({"error":"Request timed out after 100ms","hint":"The server took too long to respond. )"
+        R"(Try increasing the timeout in request settings."})");
     EXPECT_EQ(late.metadata.size_bytes, 0);
-    EXPECT_EQ(late.metadata.headers, Json({{"content-type", "application/json"}}));
+    EXPECT_EQ(late.metadata.headers, Json({ { "content-type", "application/json" } }));
 
     SendOptions slowBody = get("/slow-body?chunks=3&ms=150");
     slowBody.timeout_ms = 100;
@@ -109,7 +113,7 @@ TEST_F(TransportTest, TimesOutWaitingForTheHeadButNeverDuringTheBody)
 TEST_F(TransportTest, BuildsTheResponseFromWhatArrived)
 {
     const Response cookies = send(get("/cookies"));
-    EXPECT_EQ(cookies.metadata.headers["set-cookie"], Json::array({"a=1; Path=/", "b=2; HttpOnly"}));
+    EXPECT_EQ(cookies.metadata.headers["set-cookie"], Json::array({ "a=1; Path=/", "b=2; HttpOnly" }));
     EXPECT_EQ(cookies.metadata.size_bytes, 7);
 
     const Response vary = send(get("/vary"));
@@ -132,9 +136,11 @@ TEST_F(TransportTest, BuildsTheResponseFromWhatArrived)
     std::vector<std::string> members;
     for (auto it = metadata.begin(); it != metadata.end(); ++it)
         members.push_back(it.key());
-    EXPECT_EQ(members, (std::vector<std::string>{"status", "time_ms", "headers", "size_bytes", "timings", "httpVersion"}));
+    EXPECT_EQ(members,
+        (std::vector<std::string> {
+            "status", "time_ms", "headers", "size_bytes", "timings", "httpVersion" }));
     EXPECT_EQ(metadata["httpVersion"], "HTTP/1.1");
-    for (const char* phase : {"dns", "connect", "tls", "ttfb", "download"})
+    for (const char* phase : { "dns", "connect", "tls", "ttfb", "download" })
         EXPECT_TRUE(metadata["timings"][phase].is_number()) << phase;
 }
 
@@ -162,8 +168,8 @@ TEST_F(TransportTest, PutsTheCleanedRequestOnTheWire)
     SendOptions options = get("/echo");
     options.method = "POST";
     options.body = "text";
-    options.headers.entries = {{"X-Token", "a"}, {"x-token", "b"}, {"Accept", "Accept: application/json"},
-                               {"Origin", "http://evil.test"}, {"X-Empty", ""}};
+    options.headers.entries = { { "X-Token", "a" }, { "x-token", "b" },
+        { "Accept", "Accept: application/json" }, { "Origin", "http://evil.test" }, { "X-Empty", "" } };
     const Json echo = echoed(options);
     EXPECT_EQ(echo["body"], "text");
     EXPECT_EQ(header(echo, "x-token"), "a, b");
@@ -174,7 +180,7 @@ TEST_F(TransportTest, PutsTheCleanedRequestOnTheWire)
     EXPECT_EQ(header(echo, "x-empty"), "<absent>");
 
     SendOptions raw = get("/echo");
-    raw.params = {{{"q", "a&b=c"}}};
+    raw.params = { { { "q", "a&b=c" } } };
     raw.autoEncodeUrl = false;
     EXPECT_EQ(echoed(raw)["target"], "/echo?q=a&b=c");
     raw.autoEncodeUrl = true;
@@ -185,19 +191,20 @@ TEST_F(TransportTest, SendsFormFilesReadThroughTheReader)
 {
     SendOptions options = get("/echo");
     options.method = "POST";
-    options.headers.entries = {{"Content-Type", "application/json"}};
-    options.formData = std::vector<FormDataRow>{textRow("note", "hi"),
-                                                fileRow("doc", "/data/a.txt", "a.txt")};
-    const auto readFile = [](const std::string& path) -> Result<std::string> {
-        return base64Encode("bytes of " + path);
-    };
+    options.headers.entries = { { "Content-Type", "application/json" } };
+    options.formData
+        = std::vector<FormDataRow> { textRow("note", "hi"), fileRow("doc", "/data/a.txt", "a.txt") };
+    const auto readFile
+        = [](const std::string& path) -> Result<std::string> { return base64Encode("bytes of " + path); };
     const Response response = send(options, readFile);
     ASSERT_EQ(response.metadata.status, 200) << response.body;
     const Json echo = Json::parse(response.body);
-    EXPECT_TRUE(header(echo, "content-type").starts_with("multipart/form-data; boundary=")) << header(echo, "content-type");
+    EXPECT_TRUE(header(echo, "content-type").starts_with("multipart/form-data; boundary="))
+        << header(echo, "content-type");
     const Json expected = Json::array({
-        {{"name", "doc"}, {"filename", "a.txt"}, {"type", "application/octet-stream"}, {"content", "bytes of /data/a.txt"}},
-        {{"name", "note"}, {"filename", ""}, {"type", ""}, {"content", "hi"}},
+        { { "name", "doc" }, { "filename", "a.txt" }, { "type", "application/octet-stream" },
+            { "content", "bytes of /data/a.txt" } },
+        { { "name", "note" }, { "filename", "" }, { "type", "" }, { "content", "hi" } },
     });
     EXPECT_EQ(echo["parts"], expected);
 }
@@ -212,10 +219,10 @@ TEST_F(TransportTest, AnswersEveryFailureWithAStatusZeroResponse)
         std::optional<std::string> hint;
     };
     SendOptions badHeader = get("/echo");
-    badHeader.headers.entries = {{"X Token", "a"}};
+    badHeader.headers.entries = { { "X Token", "a" } };
     SendOptions unreadableFile = get("/echo");
     unreadableFile.method = "POST";
-    unreadableFile.formData = std::vector<FormDataRow>{fileRow("f", "/missing.txt")};
+    unreadableFile.formData = std::vector<FormDataRow> { fileRow("f", "/missing.txt") };
     SendOptions reset;
     reset.url = resetting.url();
     SendOptions unreachable;
@@ -225,21 +232,21 @@ TEST_F(TransportTest, AnswersEveryFailureWithAStatusZeroResponse)
     SendOptions unknownHost;
     unknownHost.url = "http://no-such-host.invalid/";
     const Case cases[] = {
-        {"status 600", get("/status/600"), "The server answered with the status 600, outside the range 200 to 599",
-         std::nullopt},
-        {"header name", badHeader, "Invalid header name: \"x token\"", std::nullopt},
-        {"form file", unreadableFile, "Failed to read file: /missing.txt", std::nullopt},
-        {"reset", reset, "*", std::nullopt},
-        {"unreachable", unreachable, "Failed to connect to 127.0.0.1 port 1*", std::nullopt},
-        {"bad URL", badUrl, "Invalid URL*", std::nullopt},
-        {"unknown host", unknownHost, "Could not resolve host*",
-         "DNS error: Could not resolve the hostname. Check the URL."},
+        { "status 600", get("/status/600"),
+            "The server answered with the status 600, outside the range 200 to 599", std::nullopt },
+        { "header name", badHeader, "Invalid header name: \"x token\"", std::nullopt },
+        { "form file", unreadableFile, "Failed to read file: /missing.txt", std::nullopt },
+        { "reset", reset, "*", std::nullopt },
+        { "unreachable", unreachable, "Failed to connect to 127.0.0.1 port 1*", std::nullopt },
+        { "bad URL", badUrl, "Invalid URL*", std::nullopt },
+        { "unknown host", unknownHost, "Could not resolve host*",
+            "DNS error: Could not resolve the hostname. Check the URL." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const Response response = send(c.options);
         EXPECT_EQ(response.metadata.status, 0);
-        EXPECT_EQ(response.metadata.headers, Json({{"content-type", "application/json"}}));
+        EXPECT_EQ(response.metadata.headers, Json({ { "content-type", "application/json" } }));
         const Json body = errorBody(response);
         const std::string error = body["error"].get<std::string>();
         EXPECT_FALSE(error.empty());
@@ -282,7 +289,7 @@ TEST(TransportHttpbin, ExchangesWithARealServer)
         return std::move(*answer);
     };
 
-    for (const char* coding : {"gzip", "deflate", "brotli"}) {
+    for (const char* coding : { "gzip", "deflate", "brotli" }) {
         SendOptions options;
         options.url = std::string(base) + "/" + coding;
         const Response response = send(options, noFiles);
@@ -293,10 +300,9 @@ TEST(TransportHttpbin, ExchangesWithARealServer)
     SendOptions form;
     form.url = std::string(base) + "/post";
     form.method = "POST";
-    form.params = {{{"q", "a b"}}};
-    form.headers.entries = {{"Origin", "http://evil.test"}};
-    form.formData = std::vector<FormDataRow>{textRow("note", "hi"),
-                                             fileRow("doc", "/a.txt", "a.txt")};
+    form.params = { { { "q", "a b" } } };
+    form.headers.entries = { { "Origin", "http://evil.test" } };
+    form.formData = std::vector<FormDataRow> { textRow("note", "hi"), fileRow("doc", "/a.txt", "a.txt") };
     const auto readFile = [](const std::string&) -> Result<std::string> { return base64Encode("file body"); };
     const Json echo = Json::parse(send(form, readFile).body);
     EXPECT_EQ(echo["args"]["q"], "a b");

@@ -1,6 +1,6 @@
+#include "core/execution/WirePreparation.h"
 #include "core/execution/MultipartForm.h"
 #include "core/execution/SendOptions.h"
-#include "core/execution/WirePreparation.h"
 #include "core/model/Base64.h"
 #include "core/model/JsonRecord.h"
 
@@ -25,7 +25,7 @@ WireRequest prepared(const SendOptions& options, const BinaryFileReader& readFil
 {
     auto wire = prepareWireRequest(options, readFile);
     EXPECT_TRUE(wire.has_value()) << wire.error().message;
-    return wire.value_or(WireRequest{});
+    return wire.value_or(WireRequest {});
 }
 
 std::string headerOf(const WireRequest& wire, std::string_view name)
@@ -48,17 +48,19 @@ TEST(WirePreparation, BuildsTheFinalUrl)
         std::string expected;
     };
     const Case cases[] = {
-        {"HTTP://Example.COM:80/a/../b", std::nullopt, std::nullopt, "http://example.com/b"},
-        {"http://x.test", Params{}, std::nullopt, "http://x.test/"},
-        {"http://x.test/?x=a%20b", Params{}, true, "http://x.test/?x=a%20b"},
-        {"http://x.test/?x=a%20b", Params{{"", "skipped"}}, true, "http://x.test/?x=a%20b"},
-        {"http://x.test/?x=a%20b", Params{{"p", "1"}}, true, "http://x.test/?x=a+b&p=1"},
-        {"http://x.test/", Params{{"q", "a&b=c"}}, true, "http://x.test/?q=a%26b%3Dc"},
-        {"http://x.test/", Params{{"q", "a&b=c"}}, std::nullopt, "http://x.test/?q=a%26b%3Dc"},
-        {"http://x.test/", Params{{"q", "a&b=c"}}, false, "http://x.test/?q=a&b=c"},
-        {"http://x.test/?x=1", Params{{"q", "1+1=2%"}, {"r", ""}}, false, "http://x.test/?x=1&q=1+1=2%&r="},
-        {"http://x.test/", Params{{"q", "a b\"<'>é"}}, false, "http://x.test/?q=a%20b%22%3C%27%3E%C3%A9"},
-        {"http://x.test/#frag", Params{{"q", "1"}}, false, "http://x.test/?q=1#frag"},
+        { "HTTP://Example.COM:80/a/../b", std::nullopt, std::nullopt, "http://example.com/b" },
+        { "http://x.test", Params {}, std::nullopt, "http://x.test/" },
+        { "http://x.test/?x=a%20b", Params {}, true, "http://x.test/?x=a%20b" },
+        { "http://x.test/?x=a%20b", Params { { "", "skipped" } }, true, "http://x.test/?x=a%20b" },
+        { "http://x.test/?x=a%20b", Params { { "p", "1" } }, true, "http://x.test/?x=a+b&p=1" },
+        { "http://x.test/", Params { { "q", "a&b=c" } }, true, "http://x.test/?q=a%26b%3Dc" },
+        { "http://x.test/", Params { { "q", "a&b=c" } }, std::nullopt, "http://x.test/?q=a%26b%3Dc" },
+        { "http://x.test/", Params { { "q", "a&b=c" } }, false, "http://x.test/?q=a&b=c" },
+        { "http://x.test/?x=1", Params { { "q", "1+1=2%" }, { "r", "" } }, false,
+            "http://x.test/?x=1&q=1+1=2%&r=" },
+        { "http://x.test/", Params { { "q", "a b\"<'>é" } }, false,
+            "http://x.test/?q=a%20b%22%3C%27%3E%C3%A9" },
+        { "http://x.test/#frag", Params { { "q", "1" } }, false, "http://x.test/?q=1#frag" },
     };
     for (const Case& c : cases) {
         SendOptions options;
@@ -71,11 +73,11 @@ TEST(WirePreparation, BuildsTheFinalUrl)
 
 TEST(WirePreparation, RefusesAUrlThatDoesNotParse)
 {
-    for (const bool withParams : {false, true}) {
+    for (const bool withParams : { false, true }) {
         SendOptions options;
         options.url = "not a url";
         if (withParams)
-            options.params = Params{{"a", "1"}};
+            options.params = Params { { "a", "1" } };
         const auto wire = prepareWireRequest(options, noFiles);
         ASSERT_FALSE(wire.has_value());
         EXPECT_NE(wire.error().message.find("Invalid URL"), std::string::npos) << wire.error().message;
@@ -87,22 +89,22 @@ TEST(WirePreparation, CleansAndMergesHeaders)
     SendOptions options;
     options.url = "http://x.test/";
     options.headers.entries = {
-        {"X-Empty", ""},
-        {"Origin", "http://evil.test"},
-        {"Referer", "http://page.test"},
-        {"Sec-Fetch-Mode", "cors"},
-        {"sec-ch-ua-platform", "Linux"},
-        {"Accept", "Accept:  application/json "},
-        {"X-Pasted", "x-pasted: kept whole"},
-        {"X-Token", "a"},
-        {"x-token", "b"},
+        { "X-Empty", "" },
+        { "Origin", "http://evil.test" },
+        { "Referer", "http://page.test" },
+        { "Sec-Fetch-Mode", "cors" },
+        { "sec-ch-ua-platform", "Linux" },
+        { "Accept", "Accept:  application/json " },
+        { "X-Pasted", "x-pasted: kept whole" },
+        { "X-Token", "a" },
+        { "x-token", "b" },
     };
     const WireRequest wire = prepared(options);
     const std::vector<HeaderPair> expected = {
-        {"accept", "application/json"},
-        {"x-pasted", "x-pasted: kept whole"},
-        {"x-token", "a, b"},
-        {"user-agent", "Brindlet/1.0"},
+        { "accept", "application/json" },
+        { "x-pasted", "x-pasted: kept whole" },
+        { "x-token", "a, b" },
+        { "user-agent", "Brindlet/1.0" },
     };
     EXPECT_EQ(wire.headers, expected);
     EXPECT_EQ(wire.method, "GET");
@@ -113,8 +115,8 @@ TEST(WirePreparation, KeepsTheUsersAgentInAnyCase)
 {
     SendOptions options;
     options.url = "http://x.test/";
-    options.headers.entries = {{"USER-AGENT", "probe/2"}};
-    EXPECT_EQ(prepared(options).headers, (std::vector<HeaderPair>{{"user-agent", "probe/2"}}));
+    options.headers.entries = { { "USER-AGENT", "probe/2" } };
+    EXPECT_EQ(prepared(options).headers, (std::vector<HeaderPair> { { "user-agent", "probe/2" } }));
 }
 
 TEST(WirePreparation, SendsATextBodyOnlyForMethodsThatCarryOne)
@@ -127,12 +129,12 @@ TEST(WirePreparation, SendsATextBodyOnlyForMethodsThatCarryOne)
         std::string expectedType;
     };
     const Case cases[] = {
-        {"POST", std::nullopt, "hello", "hello", "text/plain;charset=UTF-8"},
-        {"PUT", "application/json", "{}", "{}", "application/json"},
-        {"DELETE", std::nullopt, "", "", "<absent>"},
-        {"GET", std::nullopt, "ignored", "", "<absent>"},
-        {std::nullopt, std::nullopt, "ignored", "", "<absent>"},
-        {"post", std::nullopt, "ignored", "", "<absent>"},
+        { "POST", std::nullopt, "hello", "hello", "text/plain;charset=UTF-8" },
+        { "PUT", "application/json", "{}", "{}", "application/json" },
+        { "DELETE", std::nullopt, "", "", "<absent>" },
+        { "GET", std::nullopt, "ignored", "", "<absent>" },
+        { std::nullopt, std::nullopt, "ignored", "", "<absent>" },
+        { "post", std::nullopt, "ignored", "", "<absent>" },
     };
     for (const Case& c : cases) {
         SendOptions options;
@@ -140,7 +142,7 @@ TEST(WirePreparation, SendsATextBodyOnlyForMethodsThatCarryOne)
         options.method = c.method;
         options.body = c.body;
         if (c.contentType)
-            options.headers.entries = {{"Content-Type", *c.contentType}};
+            options.headers.entries = { { "Content-Type", *c.contentType } };
         const WireRequest wire = prepared(options);
         SCOPED_TRACE(c.method.value_or("<absent>"));
         EXPECT_EQ(wire.method, c.method.value_or("GET"));
@@ -154,9 +156,9 @@ TEST(WirePreparation, EncodesFormDataWithFilesAndItsOwnContentType)
     SendOptions options;
     options.url = "http://x.test/";
     options.method = "POST";
-    options.headers.entries = {{"Content-Type", "application/json"}, {"content-type", "text/plain"}};
+    options.headers.entries = { { "Content-Type", "application/json" }, { "content-type", "text/plain" } };
     options.body = "ignored for form-data";
-    options.formData = std::vector<FormDataRow>{
+    options.formData = std::vector<FormDataRow> {
         textRow("name", "Ada"),
         textRow("off", "x", false),
         textRow("", "no key"),
@@ -170,19 +172,21 @@ TEST(WirePreparation, EncodesFormDataWithFilesAndItsOwnContentType)
         return base64Encode(std::string("\x00\xFF", 2));
     };
     const WireRequest wire = prepared(options, readFile);
-    EXPECT_EQ(reads, (std::vector<std::string>{"/tmp/doc.bin", "/tmp/doc.bin"}));
+    EXPECT_EQ(reads, (std::vector<std::string> { "/tmp/doc.bin", "/tmp/doc.bin" }));
 
     const std::string type = headerOf(wire, "content-type");
     ASSERT_TRUE(type.starts_with("multipart/form-data; boundary=")) << type;
-    EXPECT_EQ(std::count_if(wire.headers.begin(), wire.headers.end(), [](const auto& h) { return h.first == "content-type"; }), 1);
+    EXPECT_EQ(std::count_if(wire.headers.begin(), wire.headers.end(),
+                  [](const auto& h) { return h.first == "content-type"; }),
+        1);
     const std::string boundary = type.substr(type.find('=') + 1);
     const std::string file = std::string("\x00\xFF", 2);
-    const std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nAda\r\n"
-        + "--" + boundary + "\r\nContent-Disposition: form-data; name=\"doc\"; filename=\"doc.bin\"\r\n"
-        + "Content-Type: application/octet-stream\r\n\r\n" + file + "\r\n"
-        + "--" + boundary + "\r\nContent-Disposition: form-data; name=\"anon\"; filename=\"file\"\r\n"
-        + "Content-Type: application/octet-stream\r\n\r\n" + file + "\r\n"
-        + "--" + boundary + "--\r\n";
+    const std::string expected = "--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nAda\r\n" + "--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"doc\"; filename=\"doc.bin\"\r\n"
+        + "Content-Type: application/octet-stream\r\n\r\n" + file + "\r\n" + "--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"anon\"; filename=\"file\"\r\n"
+        + "Content-Type: application/octet-stream\r\n\r\n" + file + "\r\n" + "--" + boundary + "--\r\n";
     EXPECT_EQ(wire.body, expected);
 }
 
@@ -192,13 +196,12 @@ TEST(WirePreparation, NamesTheFormFileThatCouldNotBeRead)
         std::optional<std::string> fileName;
         std::string expected;
     };
-    for (const Case& c : {Case{"report.pdf", "Failed to read file: report.pdf"},
-                          Case{std::nullopt, "Failed to read file: /missing/report.pdf"}}) {
+    for (const Case& c : { Case { "report.pdf", "Failed to read file: report.pdf" },
+             Case { std::nullopt, "Failed to read file: /missing/report.pdf" } }) {
         SendOptions options;
         options.url = "http://x.test/";
         options.method = "POST";
-        options.formData = std::vector<FormDataRow>{
-            fileRow("f", "/missing/report.pdf", c.fileName)};
+        options.formData = std::vector<FormDataRow> { fileRow("f", "/missing/report.pdf", c.fileName) };
         const auto wire = prepareWireRequest(options, noFiles);
         ASSERT_FALSE(wire.has_value());
         EXPECT_EQ(wire.error().message, c.expected);
@@ -213,7 +216,10 @@ TEST(WirePreparation, MapsTheTransferSettings)
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {true, 5, 5}, {true, std::nullopt, std::nullopt}, {false, 5, 0}, {std::nullopt, 5, std::nullopt},
+        { true, 5, 5 },
+        { true, std::nullopt, std::nullopt },
+        { false, 5, 0 },
+        { std::nullopt, 5, std::nullopt },
     };
     for (const Case& c : cases) {
         SendOptions options;
@@ -242,9 +248,9 @@ TEST(MultipartForm, NormalisesLineBreaksAndEscapesQuotedNames)
     form.addFile("f", "x\"y.txt", "raw\nbytes");
     EXPECT_EQ(form.contentType(), "multipart/form-data; boundary=B");
     EXPECT_EQ(form.takeBody(),
-              "--B\r\nContent-Disposition: form-data; name=\"a%22b%0D%0Ac\"\r\n\r\none\r\ntwo\r\nthree\r\nfour\r\n"
-              "--B\r\nContent-Disposition: form-data; name=\"f\"; filename=\"x%22y.txt\"\r\n"
-              "Content-Type: application/octet-stream\r\n\r\nraw\nbytes\r\n--B--\r\n");
+        "--B\r\nContent-Disposition: form-data; name=\"a%22b%0D%0Ac\"\r\n\r\none\r\ntwo\r\nthree\r\nfour\r\n"
+        "--B\r\nContent-Disposition: form-data; name=\"f\"; filename=\"x%22y.txt\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\nraw\nbytes\r\n--B--\r\n");
 }
 
 TEST(SendOptions, ReadsParamsAsListOrMapAndSkipsNullHeaders)
@@ -252,13 +258,14 @@ TEST(SendOptions, ReadsParamsAsListOrMapAndSkipsNullHeaders)
     const auto fromList = recordFromJson<SendOptions>(Json::parse(
         R"({"url":"http://x.test","headers":{"A":"1","B":null},"params":[{"key":"k","value":null},{"key":"j","value":"2"}],"timeout_ms":5})"));
     ASSERT_TRUE(fromList.has_value()) << fromList.error().message;
-    EXPECT_EQ(fromList->headers.entries, (std::vector<TextMap::Entry>{{"A", "1"}}));
-    EXPECT_EQ(fromList->params, (Params{{"k", ""}, {"j", "2"}}));
+    EXPECT_EQ(fromList->headers.entries, (std::vector<TextMap::Entry> { { "A", "1" } }));
+    EXPECT_EQ(fromList->params, (Params { { "k", "" }, { "j", "2" } }));
     EXPECT_EQ(fromList->timeout_ms, 5);
 
-    const auto fromMap = recordFromJson<SendOptions>(Json::parse(R"({"url":"u","params":{"z":"1","a":"2"}})"));
+    const auto fromMap
+        = recordFromJson<SendOptions>(Json::parse(R"({"url":"u","params":{"z":"1","a":"2"}})"));
     ASSERT_TRUE(fromMap.has_value());
-    EXPECT_EQ(fromMap->params, (Params{{"z", "1"}, {"a", "2"}}));
+    EXPECT_EQ(fromMap->params, (Params { { "z", "1" }, { "a", "2" } }));
     EXPECT_EQ(recordFromJson<SendOptions>(Json(*fromMap)).value(), *fromMap);
 
     const auto wrong = recordFromJson<SendOptions>(Json::parse(R"({"url":"u","params":[{"key":3}]})"));

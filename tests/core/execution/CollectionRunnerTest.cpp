@@ -1,0 +1,247 @@
+#include "ExecutionFakes.h"
+
+#include "core/execution/CollectionRunner.h"
+#include "core/execution/HttpClient.h"
+#include "core/runtime/ManualExecutor.h"
+#include "core/state/Store.h"
+#include "support/FakeHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace brindlet {
+namespace {
+
+using namespace std::chrono_literals;
+
+CollectionNode requestNode(std::string id, std::string url)
+{
+    RequestItem item;
+    item.id = id;
+    item.name = "Request " + id;
+    item.request.url = std::move(url);
+    fillBodyDefaults(item.request.body);
+    return CollectionNode { std::move(item) };
+}
+
+CollectionNode folderNode(std::string id, std::vector<CollectionNode> items)
+{
+    Folder folder;
+    folder.id = std::move(id);
+    folder.name = "Folder";
+    folder.items = std::move(items);
+    return CollectionNode { std::move(folder) };
+}
+
+Collection collectionOf(std::vector<CollectionNode> items)
+{
+    Collection collection;
+    collection.id = "c1";
+    collection.name = "Shop";
+    collection.items = std::move(items);
+    return collection;
+}
+
+// Answers with the status named by the URL's last path segment ("https://x/404" gets 404).
+Response statusFromUrl(const SendOptions& options)
+{
+    Response response;
+    response.metadata.status = std::stoi(options.url.substr(options.url.rfind('/') + 1));
+    response.body = "body of " + options.url;
+    return response;
+}
+
+class CollectionRunnerTest : public ::testing::Test {
+protected:
+    CollectionRunnerTest() { m_sender.respond = statusFromUrl; }
+
+    RunResult runToEnd(RunOptions options, std::chrono::milliseconds step = 0ms)
+    {
+        std::optional<RunResult> final;
+        m_runner.run(
+            std::move(options), [this](const RunProgress& p) { m_progress.push_back(p.percent); },
+            [&](const RunResult& r) { final = r; });
+        for (int i = 0; i < 10'000 && !final; ++i) {
+            m_executor.runPending();
+            if (!final)
+                m_executor.advance(step);
+        }
+        EXPECT_TRUE(final);
+        return final.value_or(RunResult {});
+    }
+    const std::vector<HistoryEntry>& history() const { return m_store.state().history.entries; }
+
+    ManualExecutor m_executor;
+    Store m_store { m_executor };
+    RecordingNotifier m_notifier;
+    FakeSender m_sender;
+    CollectionRunner m_runner { m_store, m_executor, m_notifier, m_sender.function(m_executor) };
+    std::vector<double> m_progress;
+};
+
+TEST(CollectRunRequests, WalksTheTreeInOrderKeepingTheSelection)
+{
+    const Collection c = collectionOf({ requestNode("a", ""),
+        folderNode("f", { requestNode("b", ""), folderNode("g", { requestNode("c", "") }) }),
+        requestNode("d", "") });
+    std::vector<std::string> ids;
+    for (const RequestItem* item : collectRunRequests(c.items))
+        ids.push_back(item->id);
+    EXPECT_EQ(ids, (std::vector<std::string> { "a", "b", "c", "d" }));
+    const auto selected = collectRunRequests(c.items, std::vector<std::string> { "d", "b" });
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0]->id, "b");
+    EXPECT_TRUE(collectRunRequests({}).empty());
+}
+
+TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
+{
+    RunOptions options;
+    options.collection = collectionOf({ folderNode("f",
+        { requestNode("1", "https://api.test/200"), requestNode("2", "https://api.test/404"),
+            requestNode("3", "{{base}}/200"), requestNode("4", "https://api.test/0"),
+            requestNode("5", "https://api.test/201") }) });
+    const RunResult result = runToEnd(options);
+
+    EXPECT_EQ(result.status, "failed");
+    EXPECT_EQ(result.totalRequests, 5);
+    EXPECT_EQ(result.completedRequests, 2);
+    EXPECT_EQ(result.failedRequests, 3);
+    ASSERT_EQ(result.results.size(), 5u);
+    EXPECT_EQ(result.results[2].error,
+        "Unresolved environment variables: {{base}} in URL. No environment selected.");
+    EXPECT_EQ(m_sender.sent.size(), 4u);
+    EXPECT_EQ(m_sender.sent[0].timeout_ms, 30000);
+    EXPECT_EQ(m_progress, (std::vector<double> { 20, 40, 60, 80, 100, 100 }));
+    EXPECT_EQ(m_notifier.texts(), (Texts { "Collection run completed with 3 failed requests out of 5." }));
+
+    ASSERT_EQ(history().size(), 5u);
+    const HistoryEntry& first = history().back(); // newest first
+    EXPECT_TRUE(first.id.starts_with("1-" + std::to_string(m_executor.nowMs()) + "-"));
+    EXPECT_EQ(first.id.size(), 2 + std::to_string(m_executor.nowMs()).size() + 1 + 9);
+    EXPECT_EQ(first.tags, (std::vector<std::string> { "collection:Shop" }));
+    EXPECT_EQ(first.request.method, "GET");
+    EXPECT_EQ(first.request.body, "{}");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_FALSE(history()[1].status); // status 0 is recorded as none
+    EXPECT_FALSE(history()[2].status);
+    EXPECT_TRUE(history()[2].error);
+    EXPECT_FALSE(m_runner.running());
+}
+
+TEST_F(CollectionRunnerTest, StopOnErrorSkipsTheRestAndEndsTheIterations)
+{
+    RunOptions options;
+    options.collection = collectionOf({ requestNode("1", "https://api.test/500"),
+        requestNode("2", "https://api.test/200"), requestNode("3", "https://api.test/200") });
+    options.stopOnError = true;
+    options.iterations = 3;
+    const RunResult result = runToEnd(options);
+    EXPECT_EQ(result.status, "failed");
+    EXPECT_EQ(result.totalRequests, 9);
+    EXPECT_EQ(result.failedRequests, 1);
+    EXPECT_EQ(result.skippedRequests, 2);
+    EXPECT_EQ(m_sender.sent.size(), 1u);
+    EXPECT_EQ(m_notifier.texts(),
+        (Texts { "Collection run completed with 1 failed requests out of 9 across 3 iteration(s)." }));
+    EXPECT_EQ(history().size(), 3u); // skipped requests are recorded too
+}
+
+TEST_F(CollectionRunnerTest, WaitsAfterEachRequestAndAStopEndsTheWait)
+{
+    RunOptions options;
+    options.collection = collectionOf({ requestNode("1", "https://api.test/200"),
+        requestNode("2", "https://api.test/200"), requestNode("3", "https://api.test/200") });
+    options.delayMs = 2000;
+    const std::int64_t start = m_executor.nowMs();
+    RunResult result = runToEnd(options, 100ms);
+    EXPECT_GE(m_executor.nowMs() - start, 6000);
+    EXPECT_EQ(result.status, "completed");
+    EXPECT_EQ(
+        m_notifier.texts(), (Texts { "Collection run completed successfully! All 3 requests passed." }));
+
+    m_notifier.notices.clear();
+    std::optional<RunResult> stopped;
+    m_runner.run(options, {}, [&](const RunResult& r) { stopped = r; });
+    m_executor.runPending();
+    m_executor.advance(500ms);
+    m_runner.stop();
+    m_executor.runPending();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->status, "stopped");
+    EXPECT_EQ(stopped->skippedRequests, 2);
+    EXPECT_EQ(m_notifier.texts(),
+        (Texts { "Stopping collection run...", "Collection run stopped. 1 of 3 requests completed." }));
+}
+
+TEST_F(CollectionRunnerTest, ParallelPassesStartEveryRequestAtOnce)
+{
+    RunOptions options;
+    options.collection = collectionOf({ requestNode("1", "https://api.test/200"),
+        requestNode("2", "https://api.test/204"), requestNode("3", "https://api.test/200") });
+    options.runInParallel = true;
+    options.delayMs = 5000; // ignored in parallel
+    options.iterations = 2;
+    m_runner.run(options, {}, {});
+    EXPECT_EQ(m_sender.sent.size(), 3u);
+    m_executor.runPending();
+    EXPECT_FALSE(m_runner.running());
+    EXPECT_EQ(m_sender.sent.size(), 6u);
+    EXPECT_EQ(m_notifier.texts(),
+        (Texts { "Collection run completed successfully! All 6 requests passed across 2 iteration(s)." }));
+}
+
+TEST_F(CollectionRunnerTest, AThousandRequestsRunWithoutTrouble)
+{
+    std::vector<CollectionNode> nodes;
+    for (int i = 0; i < 1000; ++i)
+        nodes.push_back(requestNode(std::to_string(i), i % 2 ? "https://api.test/200" : "{{missing}}/200"));
+    RunOptions options;
+    options.collection = collectionOf(std::move(nodes));
+    const RunResult result = runToEnd(options);
+    EXPECT_EQ(result.completedRequests, 500);
+    EXPECT_EQ(result.failedRequests, 500);
+    EXPECT_LE(history().size(), static_cast<std::size_t>(m_store.state().history.maxEntries));
+}
+
+TEST_F(CollectionRunnerTest, AnEmptyCollectionCompletesAtOnce)
+{
+    RunOptions options;
+    options.collection = collectionOf({});
+    const RunResult result = runToEnd(options);
+    EXPECT_EQ(result.status, "completed");
+    EXPECT_EQ(result.totalRequests, 0);
+    EXPECT_EQ(
+        m_notifier.texts(), (Texts { "Collection run completed successfully! All 0 requests passed." }));
+}
+
+TEST(CollectionRunnerOnTheWire, TimesOutThroughItsSettingAndSendsCookiesBack)
+{
+    test::FakeHttpServer server;
+    ManualExecutor executor;
+    Store store(executor);
+    RecordingNotifier notifier;
+    HttpClient client;
+    CollectionRunner runner(store, executor, notifier,
+        transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
+    RunOptions options;
+    options.collection = collectionOf({ requestNode("1", server.url("/cookies")),
+        requestNode("2", server.url("/slow-head?ms=2000")), requestNode("3", server.url("/echo")) });
+    options.timeoutMs = 200;
+    std::optional<RunResult> result;
+    runner.run(options, {}, [&](const RunResult& r) { result = r; });
+    for (int i = 0; i < 10'000 && !result; ++i) {
+        executor.runPending();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->results.size(), 3u);
+    EXPECT_EQ(result->results[0].status, "success");
+    EXPECT_EQ(result->results[1].response->metadata.status, 0);
+    EXPECT_NE(result->results[1].response->body.find("Request timed out after 200ms"), std::string::npos);
+    EXPECT_NE(result->results[2].response->body.find("ookie"), std::string::npos);
+}
+
+} // namespace
+} // namespace brindlet

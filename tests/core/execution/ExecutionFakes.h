@@ -1,0 +1,58 @@
+#pragma once
+
+// Stand-ins for the screens' notices and the transport, shared by the pipeline and runner tests.
+
+#include "core/execution/SendOptions.h"
+#include "core/execution/SendPipeline.h"
+#include "core/model/Response.h"
+#include "core/runtime/Executor.h"
+#include "core/runtime/Notifier.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brindlet {
+
+/// Keeps every notice shown.
+class RecordingNotifier final : public Notifier {
+public:
+    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const Notice& n : notices)
+            out.push_back(n.message);
+        return out;
+    }
+    std::vector<Notice> notices;
+};
+
+using Texts = std::vector<std::string>;
+
+/// Answers every send with `respond`'s answer, else `answer`, on the next turn of the executor,
+/// recording what was sent.
+struct FakeSender {
+    std::vector<SendOptions> sent;
+    Response answer;
+    std::function<Response(const SendOptions&)> respond;
+    int cancels = 0;
+    std::vector<std::function<void(Response)>> pending;
+    bool holdAnswers = false;
+
+    SendFunction function(Executor& executor)
+    {
+        return [this, &executor](const SendOptions& options, std::function<void(Response)> done) {
+            sent.push_back(options);
+            if (holdAnswers)
+                pending.push_back(std::move(done));
+            else
+                executor.post([this, done = std::move(done), reply = respond ? respond(options) : answer] {
+                    done(reply);
+                });
+            return std::function<void()>([this] { ++cancels; });
+        };
+    }
+};
+
+} // namespace brindlet
