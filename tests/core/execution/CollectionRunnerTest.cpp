@@ -245,3 +245,44 @@ TEST(CollectionRunnerOnTheWire, TimesOutThroughItsSettingAndSendsCookiesBack)
 
 } // namespace
 } // namespace brindlet
+
+namespace brindlet {
+namespace {
+
+TEST(CollectionRunnerOnHttpbin, FollowsRedirectsKeepsCookiesAndJudgesStatuses)
+{
+    const char* base = std::getenv("BRINDLET_HTTPBIN_URL");
+    if (!base)
+        GTEST_SKIP() << "BRINDLET_HTTPBIN_URL is not set; scripts/run-tests.sh starts httpbin";
+    ManualExecutor executor;
+    Store store(executor);
+    RecordingNotifier notifier;
+    HttpClient client;
+    CollectionRunner runner(store, executor, notifier,
+        transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
+    RunOptions options;
+    options.environment = Environment { "e", "httpbin", TextMap { { { "base", base } } }, {} };
+    options.collection
+        = collectionOf({ requestNode("1", "{{base}}/response-headers?Set-Cookie=flavour%3Doat"),
+            requestNode("2", "{{base}}/cookies"), requestNode("3", "{{base}}/redirect/2"),
+            requestNode("4", "{{base}}/status/404"), requestNode("5", "{{base}}/status/201") });
+    std::optional<RunResult> result;
+    runner.run(options, {}, [&](const RunResult& r) { result = r; });
+    for (int i = 0; i < 30'000 && !result; ++i) {
+        executor.runPending();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(result);
+    const auto& results = result->results;
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results[0].status, "success");
+    EXPECT_EQ(Json::parse(results[1].response->body)["cookies"]["flavour"], "oat")
+        << results[1].response->body;
+    EXPECT_EQ(results[2].response->metadata.status, 200);
+    EXPECT_EQ(results[3].status, "failed");
+    EXPECT_EQ(results[4].status, "success");
+    EXPECT_EQ(notifier.texts(), (Texts { "Collection run completed with 1 failed requests out of 5." }));
+}
+
+} // namespace
+} // namespace brindlet
