@@ -242,6 +242,15 @@ TEST(ResolveRequest, SurvivesHostileInput)
     EXPECT_EQ(listUnresolvedVariables(r, VariableScope { &e }).size(), 5'000u);
     // Indenting this nesting would take tens of gigabytes: it is resolved as text instead.
     EXPECT_EQ(resolved.body.json, r.body.json);
+
+    std::string large = "[";
+    while (large.size() < 10 * 1048576)
+        large += "\"{{x}}\",";
+    large += "1]";
+    r.body.json = large;
+    const std::string written = *resolveRequest(r, VariableScope { &e }).value().body.json;
+    EXPECT_TRUE(written.starts_with("[\n  \"{{x}}\",\n"));
+    EXPECT_TRUE(written.ends_with("\n  1\n]"));
 }
 
 } // namespace

@@ -1,0 +1,233 @@
+// Request execution: resolving a request with a 1 MB JSON body (against parsing and writing the
+// same text with the JSON library as the reference), and the collection runner sending to a
+// local server (against the same requests sent with bare libcurl in the same run).
+
+#include "core/execution/CollectionRunner.h"
+#include "core/execution/HttpClient.h"
+#include "core/execution/Variables.h"
+#include "core/model/Environment.h"
+#include "core/model/Json.h"
+#include "core/model/Request.h"
+#include "core/runtime/ManualExecutor.h"
+#include "core/runtime/Notifier.h"
+#include "core/state/Store.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace brindlet;
+
+std::string jsonBody(std::size_t bytes)
+{
+    std::string body = "{\"items\": [";
+    for (int i = 0; body.size() < bytes; ++i) {
+        body += i ? "," : "";
+        body += R"({"id": )" + std::to_string(i)
+            + R"(, "name": "item {{name}}", "price": 12.50, "tags": ["a", "b"]})";
+    }
+    return body + "]}";
+}
+
+void BM_ResolveRequest1MbJson(benchmark::State& state)
+{
+    Environment environment;
+    environment.name = "Bench";
+    environment.variables.set("name", "value");
+    Request request;
+    request.method = "POST";
+    request.url = "https://api.test/{{name}}";
+    request.bodyType = "json";
+    request.body.json = jsonBody(1 << 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(resolveRequest(request, VariableScope { &environment }));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * request.body.json->size()));
+}
+BENCHMARK(BM_ResolveRequest1MbJson)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceParseAndWrite1MbJson(benchmark::State& state)
+{
+    const std::string body = jsonBody(1 << 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Json::parse(body).dump(2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_ReferenceParseAndWrite1MbJson)->Unit(benchmark::kMillisecond);
+
+// A keep-alive HTTP server on 127.0.0.1 answering every request with "ok", one thread per connection.
+class TinyServer {
+public:
+    TinyServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 512);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (true) {
+                const int client = ::accept(m_listener, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                std::thread(serve, client).detach();
+            }
+        });
+    }
+    ~TinyServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/ok"; }
+
+private:
+    static void serve(int client)
+    {
+        static constexpr std::string_view kAnswer
+            = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+        std::string pending;
+        char buffer[4096];
+        while (true) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            std::size_t end;
+            while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
+                pending.erase(0, end + 4);
+                if (::send(client, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) < 0)
+                    break;
+            }
+        }
+        ::close(client);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TinyServer& server()
+{
+    static TinyServer instance;
+    return instance;
+}
+
+class SilentNotifier final : public Notifier {
+public:
+    void notify(Notice) override { }
+};
+
+Collection collectionOf(int requests, const std::string& url)
+{
+    Collection collection;
+    collection.id = "bench";
+    collection.name = "Bench";
+    for (int i = 0; i < requests; ++i) {
+        RequestItem item;
+        item.id = std::to_string(i);
+        item.name = "Request " + item.id;
+        item.request.url = url;
+        item.request.headers = { { "Accept", "text/plain", true, {} } };
+        fillBodyDefaults(item.request.body);
+        collection.items.push_back(CollectionNode { std::move(item) });
+    }
+    return collection;
+}
+
+long peakRssKb()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void runCollection(benchmark::State& state, bool parallel)
+{
+    const int requests = static_cast<int>(state.range(0));
+    ManualExecutor executor;
+    Store store(executor);
+    SilentNotifier notifier;
+    HttpClient client;
+    CollectionRunner runner(store, executor, notifier,
+        transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
+    RunOptions options;
+    options.collection = collectionOf(requests, server().url());
+    options.runInParallel = parallel;
+    for (auto _ : state) {
+        bool done = false;
+        int failed = 0;
+        runner.run(options, {}, [&](const RunResult& result) {
+            done = true;
+            failed = result.failedRequests;
+        });
+        while (!done) {
+            executor.runPending();
+            std::this_thread::yield();
+        }
+        if (failed)
+            state.SkipWithError("requests failed");
+    }
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations() * requests),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
+}
+
+void BM_RunnerSequential(benchmark::State& state)
+{
+    runCollection(state, false);
+}
+BENCHMARK(BM_RunnerSequential)->Arg(550)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunnerParallel(benchmark::State& state)
+{
+    runCollection(state, true);
+}
+BENCHMARK(BM_RunnerParallel)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+// The reference: the same requests, one after another on one reused libcurl handle.
+void BM_BareLibcurlSequential(benchmark::State& state)
+{
+    const int requests = static_cast<int>(state.range(0));
+    const std::string url = server().url();
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Accept: text/plain");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    for (auto _ : state) {
+        for (int i = 0; i < requests; ++i) {
+            if (curl_easy_perform(curl) != CURLE_OK)
+                state.SkipWithError("libcurl failed");
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations() * requests),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareLibcurlSequential)->Arg(550)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
