@@ -185,7 +185,7 @@ void runCollection(benchmark::State& state, bool parallel)
         if (failed)
             state.SkipWithError("requests failed");
     }
-    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations() * requests),
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(requests),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
 }
@@ -225,7 +225,7 @@ void BM_BareLibcurlSequential(benchmark::State& state)
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    state.counters["per_request"] = benchmark::Counter(static_cast<double>(state.iterations() * requests),
+    state.counters["per_request"] = benchmark::Counter(static_cast<double>(requests),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareLibcurlSequential)->Arg(550)->Unit(benchmark::kMillisecond)->UseRealTime();
