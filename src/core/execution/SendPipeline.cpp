@@ -21,13 +21,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kGreetingDuration { 5000 };
 
-// The `ui` section's switch that lets sends reach loopback and private addresses.
-bool allowsPrivateNetworkAddresses(const UiState& ui)
-{
-    const auto member = ui.extra.is_object() ? ui.extra.find("allowPrivateNetworkAddresses") : ui.extra.end();
-    return ui.extra.is_object() && member != ui.extra.end() && member->is_boolean() && member->get<bool>();
-}
-
 std::string unresolvedMessage(
     const std::vector<UnresolvedVariable>& unresolved, const Environment* environment)
 {
@@ -121,6 +114,22 @@ SendPipeline::SendPipeline(
 
 SendPipeline::~SendPipeline() = default;
 
+Notice SendPipeline::securityNotice(const std::string& url, const std::string& reason)
+{
+    Notice notice(NoticeKind::Error, "Security Error: " + reason);
+    // When the setting alone stands between the URL and a send, offer to turn it on here
+    // rather than send the user looking for it.
+    if (!m_store.state().ui.allowPrivateNetworkAddresses && checkUrl(url, { true }).valid) {
+        notice.action = NoticeAction { std::string(kAllowPrivateNetworkLabel), [this, alive = std::weak_ptr(m_alive)] {
+                                          if (alive.expired())
+                                              return;
+                                          m_store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
+                                          m_notifier.notify({ NoticeKind::Info, std::string(kPrivateNetworkAllowedMessage) });
+                                      } };
+    }
+    return notice;
+}
+
 SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
 {
     const State& state = m_store.state();
@@ -129,9 +138,9 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
         m_notifier.notify({ NoticeKind::Error, "Please enter a URL" });
         return {};
     }
-    const Verdict safe = checkUrl(draft.url, { allowsPrivateNetworkAddresses(state.ui) });
+    const Verdict safe = checkUrl(draft.url, { state.ui.allowPrivateNetworkAddresses });
     if (!safe.valid) {
-        m_notifier.notify({ NoticeKind::Error, "Security Error: " + safe.error });
+        m_notifier.notify(securityNotice(draft.url, safe.error));
         return {};
     }
     const RateDecision rate = m_rateGuard.check(draft.url, draft.method, draft.headers, draft.params);

@@ -3,16 +3,17 @@
 #include "core/execution/BuiltInVariables.h"
 #include "core/execution/RateGuard.h"
 #include "core/execution/WirePreparation.h"
+#include "core/runtime/Notifier.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace brindlet {
 
 class Executor;
 class HttpClient;
-class Notifier;
 class Store;
 struct Response;
 struct SendOptions;
@@ -70,7 +71,13 @@ public:
     /// loaded, which greets the user when it succeeds. A refused send answers a handle that is not running.
     Handle sendDraft(bool automatic = false);
 
+    /// The button a refusal of a local or private address carries, and what it confirms.
+    static constexpr std::string_view kAllowPrivateNetworkLabel = "Allow local addresses";
+    static constexpr std::string_view kPrivateNetworkAllowedMessage
+        = "Requests to local and private network addresses are now allowed";
+
 private:
+    Notice securityNotice(const std::string& url, const std::string& reason);
     void setBusy(int change);
     void finish(const std::shared_ptr<Handle::Flight>& flight, Response response);
     void fail(const Handle::Flight& flight, const std::string& message);

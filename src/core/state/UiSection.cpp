@@ -99,6 +99,10 @@ bool apply(UiState& state, const UiOperation& operation, const ApplyContext&)
                               flags.hasSeenWelcome = flags.hasSeenTour = flags.hasLoadedExamples = false;
                               return true;
                           },
+                          [&](const SetAllowPrivateNetworkAddresses& op) {
+                              state.allowPrivateNetworkAddresses = op.value;
+                              return true;
+                          },
                       },
         operation);
 }
@@ -153,6 +157,7 @@ void to_json(Json& json, const UiState& state)
     json["wordWrap"] = state.wordWrap;
     json_record::writeOptional(json, "globalRequestSettings", state.globalRequestSettings);
     json_record::writeOptional(json, "onboarding", state.onboarding);
+    json["allowPrivateNetworkAddresses"] = state.allowPrivateNetworkAddresses;
     json_record::writeExtra(json, state.extra);
 }
 
@@ -174,6 +179,7 @@ void from_json(const Json& json, UiState& state)
     state.onboarding.reset();
     read("globalRequestSettings", state.globalRequestSettings);
     read("onboarding", state.onboarding);
+    read("allowPrivateNetworkAddresses", state.allowPrivateNetworkAddresses);
     state.extra = read.extra();
 }
 

@@ -39,6 +39,8 @@ struct UiState {
     bool wordWrap = true;
     std::optional<RequestSettings> globalRequestSettings = defaultRequestSettings();
     std::optional<OnboardingFlags> onboarding = OnboardingFlags {};
+    /// Lets sends reach loopback and private network addresses; off unless the user turns it on.
+    bool allowPrivateNetworkAddresses = false;
     Json extra;
 
     bool operator==(const UiState&) const = default;
@@ -88,13 +90,17 @@ struct SetHasLoadedExamples {
 struct ResetOnboarding {
     static constexpr std::string_view type = "ui/resetOnboarding";
 };
+struct SetAllowPrivateNetworkAddresses {
+    static constexpr std::string_view type = "ui/setAllowPrivateNetworkAddresses";
+    bool value;
+};
 
 } // namespace ops::ui
 
 using UiOperation = std::variant<ops::ui::SetTheme, ops::ui::ToggleSidebar, ops::ui::SetSidebarWidth,
     ops::ui::SetActiveSidebarPanel, ops::ui::SetEditorFontSize, ops::ui::UpdateGlobalRequestSettings,
     ops::ui::ResetGlobalRequestSettings, ops::ui::SetHasSeenWelcome, ops::ui::SetHasSeenTour,
-    ops::ui::SetHasLoadedExamples, ops::ui::ResetOnboarding>;
+    ops::ui::SetHasLoadedExamples, ops::ui::ResetOnboarding, ops::ui::SetAllowPrivateNetworkAddresses>;
 
 /// Applies one operation; answers whether anything changed.
 bool apply(UiState& state, const UiOperation& operation, const ApplyContext& context);

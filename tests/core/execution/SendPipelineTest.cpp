@@ -216,13 +216,37 @@ TEST_F(SendPipelineTest, TheCookieJarCanBeSwitchedOff)
     EXPECT_EQ(m_store.state().cookieJar.cookies.size(), 1u);
 }
 
-TEST_F(SendPipelineTest, PrivateAddressesPassWhenTheSettingAllowsThem)
+TEST_F(SendPipelineTest, ALocalAddressRefusalOffersTheSettingThatLetsItThrough)
+{
+    setDraft(draft("http://localhost:8080/"));
+    m_pipeline.sendDraft();
+    ASSERT_EQ(m_notifier.notices.size(), 1u);
+    ASSERT_TRUE(m_notifier.notices[0].action);
+    EXPECT_EQ(m_notifier.notices[0].action->label, SendPipeline::kAllowPrivateNetworkLabel);
+
+    m_notifier.notices[0].action->run();
+    EXPECT_TRUE(m_store.state().ui.allowPrivateNetworkAddresses);
+    m_pipeline.sendDraft();
+    EXPECT_EQ(m_sender.sent.size(), 1u);
+
+    // Refusals the setting cannot lift carry no button.
+    m_notifier.notices.clear();
+    for (const char* url : { "http://169.254.169.254/latest", "ftp://example.com/" }) {
+        setDraft(draft(url));
+        m_pipeline.sendDraft();
+    }
+    ASSERT_EQ(m_notifier.notices.size(), 2u);
+    EXPECT_FALSE(m_notifier.notices[0].action);
+    EXPECT_FALSE(m_notifier.notices[1].action);
+}
+
+TEST_F(SendPipelineTest, TheStoredSettingLetsPrivateAddressesPass)
 {
     PersistedSections sections;
     sections.ui = UiState {};
-    sections.ui->extra = { { "allowPrivateNetworkAddresses", true } };
+    sections.ui->allowPrivateNetworkAddresses = true;
     m_store.replaceSections(std::move(sections));
-    setDraft(draft("http://localhost:8080/"));
+    setDraft(draft("http://192.168.1.20:8080/"));
     m_pipeline.sendDraft();
     EXPECT_EQ(m_sender.sent.size(), 1u);
 }

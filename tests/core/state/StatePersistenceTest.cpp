@@ -82,7 +82,7 @@ TEST(StatePersistence, FirstStartWritesTheWholeBlobRightAway)
     EXPECT_EQ(memberNames(storedSection(storage, "ui")),
         (std::vector<std::string> { "theme", "sidebarCollapsed", "sidebarWidth", "activeSidebarPanel",
             "editorFontSize", "responseView", "requestPanelHeight", "showLineNumbers", "showMinimap",
-            "wordWrap", "globalRequestSettings", "onboarding" }));
+            "wordWrap", "globalRequestSettings", "onboarding", "allowPrivateNetworkAddresses" }));
     EXPECT_TRUE(run.logLines.empty());
 }
 
