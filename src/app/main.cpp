@@ -1,12 +1,15 @@
 #include "core/host/DataDir.h"
-#include "core/host/HostCommands.h"
+#include "ui/AppCore.h"
+#include "ui/AppRoot.h"
 #include "ui/MainWindow.h"
+#include "ui/ToastOverlay.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -24,9 +27,13 @@ int main(int argc, char* argv[])
         std::fprintf(stderr,
             "Brindlet found no home folder for its data (set HOME or BRINDLET_DATA_DIR); "
             "nothing will be saved.\n");
-    const brindlet::HostCommands commands(std::move(dataDir));
 
     brindlet::MainWindow window;
+    brindlet::AppCore core(&app, std::move(dataDir), *window.toasts(), [](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    brindlet::AppRoot root(window, core);
+    root.start();
     window.show();
     if (!window.isVisible()) {
         std::fprintf(stderr, "Brindlet could not open its main window.\n");

@@ -48,8 +48,12 @@ StatePersistence::~StatePersistence()
     m_store.unsubscribe(m_subscription);
     if (m_restoreTimer)
         m_executor.cancel(*m_restoreTimer);
-    if (m_writeTimer)
+    if (m_writeTimer) {
         m_executor.cancel(*m_writeTimer);
+        m_writeTimer.reset();
+        // A change made just before shut-down still reaches the adapter, which finishes its writes.
+        write();
+    }
 }
 
 void StatePersistence::start(std::function<void()> onRehydrated)

@@ -343,6 +343,17 @@ TEST(StatePersistence, AFailedWriteIsReportedAndTheNextChangeWritesEverything)
     EXPECT_EQ(storedSection(storage, "ui")["theme"], "dark");
 }
 
+TEST(StatePersistence, AChangeMadeJustBeforeShutDownIsStillWritten)
+{
+    FakeStorage storage;
+    {
+        ProgramRun run(storage);
+        run.start();
+        run.store.dispatch(ops::ui::SetTheme { "dark" });
+    }
+    EXPECT_EQ(storedSection(storage, "ui")["theme"], "dark");
+}
+
 TEST(StatePersistence, CallbacksAfterTheEndOfTheRunAreIgnored)
 {
     FakeStorage storage;

@@ -1,0 +1,100 @@
+#include "ui/AppCore.h"
+
+#include "core/bridge/BridgeStorageAdapter.h"
+#include "core/bridge/HostBridge.h"
+#include "core/bridge/TransportSendHandler.h"
+#include "core/execution/HttpClient.h"
+#include "core/execution/SendPipeline.h"
+#include "core/host/FileSystemCommands.h"
+#include "core/model/Response.h"
+#include "core/state/Logger.h"
+#include "core/state/StatePersistence.h"
+#include "core/state/Store.h"
+#include "ui/QtExecutor.h"
+
+#include <nlohmann/json.hpp>
+
+namespace brindlet {
+
+// Declared in the order they depend on each other, so they go in the reverse one: the pipeline
+// and the persistence before the store, the store before the bridge that finishes its writes.
+struct AppCore::Parts {
+    Parts(AppCore& core, QObject* context, const std::optional<std::string>& dataDir, LogSink log)
+        : executor(context)
+        , logger(log, [this] { return executor.nowMs(); })
+        , bridge(
+              executor,
+              [&commands = core.m_commands](std::string_view name, const nlohmann::ordered_json& args) {
+                  return commands.invoke(name, args);
+              },
+              transportSendHandler(http, executor, files::readBinaryFile), dataDir,
+              [log](HostBridge::LogLevel level, std::string_view message) {
+                  log(std::string(level == HostBridge::LogLevel::Error ? "error: " : "warning: ")
+                      + std::string(message));
+              })
+        , storage(bridge,
+              [log](HostBridge::LogLevel, std::string_view message) { log(message); })
+        , store(executor)
+        , persistence(store, executor, storage, logger,
+              [&core](const StorageQuotaEvent&) {
+                  if (core.m_storageFull)
+                      core.m_storageFull();
+              })
+        , pipeline(store, executor, core.m_notifier,
+              transportSender(http, executor, files::readBinaryFile),
+              SendPipelineListener {
+                  [&core](const std::optional<Response>& response) {
+                      if (core.m_responseSink)
+                          core.m_responseSink(response);
+                  },
+                  [&core](bool busy) {
+                      if (core.m_busySink)
+                          core.m_busySink(busy);
+                  },
+              })
+    {
+    }
+
+    QtExecutor executor;
+    Logger logger;
+    HttpClient http;
+    HostBridge bridge;
+    BridgeStorageAdapter storage;
+    Store store;
+    StatePersistence persistence;
+    SendPipeline pipeline;
+};
+
+AppCore::AppCore(QObject* context, std::optional<std::string> dataDir, Notifier& notifier, LogSink log)
+    : m_commands(dataDir)
+    , m_notifier(notifier)
+    , m_parts(std::make_unique<Parts>(*this, context, dataDir, std::move(log)))
+{
+}
+
+AppCore::~AppCore() = default;
+
+void AppCore::start(std::function<void()> onRestored, std::function<void()> onStorageFull)
+{
+    m_storageFull = std::move(onStorageFull);
+    m_parts->persistence.start(std::move(onRestored));
+}
+
+bool AppCore::restored() const { return m_parts->persistence.rehydrated(); }
+
+void AppCore::setResponseSink(std::function<void(const std::optional<Response>&)> sink)
+{
+    m_responseSink = std::move(sink);
+}
+
+void AppCore::setBusySink(std::function<void(bool)> sink) { m_busySink = std::move(sink); }
+
+Executor& AppCore::executor() { return m_parts->executor; }
+Store& AppCore::store() { return m_parts->store; }
+Notifier& AppCore::notifier() { return m_notifier; }
+const Logger& AppCore::logger() { return m_parts->logger; }
+HostBridge& AppCore::bridge() { return m_parts->bridge; }
+HttpClient& AppCore::http() { return m_parts->http; }
+SendPipeline& AppCore::sendPipeline() { return m_parts->pipeline; }
+
+} // namespace brindlet

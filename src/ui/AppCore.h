@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/host/HostCommands.h"
+#include "core/runtime/Executor.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QObject;
+
+namespace brindlet {
+
+class HostBridge;
+class HttpClient;
+class Logger;
+class Notifier;
+class SendPipeline;
+class Store;
+struct Response;
+
+/// Everything the desktop program runs on besides its widgets, built once on the GUI thread:
+/// the native commands behind the bridge, the store and its persistence, and the transport
+/// with the send pipeline. Screens take what they need from here by reference.
+class AppCore {
+public:
+    /// Where log lines go (the console in the program, a buffer in tests).
+    using LogSink = std::function<void(std::string_view line)>;
+
+    /// `dataDir` is where the state is kept (none keeps it in memory only); `notifier` shows the
+    /// core's notices and must outlive this object.
+    AppCore(QObject* context, std::optional<std::string> dataDir, Notifier& notifier, LogSink log);
+    /// Waits for the storage writes already made, so closing never loses a change.
+    ~AppCore();
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    /// Reads the stored state back; `onRestored` runs on the GUI thread once it is in the store
+    /// (or given up on), `onStorageFull` whenever a write of the state fails.
+    void start(std::function<void()> onRestored, std::function<void()> onStorageFull);
+    bool restored() const;
+
+    /// The send pipeline hands its responses and busy changes to these; set them before sending.
+    void setResponseSink(std::function<void(const std::optional<Response>&)> sink);
+    void setBusySink(std::function<void(bool)> sink);
+
+    Executor& executor();
+    Store& store();
+    Notifier& notifier();
+    const Logger& logger();
+    const HostCommands& commands() const { return m_commands; }
+    HostBridge& bridge();
+    HttpClient& http();
+    SendPipeline& sendPipeline();
+
+private:
+    struct Parts;
+
+    HostCommands m_commands;
+    Notifier& m_notifier;
+    std::function<void(const std::optional<Response>&)> m_responseSink;
+    std::function<void(bool)> m_busySink;
+    std::function<void()> m_storageFull;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace brindlet

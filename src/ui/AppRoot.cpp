@@ -1,0 +1,133 @@
+#include "ui/AppRoot.h"
+
+#include "core/runtime/Notifier.h"
+#include "core/state/State.h"
+#include "ui/AppCore.h"
+#include "ui/MainWindow.h"
+#include "ui/SendController.h"
+#include "ui/Sidebar.h"
+#include "ui/Theme.h"
+
+#include <QAction>
+
+namespace brindlet {
+
+namespace {
+
+constexpr std::array kPanels {
+    SidebarPanel::Collections, SidebarPanel::Environments, SidebarPanel::History, SidebarPanel::Favorites
+};
+
+SidebarPanel panelFromKey(const std::string& key)
+{
+    for (const SidebarPanel panel : kPanels) {
+        if (Sidebar::panelKey(panel).toStdString() == key)
+            return panel;
+    }
+    return SidebarPanel::Collections;
+}
+
+} // namespace
+
+AppRoot::AppRoot(MainWindow& window, AppCore& core, WorkAreaFactory workArea)
+    : QObject(&window)
+    , m_window(window)
+    , m_core(core)
+    , m_workArea(std::move(workArea))
+    , m_sends(new SendController(core, this))
+{
+}
+
+AppRoot::~AppRoot()
+{
+    if (m_subscription)
+        m_core.store().unsubscribe(m_subscription);
+}
+
+void AppRoot::start(std::function<void()> onReady)
+{
+    m_onReady = std::move(onReady);
+    m_core.start([this] { onRestored(); }, [this] { m_window.showStorageFullWarning(); });
+}
+
+void AppRoot::onRestored()
+{
+    ensureDefaultEnvironment();
+    syncUi();
+    syncCounts();
+    connectWindow();
+    m_subscription = m_core.store().subscribe([this](const StoreChange& change) { onStoreChange(change); });
+    if (m_workArea)
+        m_window.setWorkspacePanel([this] { return m_workArea(m_core, *m_sends); });
+    if (m_onReady)
+        m_onReady();
+}
+
+void AppRoot::onStoreChange(const StoreChange& change)
+{
+    switch (change.section) {
+    case Section::Ui:
+        syncUi();
+        break;
+    case Section::Environment:
+        ensureDefaultEnvironment();
+        syncCounts();
+        break;
+    case Section::Collection:
+        syncCounts();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppRoot::ensureDefaultEnvironment()
+{
+    if (m_core.store().state().environment.environments.empty())
+        m_core.store().dispatch(ops::environment::InitializeDefaultEnvironment {});
+}
+
+void AppRoot::syncUi()
+{
+    const UiState& ui = m_core.store().state().ui;
+    const ThemeMode mode = Theme::modeFromName(QString::fromStdString(ui.theme));
+    if (!Theme::instance().isApplied() || Theme::instance().mode() != mode)
+        Theme::instance().apply(mode);
+    m_window.setSidebarWidth(static_cast<int>(ui.sidebarWidth));
+    m_window.setSidebarCollapsed(ui.sidebarCollapsed);
+    if (Sidebar* sidebar = m_window.sidebar())
+        sidebar->setActivePanel(panelFromKey(ui.activeSidebarPanel));
+}
+
+void AppRoot::syncCounts()
+{
+    if (Sidebar* sidebar = m_window.sidebar()) {
+        const State& state = m_core.store().state();
+        sidebar->setCounts(static_cast<int>(state.collection.collections.size()),
+            static_cast<int>(state.environment.environments.size()));
+    }
+}
+
+void AppRoot::connectWindow()
+{
+    Store& store = m_core.store();
+    connect(&m_window, &MainWindow::sidebarCollapsedChanged, this, [&store](bool collapsed) {
+        if (store.state().ui.sidebarCollapsed != collapsed)
+            store.dispatch(ops::ui::ToggleSidebar {});
+    });
+    connect(&m_window, &MainWindow::sidebarWidthChanged, this,
+        [&store](int width) { store.dispatch(ops::ui::SetSidebarWidth { static_cast<double>(width) }); });
+    if (Sidebar* sidebar = m_window.sidebar()) {
+        connect(sidebar, &Sidebar::activePanelChanged, this, [&store](SidebarPanel panel) {
+            store.dispatch(ops::ui::SetActiveSidebarPanel { Sidebar::panelKey(panel).toStdString() });
+        });
+    }
+    connect(m_window.newRequestAction(), &QAction::triggered, this, [this, &store] {
+        store.dispatch(ops::request::ResetRequest {});
+        m_core.notifier().notify({ NoticeKind::Info, "New request created" });
+    });
+    connect(m_window.sendAction(), &QAction::triggered, m_sends, &SendController::send);
+    connect(m_window.cancelSendAction(), &QAction::triggered, m_sends, &SendController::cancel);
+}
+
+} // namespace brindlet

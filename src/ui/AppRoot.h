@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/state/Store.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace brindlet {
+
+class AppCore;
+class MainWindow;
+class SendController;
+
+/// Ties the main window to the stored state: waits for the restore before showing the work
+/// area, keeps a "Default" environment for a user without one, applies the theme, mirrors the
+/// sidebar's geometry, panel and badges both ways, and runs the window-wide actions.
+class AppRoot final : public QObject {
+    Q_OBJECT
+public:
+    /// Builds the work area's content once the state is restored; the default shows the
+    /// window's empty work area.
+    using WorkAreaFactory = std::function<QWidget*(AppCore& core, SendController& sends)>;
+
+    /// `window` and `core` must outlive the root.
+    AppRoot(MainWindow& window, AppCore& core, WorkAreaFactory workArea = {});
+    ~AppRoot() override;
+
+    /// Starts the restore; `onReady` runs once the window shows the restored state.
+    void start(std::function<void()> onReady = {});
+
+    SendController& sends() { return *m_sends; }
+
+private:
+    void onRestored();
+    void onStoreChange(const StoreChange& change);
+    void syncUi();
+    void syncCounts();
+    void ensureDefaultEnvironment();
+    void connectWindow();
+
+    MainWindow& m_window;
+    AppCore& m_core;
+    WorkAreaFactory m_workArea;
+    SendController* m_sends = nullptr;
+    Store::SubscriptionId m_subscription = 0;
+    std::function<void()> m_onReady;
+};
+
+} // namespace brindlet
