@@ -88,27 +88,31 @@ std::string replaceBlankRuns(std::string_view text, char replacement)
     return out;
 }
 
+std::size_t unicodeSpaceLength(std::string_view text, std::size_t pos)
+{
+    const auto byte = [&](std::size_t i) {
+        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0;
+    };
+    const unsigned b0 = byte(0);
+    if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D))
+        return 1;
+    const unsigned b1 = byte(1);
+    if (b0 == 0xC2 && b1 == 0xA0) // U+00A0
+        return 2;
+    const unsigned b2 = byte(2);
+    const bool found = (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) // U+1680
+        || (b0 == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))
+        // U+2000-200A, 2028, 2029, 202F
+        || (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) // U+205F
+        || (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) // U+3000
+        || (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF); // U+FEFF
+    return found ? 3 : 0;
+}
+
 bool containsUnicodeSpace(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D))
-            return true;
-        if (i + 1 >= text.size())
-            continue;
-        const auto b1 = static_cast<unsigned char>(text[i + 1]);
-        if (b0 == 0xC2 && b1 == 0xA0) // U+00A0
-            return true;
-        if (i + 2 >= text.size())
-            continue;
-        const auto b2 = static_cast<unsigned char>(text[i + 2]);
-        const bool found = (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) // U+1680
-            || (b0 == 0xE2 && b1 == 0x80
-                && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) // U+2000-200A, 2028, 2029, 202F
-            || (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) // U+205F
-            || (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) // U+3000
-            || (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF); // U+FEFF
-        if (found)
+        if (unicodeSpaceLength(text, i) > 0)
             return true;
     }
     return false;

@@ -32,6 +32,9 @@ std::string replaceBlankRuns(std::string_view text, char replacement);
 /// Whether `text` holds a character that counts as white space in Unicode (tabs and line
 /// breaks, the no-break and ideographic spaces, the byte-order mark among them).
 bool containsUnicodeSpace(std::string_view text);
+/// The byte length of the Unicode white space character at `pos` (as `containsUnicodeSpace`
+/// counts them), or 0 when there is none there.
+std::size_t unicodeSpaceLength(std::string_view text, std::size_t pos);
 
 /// A plain decimal number ("2", "0.5"); nothing for any other text.
 std::optional<double> parseDecimal(std::string_view text);

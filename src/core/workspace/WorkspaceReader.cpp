@@ -1,0 +1,316 @@
+#include "core/workspace/WorkspaceReader.h"
+
+#include "core/formats/EnvFile.h"
+#include "core/model/Id.h"
+#include "core/model/JsonRecord.h"
+#include "core/workspace/WorkspaceFiles.h"
+#include "core/workspace/WorkspaceLayout.h"
+#include "core/workspace/WorkspacePaths.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace brindlet {
+
+using namespace workspace_layout;
+
+namespace {
+
+std::optional<std::string> textMember(const Json& json, std::string_view key)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string idOrNew(const Json& json)
+{
+    auto id = textMember(json, "id");
+    return id && !id->empty() ? *id : newIdOrThrow();
+}
+
+// The writer stores "no description" as ""; reading it back as absent keeps a round trip exact.
+std::optional<std::string> descriptionOf(const Json& json)
+{
+    auto description = textMember(json, "description");
+    if (description && description->empty())
+        return std::nullopt;
+    return description;
+}
+
+// The members of a metadata file that the record does not know, carried along in `extra`.
+Json extraMembers(const Json& json, std::initializer_list<std::string_view> known)
+{
+    if (!json.is_object())
+        return nullptr;
+    json_record::FieldReader reader(json);
+    for (const std::string_view key : known)
+        reader.skip(key);
+    return reader.extra();
+}
+
+bool exists(const WorkspaceFiles& files, const std::string& path)
+{
+    const auto answer = files.pathExists(path);
+    if (!answer)
+        throw std::runtime_error(answer.error().message);
+    return *answer;
+}
+
+std::string messageOf(const std::exception& e, std::string_view fallback)
+{
+    const std::string_view what = e.what();
+    return what.empty() ? std::string(fallback) : std::string(what);
+}
+
+} // namespace
+
+WorkspaceReader::WorkspaceReader(const WorkspaceFiles& files, WorkspaceLogSink log)
+    : m_files(files)
+    , m_log(std::move(log))
+{
+}
+
+void WorkspaceReader::log(WorkspaceLogLevel level, std::string line) const
+{
+    if (m_log)
+        m_log(level, line);
+}
+
+WorkspaceValidation WorkspaceReader::validate(const std::string& folder) const
+{
+    WorkspaceValidation result;
+    try {
+        const std::string workspaceFile = joinPath(folder, { kWorkspaceFile });
+        result.workspaceName = "Unknown Workspace";
+        if (!exists(m_files, workspaceFile)) {
+            result.errors.emplace_back("Missing workspace.json - this may not be a valid Velmor workspace");
+        } else if (const auto json = m_files.readJson(workspaceFile); !json) {
+            result.errors.emplace_back("Failed to parse workspace.json");
+        } else {
+            result.workspaceName = textMember(*json, "name").value_or("Imported Workspace");
+            if (textMember(*json, "type") != std::string(kWorkspaceType))
+                result.errors.push_back("workspace.json does not have type \"" + std::string(kWorkspaceType) + "\"");
+        }
+
+        const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
+        if (exists(m_files, collectionsDir)) {
+            result.hasCollections = true;
+            const auto entries = m_files.readDir(collectionsDir);
+            if (!entries)
+                throw std::runtime_error(entries.error().message);
+            for (const DirEntry& entry : *entries) {
+                if (!entry.is_dir)
+                    continue;
+                ++result.collectionCount;
+                const auto meta = m_files.readJson(joinPath(entry.path, { kCollectionFile }));
+                result.collectionNames.push_back(
+                    (meta ? textMember(*meta, "name") : std::nullopt).value_or(entry.name));
+            }
+        }
+
+        const std::string manifestFile = joinPath(folder, { kEnvironmentsFolder, kManifestFile });
+        if (exists(m_files, manifestFile)) {
+            result.hasEnvironments = true;
+            const auto manifest = m_files.readJson(manifestFile);
+            const Json* list = manifest && manifest->is_object() && manifest->contains("environments")
+                    && (*manifest)["environments"].is_array()
+                ? &(*manifest)["environments"]
+                : nullptr;
+            if (!list) {
+                result.errors.emplace_back("Failed to parse environments/_manifest.json");
+            } else {
+                result.environmentCount = static_cast<int>(list->size());
+                for (const Json& entry : *list)
+                    result.environmentNames.push_back(textMember(entry, "name").value_or(""));
+            }
+        }
+
+        if (!result.hasCollections && !result.hasEnvironments)
+            result.errors.emplace_back("No collections or environments found in workspace");
+    } catch (const std::exception& e) {
+        result = WorkspaceValidation {};
+        result.errors.push_back(messageOf(e, "Unknown error validating workspace"));
+    }
+    result.valid = result.errors.empty();
+    return result;
+}
+
+WorkspaceImportResult WorkspaceReader::import(const std::string& folder) const
+{
+    WorkspaceImportResult result;
+    try {
+        const WorkspaceValidation validation = validate(folder);
+        if (!validation.valid)
+            result.warnings = validation.errors;
+        result.workspaceName = validation.workspaceName.empty() ? "Imported Workspace" : validation.workspaceName;
+
+        const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
+        if (exists(m_files, collectionsDir)) {
+            const auto entries = m_files.readDir(collectionsDir);
+            if (!entries)
+                throw std::runtime_error(entries.error().message);
+            for (const DirEntry& entry : *entries) {
+                if (!entry.is_dir)
+                    continue;
+                if (auto collection = readCollection(entry.path, result.stats)) {
+                    result.collections.push_back(std::move(*collection));
+                    ++result.stats.collections;
+                }
+            }
+        }
+
+        const std::string environmentsDir = joinPath(folder, { kEnvironmentsFolder });
+        if (exists(m_files, environmentsDir))
+            readEnvironments(environmentsDir, result);
+        result.success = true;
+    } catch (const std::exception& e) {
+        result.success = false;
+        result.workspaceName = "Unknown";
+        result.error = messageOf(e, "Unknown error during import");
+        log(WorkspaceLogLevel::Error, "[Workspace Import] Error: " + *result.error);
+    }
+    return result;
+}
+
+std::optional<Collection> WorkspaceReader::readCollection(const std::string& directory, WorkspaceStats& stats) const
+{
+    const std::string metaFile = joinPath(directory, { kCollectionFile });
+    if (!exists(m_files, metaFile)) {
+        log(WorkspaceLogLevel::Warning, "[Workspace Import] No _collection.json in: " + directory);
+        return std::nullopt;
+    }
+    WorkspaceStats counted;
+    const auto meta = m_files.readJson(metaFile);
+    auto items = meta && meta->is_object() ? readItems(directory, &*meta, counted)
+                                          : Result<std::vector<CollectionNode>>(std::unexpected(Error {}));
+    if (!items) {
+        log(WorkspaceLogLevel::Error, "[Workspace Import] Failed to import collection: " + directory);
+        return std::nullopt;
+    }
+    stats.requests += counted.requests;
+    stats.folders += counted.folders;
+    Collection collection;
+    collection.id = idOrNew(*meta);
+    collection.name = textMember(*meta, "name").value_or("");
+    collection.description = descriptionOf(*meta);
+    collection.items = std::move(*items);
+    collection.extra = extraMembers(*meta, { "id", "name", "description", "created", "modified", "order" });
+    return collection;
+}
+
+Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
+    const std::string& directory, const Json* meta, WorkspaceStats& stats) const
+{
+    const auto entries = m_files.readDir(directory);
+    if (!entries)
+        return std::unexpected(entries.error());
+
+    struct Built {
+        CollectionNode node;
+        std::string key;
+    };
+    std::vector<Built> built;
+    for (const DirEntry& entry : *entries) {
+        if (entry.is_dir || !entry.name.ends_with(".json") || entry.name.starts_with('_'))
+            continue;
+        const auto json = m_files.readJson(entry.path);
+        auto item = json && json->is_object() ? recordFromJson<RequestItem>(*json)
+                                              : Result<RequestItem>(std::unexpected(Error {}));
+        if (!item) {
+            log(WorkspaceLogLevel::Warning, "[Workspace Import] Failed to parse request file: " + entry.path);
+            continue;
+        }
+        if (item->id.empty())
+            item->id = newIdOrThrow();
+        if (!json->contains("name"))
+            item->name = entry.name.substr(0, entry.name.size() - 5);
+        // A file without a request still names one; it opens as a new, empty request.
+        if (!json->contains("request"))
+            item->request = makeEmptyRequest();
+        built.push_back({ CollectionNode { std::move(*item) }, entry.name });
+        ++stats.requests;
+    }
+    for (const DirEntry& entry : *entries) {
+        if (!entry.is_dir)
+            continue;
+        const auto folderMeta = m_files.readJson(joinPath(entry.path, { kFolderFile }));
+        const Json metaJson = folderMeta && folderMeta->is_object() ? *folderMeta : Json::object();
+        auto children = readItems(entry.path, &metaJson, stats);
+        if (!children)
+            return std::unexpected(children.error());
+        Folder folder;
+        folder.id = idOrNew(metaJson);
+        folder.name = textMember(metaJson, "name").value_or(entry.name);
+        folder.description = descriptionOf(metaJson);
+        folder.items = std::move(*children);
+        folder.extra = extraMembers(metaJson, { "id", "name", "description", "order" });
+        built.push_back({ CollectionNode { std::move(folder) }, entry.name + "/" });
+        ++stats.folders;
+    }
+
+    // Nodes follow the metadata's `order`; those it does not list keep their place after them.
+    std::vector<std::string> order;
+    if (meta && meta->is_object()) {
+        if (const auto it = meta->find("order"); it != meta->end() && it->is_array())
+            for (const Json& entry : *it)
+                if (entry.is_string())
+                    order.push_back(entry.get<std::string>());
+    }
+    if (!order.empty()) {
+        const auto rank = [&](const Built& node) {
+            return static_cast<std::size_t>(std::ranges::find(order, node.key) - order.begin());
+        };
+        std::ranges::stable_sort(built, {}, rank);
+    }
+    std::vector<CollectionNode> nodes;
+    nodes.reserve(built.size());
+    for (Built& node : built)
+        nodes.push_back(std::move(node.node));
+    return nodes;
+}
+
+void WorkspaceReader::readEnvironments(const std::string& directory, WorkspaceImportResult& result) const
+{
+    const std::string manifestFile = joinPath(directory, { kManifestFile });
+    if (!exists(m_files, manifestFile)) {
+        result.warnings.emplace_back("No environments/_manifest.json found");
+        return;
+    }
+    const auto manifest = m_files.readJson(manifestFile);
+    const Json* list = manifest && manifest->is_object() && manifest->contains("environments")
+            && (*manifest)["environments"].is_array()
+        ? &(*manifest)["environments"]
+        : nullptr;
+    if (!list) {
+        result.warnings.emplace_back("Failed to parse environments manifest");
+        return;
+    }
+    for (const Json& entry : *list) {
+        const auto file = textMember(entry, "file");
+        if (!file) {
+            result.warnings.emplace_back("Failed to parse environments manifest");
+            return;
+        }
+        Environment environment;
+        environment.id = idOrNew(entry);
+        environment.name = textMember(entry, "name").value_or("");
+        environment.extra = extraMembers(entry, { "id", "name", "file", "description" });
+        const std::string path = joinPath(directory, { *file });
+        if (file->find('/') != std::string::npos || *file == "." || *file == ".." || file->empty()
+            || !exists(m_files, path)) {
+            result.warnings.push_back("Environment file not found (may be gitignored): " + *file);
+        } else if (const auto text = m_files.readFile(path); !text) {
+            result.warnings.push_back("Could not read environment file: " + *file);
+        } else {
+            environment.variables = parseWorkspaceEnvText(*text);
+        }
+        result.environments.push_back(std::move(environment));
+        ++result.stats.environments;
+    }
+}
+
+} // namespace brindlet

@@ -1,0 +1,170 @@
+#include "WorkspaceTestSupport.h"
+
+#include "core/workspace/WorkspaceReader.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace brindlet {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+class WorkspaceReaderTest : public ::testing::Test {
+protected:
+    void put(const std::string& relative, const std::string& text) { writeText(fs::path(root()) / relative, text); }
+    void putCollection(const std::string& folder, const std::string& id, const std::string& name)
+    {
+        put("collections/" + folder + "/_collection.json", R"({"id":")" + id + R"(","name":")" + name + R"("})");
+    }
+    void putRequest(const std::string& relative, const std::string& id, const std::string& name)
+    {
+        put(relative, R"({"id":")" + id + R"(","name":")" + name + R"(","request":{"method":"POST","url":"u"}})");
+    }
+    std::string root() const { return temp.file("ws"); }
+
+    TempDir temp;
+    WorkspaceFiles files = realFiles();
+    std::vector<std::string> logged;
+    WorkspaceReader reader { files, [this](WorkspaceLogLevel, std::string_view line) { logged.emplace_back(line); } };
+};
+
+TEST_F(WorkspaceReaderTest, ValidationReportsWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string workspaceName;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        { "empty folder", { { "x.txt", "" } }, "Unknown Workspace",
+            { "Missing workspace.json - this may not be a valid Velmor workspace",
+                "No collections or environments found in workspace" } },
+        { "broken workspace.json", { { "workspace.json", "{" }, { "collections/a/_collection.json", "{}" } },
+            "Unknown Workspace", { "Failed to parse workspace.json" } },
+        { "wrong type, no name", { { "workspace.json", R"({"type":"other"})" }, { "collections/a/x", "" } },
+            "Imported Workspace", { "workspace.json does not have type \"velmor_workspace\"" } },
+        { "broken manifest", { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
+                                   { "environments/_manifest.json", "[" } },
+            "N", { "Failed to parse environments/_manifest.json" } },
+        { "valid", { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
+                       { "environments/_manifest.json", R"({"environments":[{"name":"Dev","file":"dev.env"}]})" } },
+            "N", {} },
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& [path, text] : c.files)
+            writeText(dir.path() / path, text);
+        const WorkspaceValidation result = reader.validate(dir.path().string());
+        EXPECT_EQ(result.workspaceName, c.workspaceName) << c.name;
+        EXPECT_EQ(result.errors, c.errors) << c.name;
+        EXPECT_EQ(result.valid, c.errors.empty()) << c.name;
+    }
+}
+
+TEST_F(WorkspaceReaderTest, ValidationCountsCollectionFoldersAndManifestEntries)
+{
+    putCollection("a", "c1", "Alpha");
+    put("collections/no-meta/x.json", "{}");
+    put("collections/loose.json", "{}");
+    put("environments/_manifest.json", R"({"environments":[{"name":"Dev","file":"dev.env"},{"name":"Prod","file":"p.env"}]})");
+    const WorkspaceValidation result = reader.validate(root());
+    EXPECT_TRUE(result.hasCollections);
+    EXPECT_TRUE(result.hasEnvironments);
+    EXPECT_EQ(result.collectionCount, 2);
+    std::vector<std::string> names = result.collectionNames;
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string> { "Alpha", "no-meta" }));
+    EXPECT_EQ(result.environmentCount, 2);
+    EXPECT_EQ(result.environmentNames, (std::vector<std::string> { "Dev", "Prod" }));
+}
+
+TEST_F(WorkspaceReaderTest, ImportsWithoutWorkspaceFileAndSkipsWhatIsNotARequest)
+{
+    putCollection("api", "c1", "API");
+    putRequest("collections/api/ping.json", "r1", "Ping");
+    put("collections/api/_hidden.json", R"({"id":"x","name":"x","request":{}})");
+    put("collections/api/notes.txt", "not a request");
+    put("collections/api/broken.json", "{");
+    put("collections/api/wrong.json", R"({"id":"r9","name":"W","request":{"headers":"not a list"}})");
+    put("collections/api/bare.json", R"({"name":"Bare"})");
+    putRequest("collections/skipped/lone.json", "r2", "Lone");
+
+    const WorkspaceImportResult result = reader.import(root());
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.workspaceName, "Unknown Workspace");
+    EXPECT_EQ(result.warnings.front(), "Missing workspace.json - this may not be a valid Velmor workspace");
+    ASSERT_EQ(result.collections.size(), 1u);
+    const Collection& api = result.collections[0];
+    EXPECT_EQ(api.id, "c1");
+    std::vector<std::string> names;
+    for (const CollectionNode& node : api.items)
+        names.push_back(node.name());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string> { "Bare", "Ping" }));
+    EXPECT_EQ(result.stats, (WorkspaceStats { 1, 2, 0, 0 }));
+    const auto bare = std::ranges::find(api.items, std::string("Bare"), &CollectionNode::name);
+    EXPECT_FALSE(bare->requestItem().id.empty()) << "a missing id is made";
+    EXPECT_FALSE(bare->requestItem().request.id.empty()) << "a missing request becomes an empty one";
+
+    const auto logs = [&](std::string_view prefix) {
+        return std::ranges::any_of(logged, [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_TRUE(logs("[Workspace Import] Failed to parse request file: "));
+    EXPECT_TRUE(logs("[Workspace Import] No _collection.json in: "));
+}
+
+TEST_F(WorkspaceReaderTest, OrdersNodesByTheOrderListWithUnlistedOnesAfter)
+{
+    putCollection("api", "c1", "API");
+    put("collections/api/box/_folder.json", R"({"id":"f1","name":"Box","order":["b.json","a/","c.json"]})");
+    for (const char* name : { "a", "b", "c", "z" })
+        putRequest("collections/api/box/" + std::string(name) + ".json", name, name);
+    put("collections/api/box/a/_folder.json", R"({"id":"fa","name":"A"})");
+    put("collections/api/box/plain/keep.txt", "");
+
+    const WorkspaceImportResult result = reader.import(root());
+    ASSERT_EQ(result.collections.size(), 1u);
+    const Folder& box = result.collections[0].items.at(0).folder();
+    ASSERT_EQ(box.items.size(), 6u);
+    EXPECT_EQ(box.items[0].name(), "b");
+    EXPECT_EQ(box.items[1].name(), "A");
+    EXPECT_EQ(box.items[2].name(), "c");
+    EXPECT_EQ(box.items[3].name(), "a") << "request a.json is not the listed folder a/";
+    EXPECT_EQ(box.items[4].name(), "z");
+    EXPECT_EQ(box.items[5].name(), "plain") << "a folder without _folder.json is named after itself";
+    EXPECT_FALSE(box.items[5].folder().id.empty());
+}
+
+TEST_F(WorkspaceReaderTest, EnvironmentWarnings)
+{
+    put("workspace.json", R"({"type":"velmor_workspace","name":"N"})");
+    put("environments/_manifest.json", R"({"environments":[
+        {"id":"e1","name":"Dev","file":"dev.env"},
+        {"id":"e2","name":"Prod","file":"prod.env"},
+        {"id":"e3","name":"Up","file":"../secrets.env"},
+        {"name":"NoFile"},
+        {"id":"e5","name":"Never","file":"never.env"}]})");
+    put("environments/dev.env", "# c\n\nA=1\nB=\"x y\"");
+    put("secrets.env", "S=1");
+
+    const WorkspaceImportResult result = reader.import(root());
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.warnings,
+        (std::vector<std::string> { "Environment file not found (may be gitignored): prod.env",
+            "Environment file not found (may be gitignored): ../secrets.env", "Failed to parse environments manifest" }));
+    ASSERT_EQ(result.environments.size(), 3u);
+    EXPECT_EQ(result.environments[0].variables, (TextMap { { { "A", "1" }, { "B", "x y" } } }));
+    EXPECT_TRUE(result.environments[1].variables.empty());
+    EXPECT_TRUE(result.environments[2].variables.empty());
+    EXPECT_EQ(result.stats.environments, 3);
+
+    TempDir noManifest;
+    writeText(noManifest.path() / "environments/dev.env", "A=1");
+    EXPECT_EQ(reader.import(noManifest.path().string()).warnings.back(), "No environments/_manifest.json found");
+}
+
+} // namespace
+} // namespace brindlet

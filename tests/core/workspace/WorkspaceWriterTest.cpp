@@ -1,0 +1,181 @@
+#include "WorkspaceTestSupport.h"
+
+#include "core/workspace/WorkspaceWriter.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace brindlet {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kNow = 1'700'000'000'123;
+
+class WorkspaceWriterTest : public ::testing::Test {
+protected:
+    WorkspaceExportResult writeAll(const std::vector<Collection>& collections,
+        const std::vector<Environment>& environments, bool includeValues = true)
+    {
+        return writer.writeWorkspaceFolder(root(), "My WS", collections, environments, includeValues);
+    }
+    std::string root() const { return temp.file("ws"); }
+    fs::path at(const std::string& relative) const { return fs::path(root()) / relative; }
+    Json jsonAt(const std::string& relative) const { return Json::parse(readText(at(relative))); }
+
+    TempDir temp;
+    WorkspaceFiles files = realFiles();
+    std::vector<std::pair<WorkspaceLogLevel, std::string>> logged;
+    WorkspaceWriter writer { files, kNow,
+        [this](WorkspaceLogLevel level, std::string_view line) { logged.emplace_back(level, line); } };
+};
+
+TEST_F(WorkspaceWriterTest, WritesTheLayoutWithExactContents)
+{
+    const Collection api = makeCollection("c1", "Users API",
+        { folderNode("f1", "Auth", { requestNode("r1", "Login"), requestNode("r2", "Logout") }),
+            requestNode("r3", "List Users") });
+    const Environment dev = makeEnvironment("e1", "Dev", TextMap { { { "host", "a b" }, { "token", "x" } } });
+
+    const WorkspaceExportResult result = writeAll({ api }, { dev });
+    ASSERT_TRUE(result.success) << result.error.value_or("");
+    EXPECT_EQ(result.path, root());
+    EXPECT_EQ(result.stats, (WorkspaceStats { 1, 3, 1, 1 }));
+
+    EXPECT_EQ(readText(at("workspace.json")),
+        "{\n  \"version\": \"1.0\",\n  \"type\": \"velmor_workspace\",\n  \"name\": \"My WS\",\n"
+        "  \"description\": \"Exported from Brindlet\",\n  \"created\": \"2023-11-14T22:13:20.123Z\",\n"
+        "  \"exported\": \"2023-11-14T22:13:20.123Z\"\n}");
+    EXPECT_EQ(readText(at(".gitignore")),
+        "# Brindlet Workspace - Auto-generated\n# DO NOT commit secrets!\n\n"
+        "# Environment files contain sensitive values\nenvironments/*.env\n\n# OS files\n.DS_Store\n"
+        "Thumbs.db\n*.swp\n*~\n\n# Editor directories\n.idea/\n.vscode/\n");
+    EXPECT_EQ(jsonAt("collections/users-api/_collection.json"),
+        Json::parse(R"({"id":"c1","name":"Users API","description":"","created":"2023-11-14T22:13:20.123Z",
+            "modified":"2023-11-14T22:13:20.123Z","order":["auth/","list-users.json"]})"));
+    EXPECT_EQ(readText(at("collections/users-api/auth/_folder.json")),
+        "{\n  \"id\": \"f1\",\n  \"name\": \"Auth\",\n  \"description\": \"\",\n  \"order\": [\n"
+        "    \"login.json\",\n    \"logout.json\"\n  ]\n}");
+    const Json login = jsonAt("collections/users-api/auth/login.json");
+    EXPECT_EQ(login["id"], "r1");
+    EXPECT_EQ(login["name"], "Login");
+    EXPECT_EQ(login["request"]["url"], "https://example.com");
+    EXPECT_EQ(jsonAt("environments/_manifest.json"),
+        Json::parse(R"({"version":"1.0","environments":[{"id":"e1","name":"Dev","file":"dev.env","description":""}],
+            "default":"e1"})"));
+    EXPECT_EQ(readText(at("environments/dev.env")),
+        "# Brindlet Environment: Dev\n# Generated: 2023-11-14T22:13:20.123Z\n\nhost=\"a b\"\ntoken=x");
+}
+
+TEST_F(WorkspaceWriterTest, KeepsClashingAndReservedNamesApart)
+{
+    const Collection clash = makeCollection("c1", "Clash",
+        { requestNode("r1", "Get Users"), requestNode("r2", "get-users"), requestNode("r3", "_collection"),
+            requestNode("r4", "_private"), folderNode("f1", "_folder.json", {}), requestNode("r5", "???"),
+            folderNode("f2", "x.json", {}), requestNode("r6", "X") });
+    ASSERT_TRUE(writeAll({ clash, makeCollection("c2", "A&B", {}), makeCollection("c3", "AandB", {}) },
+        { makeEnvironment("e1", "Dev!"), makeEnvironment("e2", "dev") })
+                    .success);
+
+    EXPECT_EQ(jsonAt("collections/clash/_collection.json")["order"],
+        Json::parse(R"(["get-users.json","get-users-2.json","request-_collection.json","request-_private.json",
+            "_folder.json-2/","unnamed.json","x.json/","x-2.json"])"));
+    EXPECT_EQ(jsonAt("collections/clash/get-users-2.json")["id"], "r2");
+    EXPECT_EQ(jsonAt("collections/clash/_collection.json")["id"], "c1");
+    EXPECT_EQ(jsonAt("collections/aandb-2/_collection.json")["id"], "c3");
+    EXPECT_EQ(jsonAt("environments/_manifest.json")["environments"][1]["file"], "dev-2.env");
+    EXPECT_TRUE(fs::exists(at("environments/dev-2.env")));
+}
+
+TEST_F(WorkspaceWriterTest, RemovesWhatNoLongerBelongsAndLeavesHandPlacedEntries)
+{
+    Collection api = makeCollection("c1", "API", { requestNode("r1", "Get Users"), folderNode("f1", "Old", {}) });
+    ASSERT_TRUE(writeAll({ api, makeCollection("c2", "Gone", {}) },
+        { makeEnvironment("e1", "Dev"), makeEnvironment("e2", "Old Env") })
+                    .success);
+    writeText(at("collections/notes.txt"), "mine");
+    writeText(at("environments/keep/secret.env"), "mine");
+
+    api.items = { requestNode("r1", "List Users") };
+    ASSERT_TRUE(writeAll({ api }, { makeEnvironment("e1", "Dev") }).success);
+
+    EXPECT_FALSE(fs::exists(at("collections/api/get-users.json")));
+    EXPECT_FALSE(fs::exists(at("collections/api/old")));
+    EXPECT_TRUE(fs::exists(at("collections/api/list-users.json")));
+    EXPECT_FALSE(fs::exists(at("collections/gone")));
+    EXPECT_FALSE(fs::exists(at("environments/old-env.env")));
+    EXPECT_TRUE(fs::exists(at("collections/notes.txt")));
+    EXPECT_TRUE(fs::exists(at("environments/keep/secret.env")));
+
+    api.items.clear();
+    ASSERT_TRUE(writer.writeCollection(api, { api }, root()).success);
+    EXPECT_EQ(readTree(at("collections/api")).size(), 1u) << "only _collection.json is left";
+}
+
+TEST_F(WorkspaceWriterTest, EnvironmentFilesFollowTheValuesSwitchAndTheManifestFollowsTheList)
+{
+    EXPECT_TRUE(writeAll({}, {}).success);
+    EXPECT_FALSE(fs::exists(at("environments"))) << "no environments, no folder";
+
+    ASSERT_TRUE(writeAll({}, { makeEnvironment("e1", "Dev", TextMap { { { "a", "1" } } }), makeEnvironment("e2", "Old") })
+                    .success);
+    const std::string devBefore = readText(at("environments/dev.env"));
+
+    const WorkspaceExportResult withoutValues
+        = writeAll({}, { makeEnvironment("e1", "Dev", TextMap { { { "a", "2" } } }) }, false);
+    ASSERT_TRUE(withoutValues.success);
+    EXPECT_EQ(withoutValues.stats.environments, 1);
+    EXPECT_EQ(readText(at("environments/dev.env")), devBefore) << "left as it was";
+    EXPECT_FALSE(fs::exists(at("environments/old.env")));
+
+    ASSERT_TRUE(writeAll({}, {}).success);
+    EXPECT_EQ(jsonAt("environments/_manifest.json"),
+        Json::parse(R"({"version":"1.0","environments":[],"default":null})"));
+    EXPECT_FALSE(fs::exists(at("environments/dev.env")));
+}
+
+TEST_F(WorkspaceWriterTest, SingleCollectionWriteRemovesTheFolderOfItsEarlierName)
+{
+    Collection api = makeCollection("c1", "Old Name", { requestNode("r1", "Ping") });
+    const Collection other = makeCollection("c2", "Other", { requestNode("r2", "Pong") });
+    ASSERT_TRUE(writeAll({ api, other }, {}).success);
+
+    api.name = "New Name";
+    ASSERT_TRUE(writer.writeCollection(api, { api, other }, root()).success);
+    EXPECT_FALSE(fs::exists(at("collections/old-name")));
+    EXPECT_TRUE(fs::exists(at("collections/new-name/ping.json")));
+    EXPECT_TRUE(fs::exists(at("collections/other/pong.json"))) << "other collections are not touched";
+}
+
+TEST_F(WorkspaceWriterTest, ExportFolderIsTheSlugOfTheWorkspaceName)
+{
+    const WorkspaceExportResult result = writer.exportWorkspaceToFolder(
+        { makeCollection("c1", "API", {}) }, {}, temp.path().string(), { "Brindlet Export", true });
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.path, temp.file("brindlet-export"));
+    EXPECT_EQ(Json::parse(readText(temp.path() / "brindlet-export/workspace.json"))["name"], "Brindlet Export");
+}
+
+TEST_F(WorkspaceWriterTest, FailureEndsTheWriteWithTheCountsReached)
+{
+    writeText(at("collections/second"), "a file where a folder must go");
+    const WorkspaceExportResult result = writeAll(
+        { makeCollection("c1", "First", { requestNode("r1", "One") }), makeCollection("c2", "Second", {}) },
+        { makeEnvironment("e1", "Dev") });
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.stats, (WorkspaceStats { 1, 1, 0, 0 }));
+    ASSERT_TRUE(result.error);
+    EXPECT_FALSE(result.error->empty());
+    EXPECT_FALSE(fs::exists(at("environments"))) << "nothing after the failure is written";
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back().first, WorkspaceLogLevel::Error);
+    EXPECT_TRUE(logged.back().second.starts_with("[Workspace Export] Error: "));
+
+    const WorkspaceWriteResult single = writer.writeCollection(makeCollection("c2", "Second", {}), {}, root());
+    EXPECT_FALSE(single.success);
+    EXPECT_TRUE(single.error && !single.error->empty());
+}
+
+} // namespace
+} // namespace brindlet
