@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace brindlet::cli {
+
+/// What a command reaches outside itself: the standard streams and the time that stamps exported
+/// files. `main` passes the real ones; tests may pass string streams and a fixed time.
+struct CliContext {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    std::int64_t nowMs = 0;
+};
+
+} // namespace brindlet::cli

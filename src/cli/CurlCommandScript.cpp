@@ -1,0 +1,149 @@
+#include "cli/CurlCommandScript.h"
+
+#include "core/formats/TextUtil.h"
+
+#include <algorithm>
+
+namespace brindlet::cli {
+namespace {
+
+struct ShellScript {
+    std::string_view firstLine;
+    std::string_view comment;
+};
+
+ShellScript scriptOf(CurlShell shell)
+{
+    switch (shell) {
+    case CurlShell::Cmd:
+        return { "@echo off\n", "REM " };
+    case CurlShell::PowerShell:
+        return { "", "# " };
+    case CurlShell::Unix:
+        break;
+    }
+    return { "#!/bin/bash\n", "# " };
+}
+
+// A name is the user's text: inside a comment line it must not end the comment and start a
+// command of its own, through a line break, or in cmd through a caret that joins the next line.
+std::string commentLine(std::string_view text, CurlShell shell)
+{
+    std::string line(scriptOf(shell).comment);
+    line.reserve(line.size() + text.size());
+    for (const char c : text)
+        line += c == '\n' || c == '\r' ? ' ' : c;
+    if (shell == CurlShell::Cmd)
+        while (line.ends_with('^'))
+            line.pop_back();
+    return line + "\n";
+}
+
+struct NamedRequest {
+    std::string path;
+    const RequestItem* item;
+};
+
+void collectRequests(
+    const std::vector<CollectionNode>& nodes, const std::string& prefix, std::vector<NamedRequest>& out)
+{
+    for (const auto& node : nodes) {
+        if (node.isFolder())
+            collectRequests(node.folder().items, prefix + node.name() + "/", out);
+        else
+            out.push_back({ prefix + node.name(), &node.requestItem() });
+    }
+}
+
+// The method is written unquoted after -X, so anything but a plain word could run as shell code.
+bool isPlainMethod(std::string_view method)
+{
+    return !method.empty() && std::ranges::all_of(method, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '_';
+    });
+}
+
+Result<std::string> multiLineCommand(const NamedRequest& named, CurlShell shell)
+{
+    if (!isPlainMethod(named.item->request.method))
+        return std::unexpected(Error::make("bad_input",
+            "request \"" + named.path + "\" has the method \"" + named.item->request.method
+                + "\", which is not an HTTP method name"));
+    auto command = generateCurlCommand(named.item->request, { .multiLine = true, .shell = shell });
+    if (!command)
+        return std::unexpected(
+            Error::make("bad_input", "request \"" + named.path + "\": " + command.error().message));
+    return command;
+}
+
+} // namespace
+
+Result<CurlShell> shellNamed(std::string_view name)
+{
+    if (name == "unix")
+        return CurlShell::Unix;
+    if (name == "cmd")
+        return CurlShell::Cmd;
+    if (name == "powershell")
+        return CurlShell::PowerShell;
+    return std::unexpected(Error::make("bad_input",
+        "unknown shell \"" + std::string(name) + "\" (choose " + std::string(kShellNames) + ")"));
+}
+
+Result<CommandScript> curlCommandScript(const Collection& collection, CurlShell shell)
+{
+    std::vector<NamedRequest> requests;
+    collectRequests(collection.items, {}, requests);
+    CommandScript script;
+    std::string blocks;
+    std::size_t written = 0;
+    for (const auto& named : requests) {
+        if (trim(named.item->request.url).empty()) {
+            script.skippedRequests.push_back(named.path);
+            continue;
+        }
+        auto command = multiLineCommand(named, shell);
+        if (!command)
+            return std::unexpected(command.error());
+        blocks += "\n" + commentLine(named.item->name, shell) + *command + "\n";
+        ++written;
+    }
+    if (written == 0)
+        return std::unexpected(
+            Error::make("bad_input", "collection \"" + collection.name + "\" holds no request with a URL"));
+    // Blocks are separated by one empty line and the script has no final line feed.
+    blocks.pop_back();
+    script.text = std::string(scriptOf(shell).firstLine) + commentLine(collection.name, shell)
+        + commentLine("Exported from Brindlet", shell)
+        + commentLine("Total requests: " + std::to_string(written), shell) + blocks;
+    return script;
+}
+
+Result<std::string> curlRequestCommand(const Collection& collection, std::string_view name, CurlShell shell)
+{
+    std::vector<NamedRequest> requests;
+    collectRequests(collection.items, {}, requests);
+    const std::string wanted = toLowerAscii(name);
+    const auto byPath = std::ranges::find_if(
+        requests, [&](const NamedRequest& r) { return toLowerAscii(r.path) == wanted; });
+    if (byPath != requests.end())
+        return multiLineCommand(*byPath, shell);
+
+    std::vector<const NamedRequest*> byName;
+    for (const auto& named : requests)
+        if (toLowerAscii(named.item->name) == wanted)
+            byName.push_back(&named);
+    if (byName.size() == 1)
+        return multiLineCommand(*byName.front(), shell);
+    if (byName.empty())
+        return std::unexpected(Error::make("bad_input",
+            "no request named \"" + std::string(name) + "\" in collection \"" + collection.name + "\""));
+    std::string paths;
+    for (const NamedRequest* named : byName)
+        paths += (paths.empty() ? "\"" : ", \"") + named->path + "\"";
+    return std::unexpected(Error::make("bad_input",
+        "several requests are named \"" + std::string(name) + "\"; name one by its folder path: " + paths));
+}
+
+} // namespace brindlet::cli

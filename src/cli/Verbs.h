@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/Arguments.h"
+#include "cli/CliContext.h"
+
+namespace brindlet::cli {
+
+/// `import FILE [--format F] [--out FILE]`: a collection in any format we read as our collection file.
+int runImport(const Arguments& arguments, CliContext& context);
+
+/// `curl FILE [--request NAME] [--shell S]`: the cURL commands of a collection or of one request.
+int runCurl(const Arguments& arguments, CliContext& context);
+
+} // namespace brindlet::cli
