@@ -21,7 +21,25 @@ constexpr OptionSpec kCurlOptions[] = {
     { "shell", "SHELL", "quote for unix (the default), cmd or powershell" },
 };
 
+constexpr OptionSpec kRunOptions[] = {
+    { "env", "ENV", "environment file: Brindlet or Postman environment (JSON), or a .env file" },
+    { "iterations", "N", "run the collection N times, 1 to 100 (default 1)" },
+    { "delay", "MS", "pause after each request of a sequential run" },
+    { "parallel", "", "start all requests of a pass at once" },
+    { "bail", "", "skip the remaining requests after the first failure" },
+    { "folder", "NAME", "run only the requests of this folder (its name or path)" },
+    { "timeout", "MS", "time-out of each request (default 30000; 0: none)" },
+    { "insecure", "", "accept invalid TLS certificates" },
+    { "reporter", "NAME", "cli (the default), json or junit" },
+    { "out", "FILE", "write the report here; the lines still go to standard output" },
+};
+
 constexpr Verb kVerbs[] = {
+    { "run", "Send every request of a collection and report the results",
+        "SOURCE [--env ENV] [--iterations N] [--delay MS] [--parallel] [--bail] [--folder NAME] [--timeout "
+        "MS] "
+        "[--insecure] [--reporter cli|json|junit] [--out FILE]",
+        kRunOptions, 1, runCollection },
     { "import",
         "Convert cURL commands, a Postman collection, an OpenAPI document or a Brindlet file "
         "to a Brindlet collection file",
@@ -47,7 +65,7 @@ void printProgramHelp(std::ostream& out)
     for (const Verb& verb : kVerbs)
         out << "  " << verb.name << std::string(width - verb.name.size() + 2, ' ') << verb.summary << '\n';
     out << "\nA FILE of \"-\" reads standard input.\n"
-        << "Exit status: 0 success, 2 bad input.\n"
+        << "Exit status: 0 success, 1 failed requests, 2 bad input.\n"
         << "Run \"" << kProgram << " COMMAND --help\" for the options of a command; \"" << kProgram
         << " --version\" prints the version.\n";
 }
@@ -93,7 +111,9 @@ int runVerb(const Verb& verb, std::span<const std::string> words, CliContext& co
     auto arguments = parseArguments(words, verb.options);
     if (arguments && arguments->positionals.size() != verb.positionals)
         arguments = std::unexpected(Error::make("bad_argument",
-            arguments->positionals.size() < verb.positionals ? "missing FILE" : "too many arguments"));
+            arguments->positionals.size() < verb.positionals
+                ? "missing " + std::string(verb.usage.substr(0, verb.usage.find(' ')))
+                : "too many arguments"));
     if (!arguments) {
         reportBadInput(context, verb.name, arguments.error());
         printUsage(context.err, verb);

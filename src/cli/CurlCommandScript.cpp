@@ -1,5 +1,6 @@
 #include "cli/CurlCommandScript.h"
 
+#include "cli/NodeLookup.h"
 #include "core/formats/TextUtil.h"
 
 #include <algorithm>
@@ -39,22 +40,6 @@ std::string commentLine(std::string_view text, CurlShell shell)
     return line + "\n";
 }
 
-struct NamedRequest {
-    std::string path;
-    const RequestItem* item;
-};
-
-void collectRequests(
-    const std::vector<CollectionNode>& nodes, const std::string& prefix, std::vector<NamedRequest>& out)
-{
-    for (const auto& node : nodes) {
-        if (node.isFolder())
-            collectRequests(node.folder().items, prefix + node.name() + "/", out);
-        else
-            out.push_back({ prefix + node.name(), &node.requestItem() });
-    }
-}
-
 // The method is written unquoted after -X, so anything but a plain word could run as shell code.
 bool isPlainMethod(std::string_view method)
 {
@@ -64,13 +49,14 @@ bool isPlainMethod(std::string_view method)
     });
 }
 
-Result<std::string> multiLineCommand(const NamedRequest& named, CurlShell shell)
+Result<std::string> multiLineCommand(const NamedNode& named, CurlShell shell)
 {
-    if (!isPlainMethod(named.item->request.method))
+    const Request& request = named.node->requestItem().request;
+    if (!isPlainMethod(request.method))
         return std::unexpected(Error::make("bad_input",
-            "request \"" + named.path + "\" has the method \"" + named.item->request.method
+            "request \"" + named.path + "\" has the method \"" + request.method
                 + "\", which is not an HTTP method name"));
-    auto command = generateCurlCommand(named.item->request, { .multiLine = true, .shell = shell });
+    auto command = generateCurlCommand(request, { .multiLine = true, .shell = shell });
     if (!command)
         return std::unexpected(
             Error::make("bad_input", "request \"" + named.path + "\": " + command.error().message));
@@ -93,20 +79,18 @@ Result<CurlShell> shellNamed(std::string_view name)
 
 Result<CommandScript> curlCommandScript(const Collection& collection, CurlShell shell)
 {
-    std::vector<NamedRequest> requests;
-    collectRequests(collection.items, {}, requests);
     CommandScript script;
     std::string blocks;
     std::size_t written = 0;
-    for (const auto& named : requests) {
-        if (trim(named.item->request.url).empty()) {
+    for (const auto& named : namedNodes(collection, false)) {
+        if (trim(named.node->requestItem().request.url).empty()) {
             script.skippedRequests.push_back(named.path);
             continue;
         }
         auto command = multiLineCommand(named, shell);
         if (!command)
             return std::unexpected(command.error());
-        blocks += "\n" + commentLine(named.item->name, shell) + *command + "\n";
+        blocks += "\n" + commentLine(named.node->name(), shell) + *command + "\n";
         ++written;
     }
     if (written == 0)
@@ -122,28 +106,10 @@ Result<CommandScript> curlCommandScript(const Collection& collection, CurlShell 
 
 Result<std::string> curlRequestCommand(const Collection& collection, std::string_view name, CurlShell shell)
 {
-    std::vector<NamedRequest> requests;
-    collectRequests(collection.items, {}, requests);
-    const std::string wanted = toLowerAscii(name);
-    const auto byPath = std::ranges::find_if(
-        requests, [&](const NamedRequest& r) { return toLowerAscii(r.path) == wanted; });
-    if (byPath != requests.end())
-        return multiLineCommand(*byPath, shell);
-
-    std::vector<const NamedRequest*> byName;
-    for (const auto& named : requests)
-        if (toLowerAscii(named.item->name) == wanted)
-            byName.push_back(&named);
-    if (byName.size() == 1)
-        return multiLineCommand(*byName.front(), shell);
-    if (byName.empty())
-        return std::unexpected(Error::make("bad_input",
-            "no request named \"" + std::string(name) + "\" in collection \"" + collection.name + "\""));
-    std::string paths;
-    for (const NamedRequest* named : byName)
-        paths += (paths.empty() ? "\"" : ", \"") + named->path + "\"";
-    return std::unexpected(Error::make("bad_input",
-        "several requests are named \"" + std::string(name) + "\"; name one by its folder path: " + paths));
+    const auto named = findNamedNode(namedNodes(collection, false), name, "request", collection);
+    if (!named)
+        return std::unexpected(named.error());
+    return multiLineCommand(**named, shell);
 }
 
 } // namespace brindlet::cli

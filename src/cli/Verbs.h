@@ -11,4 +11,8 @@ int runImport(const Arguments& arguments, CliContext& context);
 /// `curl FILE [--request NAME] [--shell S]`: the cURL commands of a collection or of one request.
 int runCurl(const Arguments& arguments, CliContext& context);
 
+/// `run SOURCE [options]`: sends every request of a collection and reports each result; exits 1
+/// when any request failed or was skipped.
+int runCollection(const Arguments& arguments, CliContext& context);
+
 } // namespace brindlet::cli

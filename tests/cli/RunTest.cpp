@@ -1,0 +1,196 @@
+#include "CliRunner.h"
+
+#include "support/FakeHttpServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace brindlet::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::size_t count(const std::string& text, std::string_view part)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+Json request(
+    const std::string& id, const std::string& name, const std::string& method, const std::string& url)
+{
+    return { { "id", id }, { "name", name },
+        { "request", { { "method", method }, { "url", url }, { "headers", Json::array() } } } };
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    // A collection "Shop": "Ping" at the top, then the folder "Orders" with a request that passes
+    // and one the server answers with 404. URLs take the server from the environment.
+    std::string collectionFile(const std::vector<Json>& extra = {})
+    {
+        Json items = Json::array({ request("a", "Ping & <pong>", "GET", "{{base}}/echo/ping"),
+            { { "id", "f" }, { "name", "Orders" },
+                { "items",
+                    Json::array({ request("b", "List", "GET", "{{base}}/echo/orders"),
+                        request("c", "Missing", "DELETE", "{{base}}/status/404") }) } } });
+        for (const auto& item : extra)
+            items.push_back(item);
+        const Json collection
+            = { { "type", "zantrel_collection" }, { "id", "shop" }, { "name", "Shop" }, { "items", items } };
+        return write("shop.json", collection.dump());
+    }
+
+    std::string envFile(const std::string& base)
+    {
+        return write("staging.env", "# Brindlet Environment: Staging\nbase=" + base + "\n");
+    }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_dir.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    FakeHttpServer m_server;
+    TempDir m_dir;
+};
+
+TEST_F(RunTest, PrintsEachRequestAndExitsOneWhenOneFails)
+{
+    const std::string junit = m_dir.file("report.xml");
+    const auto run = runCliProgram({ "run", collectionFile(), "--env", envFile(m_server.url("")),
+        "--reporter", "junit", "--out", junit });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "brindlet-cli run: 1 of 3 requests failed\n");
+    // Lines show the stored URL, so values of the environment never reach the log.
+    EXPECT_NE(run.out.find("PASS  Ping & <pong>  GET {{base}}/echo/ping  200  "), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("PASS  Orders/List  GET {{base}}/echo/orders  200"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL  Orders/Missing  DELETE {{base}}/status/404  404"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("\x1b["), std::string::npos) << "no colours outside a terminal";
+    EXPECT_NE(run.out.find("Collection \"Shop\", environment \"Staging\""), std::string::npos) << run.out;
+
+    const std::string xml = readFile(junit);
+    EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites")) << xml;
+    EXPECT_EQ(count(xml, "<testcase "), 3u) << xml;
+    EXPECT_EQ(count(xml, "<failure "), 1u) << xml;
+    EXPECT_NE(xml.find("tests=\"3\" failures=\"1\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<testcase name=\"Ping &amp; &lt;pong&gt;\" classname=\"Shop\""), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<testcase name=\"Missing\" classname=\"Shop/Orders\""), std::string::npos) << xml;
+    EXPECT_TRUE(xml.ends_with("</testsuites>")) << xml;
+}
+
+TEST_F(RunTest, JsonReportHoldsEveryResultOfEveryPassInCollectionOrder)
+{
+    for (const bool parallel : { false, true }) {
+        SCOPED_TRACE(parallel ? "parallel" : "sequential");
+        std::vector<std::string> arguments { "run", collectionFile(), "--env", envFile(m_server.url("")),
+            "--folder", "ORDERS", "--iterations", "2", "--reporter", "json" };
+        if (parallel)
+            arguments.push_back("--parallel");
+        const auto run = runCliProgram(arguments);
+        ASSERT_EQ(run.status, 1) << run.err;
+        const Json report = Json::parse(run.out);
+        EXPECT_EQ(report.at("collection"), "Shop");
+        EXPECT_EQ(report.at("environment"), "Staging");
+        EXPECT_EQ(report.at("total"), 4);
+        EXPECT_EQ(report.at("passed"), 2);
+        EXPECT_EQ(report.at("failed"), 2);
+        ASSERT_EQ(report.at("results").size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            const Json& result = report.at("results").at(i);
+            SCOPED_TRACE(result.dump());
+            EXPECT_EQ(result.at("iteration"), i / 2 + 1);
+            EXPECT_EQ(result.at("folder"), "Orders");
+            const bool list = i % 2 == 0;
+            EXPECT_EQ(result.at("name"), list ? "List" : "Missing");
+            EXPECT_EQ(result.at("status"), list ? 200 : 404);
+            EXPECT_EQ(result.at("outcome"), list ? "passed" : "failed");
+            EXPECT_EQ(result.contains("error"), !list);
+            if (list) {
+                EXPECT_GT(result.at("size_bytes").get<int>(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(RunTest, BailSkipsTheRestAfterTheFirstFailure)
+{
+    const auto run
+        = runCliProgram({ "run", collectionFile({ request("d", "After", "GET", "{{base}}/echo/after") }),
+            "--env", envFile(m_server.url("")), "--bail" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("FAIL  Orders/Missing"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("SKIP  After  GET {{base}}/echo/after\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "brindlet-cli run: 1 of 4 requests failed, 1 skipped\n");
+}
+
+TEST_F(RunTest, UnreachableServerFailsTheRequestsWithTheReason)
+{
+    std::string closedBase;
+    {
+        const FakeHttpServer gone;
+        closedBase = gone.url("");
+    }
+    const auto run
+        = runCliProgram({ "run", collectionFile(), "--env", envFile(closedBase), "--timeout", "5000" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(count(run.out, "FAIL  "), 3u) << run.out;
+    EXPECT_NE(run.out.find("GET {{base}}/echo/ping  -  "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "brindlet-cli run: 3 of 3 requests failed\n");
+}
+
+TEST_F(RunTest, BadInputExitsTwoBeforeSendingAnything)
+{
+    const std::string shop = collectionFile();
+    const std::string env = envFile(m_server.url(""));
+    const std::string empty
+        = write("empty.json", R"({"type": "zantrel_collection", "id": "e", "name": "Empty", "items": []})");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases {
+        { { "run", shop }, "brindlet-cli run: request \"Ping & <pong>\": unresolved {{base}} in URL\n" },
+        { { "run", empty }, "collection \"Empty\" holds no requests" },
+        { { "run", shop, "--env", env, "--folder", "Nope" },
+            "no folder named \"Nope\" in collection \"Shop\"" },
+        { { "run", shop, "--env", env, "--iterations", "0" },
+            "\"--iterations\" needs a whole number from 1 to 100" },
+        { { "run", shop, "--env", env, "--delay", "soon" }, "\"--delay\" needs a whole number" },
+        { { "run", shop, "--env", env, "--reporter", "xml" }, "unknown reporter \"xml\"" },
+        { { "run", shop, "--env", write("notes.txt", "just words") }, "unknown environment format" },
+        { { "run", shop, "--env", write("env.json", R"({"name": "x", "variables": []})") },
+            "environment \"" + m_dir.file("env.json") + "\": Failed to parse environment" },
+        { { "run", shop, "--env", m_dir.file("missing.env") }, "cannot read" },
+        { { "run" }, "missing SOURCE" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto run = runCliProgram(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
+} // namespace brindlet::test
