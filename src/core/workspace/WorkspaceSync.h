@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/runtime/Executor.h"
+#include "core/state/SnapshotMode.h"
+#include "core/state/WorkspaceSyncSection.h"
+#include "core/workspace/WorkspaceAutosave.h"
+#include "core/workspace/WorkspaceChangeTracker.h"
+#include "core/workspace/WorkspaceFiles.h"
+#include "core/workspace/WorkspaceLog.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brindlet {
+
+class Store;
+struct WorkspaceImportResult;
+
+/// Options of `WorkspaceSync::syncFromWorkspace`.
+struct WorkspaceSyncOptions {
+    /// `Upsert` updates items with a known id and appends the rest; nothing local is removed.
+    SnapshotMode mode = SnapshotMode::Upsert;
+    /// Skip the import when nothing below "collections/" changed since the last sync.
+    bool skipIfUnchanged = true;
+};
+
+/// The outcome of a sync. `errorCode` is "SYNC_IN_PROGRESS", "FOLDER_NOT_FOUND" or
+/// "IMPORT_FAILED" where one applies.
+struct WorkspaceSyncResult {
+    bool success = false;
+    std::optional<std::string> error;
+    std::optional<std::string> errorCode;
+    /// The comparison, when the folder was read and applied.
+    std::optional<WorkspaceApplyResult> result;
+};
+
+/// The outcome of a save; `errors` name the collections and environments that failed.
+struct WorkspaceSaveResult {
+    bool success = false;
+    std::vector<std::string> errors;
+};
+
+/// Options of `WorkspaceSync::linkWorkspaceFolder`.
+struct WorkspaceLinkOptions {
+    /// Write the store into a new workspace inside a folder that is not one yet.
+    bool initializeIfEmpty = false;
+    /// The name of that new workspace; its slug names its folder.
+    std::string workspaceName = "Brindlet Workspace";
+};
+
+/// The outcome of a link; `needsInitialization` when the folder holds no workspace yet.
+struct WorkspaceLinkResult {
+    bool success = false;
+    std::optional<std::string> error;
+    bool needsInitialization = false;
+};
+
+/// Keeps the store and one linked workspace folder in step. Edits to collections and
+/// environments are recorded by the change tracker and written by a debounced save (2 s after
+/// the last edit, at least 5 s after the previous save), incrementally unless something was
+/// deleted. Outside changes are read back by a sync: on request, or on window focus when
+/// nothing is unsaved.
+///
+/// Everything here is called on the store's thread and answers there through the callbacks.
+/// File work runs through `background` on a snapshot; results come back with
+/// `Executor::post`, so the store's thread never waits on the disk. `background` should run its
+/// tasks one at a time in order (a `SerialWorker`); a sync never reads while a save writes.
+class WorkspaceSync {
+public:
+    /// Runs a task off the store's thread.
+    using BackgroundRunner = std::function<void(std::function<void()> task)>;
+    template <typename T> using Done = std::function<void(T)>;
+
+    static constexpr std::int64_t kSaveDelayMs = 2000;
+    static constexpr std::int64_t kSaveSpacingMs = 5000;
+    static constexpr std::int64_t kFocusCheckSpacingMs = 1000;
+
+    /// Installs the change tracker and the autosave in `store`'s observer chain, in that order,
+    /// and removes them again when destroyed. `store` and `executor` must outlive this object;
+    /// `files` must be usable from the background thread.
+    WorkspaceSync(Store& store, Executor& executor, WorkspaceFiles files, BackgroundRunner background,
+        WorkspaceLogSink log = {});
+    ~WorkspaceSync();
+    WorkspaceSync(const WorkspaceSync&) = delete;
+    WorkspaceSync& operator=(const WorkspaceSync&) = delete;
+
+    /// Reads the linked folder into the store and records the comparison.
+    void syncFromWorkspace(WorkspaceSyncOptions options = {}, Done<WorkspaceSyncResult> done = {});
+    /// Writes what changed to the linked folder.
+    void saveWorkspaceChanges(Done<WorkspaceSaveResult> done = {});
+    /// Cancels a pending autosave and saves at once.
+    void saveWorkspaceNow(Done<WorkspaceSaveResult> done = {});
+    /// Links `path`: reads an existing workspace into the store, or with `initializeIfEmpty`
+    /// writes the store into a new workspace inside it and links that.
+    void linkWorkspaceFolder(const std::string& path, WorkspaceLinkOptions options = {},
+        Done<WorkspaceLinkResult> done = {});
+    /// Unlinks and forgets every recorded change.
+    void unlinkWorkspaceFolder();
+    /// Turning autosave off also cancels a pending save. On at start.
+    void setAutosaveEnabled(bool enabled);
+    bool autosaveEnabled() const { return m_autosaveEnabled; }
+    /// A folder is linked and some change has not been written to it.
+    bool hasUnsavedWorkspaceChanges() const;
+    /// Whether a save is writing now.
+    bool saveRunning() const { return m_saveRunning; }
+    /// The newest modification time below `path`'s "collections/" (0 when there is none).
+    void folderChangeStamp(const std::string& path, Done<std::int64_t> done);
+    /// Call when the window gains focus: at most once a second, and only when no sync runs and
+    /// nothing is unsaved, reads the folder back if it changed. Local edits made while it reads
+    /// are never overwritten: the result is then dropped and the next check tries again.
+    void onWindowFocus();
+
+    const WorkspaceChangeTracker& changeTracker() const { return m_tracker; }
+
+private:
+    friend class WorkspaceAutosave;
+    struct SaveOutcome;
+    struct SyncProbe;
+
+    void requestFullSave();
+    void scheduleSave();
+    void runSync(WorkspaceSyncOptions options, bool keepUnsaved, Done<WorkspaceSyncResult> done);
+    void onProbed(const SyncProbe& probe, WorkspaceSyncOptions options, bool keepUnsaved,
+        Done<WorkspaceSyncResult> done);
+    void onImported(WorkspaceImportResult imported, std::int64_t stamp, WorkspaceSyncOptions options,
+        bool keepUnsaved, Done<WorkspaceSyncResult> done);
+    void finishSync(WorkspaceSyncResult result, const Done<WorkspaceSyncResult>& done);
+    void onSaved(SaveOutcome outcome, const WorkspaceChanges& started, std::uint64_t recordCount,
+        std::uint64_t fullSaveRequests, bool full, const Done<WorkspaceSaveResult>& done);
+    void initializeAndLink(const std::string& path, const WorkspaceLinkOptions& options,
+        Done<WorkspaceLinkResult> done);
+    void linkAndSync(const std::string& path, Done<WorkspaceLinkResult> done);
+    /// Runs `work(files, log)` in the background and `then(result)` back on the store's thread,
+    /// unless this object is gone by then; log lines follow the result.
+    template <typename Work, typename Then> void inBackground(Work work, Then then);
+    void whenNoSave(std::function<void()> task);
+
+    Store& m_store;
+    Executor& m_executor;
+    WorkspaceFiles m_files;
+    BackgroundRunner m_background;
+    WorkspaceLogSink m_log;
+    WorkspaceChangeTracker m_tracker;
+    WorkspaceAutosave m_autosave;
+
+    bool m_fullSave = false;
+    // Counts full-save requests, so a save can tell whether a deletion came while it ran.
+    std::uint64_t m_fullSaveRequests = 0;
+    bool m_saveRunning = false;
+    bool m_syncRunning = false;
+    bool m_autosaveEnabled = true;
+    std::optional<Executor::TimerId> m_saveTimer;
+    std::int64_t m_lastSaveTime = 0;
+    std::optional<std::int64_t> m_lastFocusCheck;
+    std::vector<std::function<void()>> m_afterSave;
+    // Background answers hold it weakly and find out on the store's thread whether this still exists.
+    std::shared_ptr<WorkspaceSync*> m_self;
+};
+
+} // namespace brindlet
