@@ -1,0 +1,135 @@
+#include "ui/RequestEditor.h"
+
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
+#include "ui/SendController.h"
+#include "ui/editor/AuthTab.h"
+#include "ui/editor/BodyTab.h"
+#include "ui/editor/EditorRules.h"
+#include "ui/editor/HeadersTab.h"
+#include "ui/editor/ParamsTab.h"
+#include "ui/editor/RequestPreviewDrawer.h"
+#include "ui/editor/SettingsTab.h"
+#include "ui/editor/UrlBar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+namespace {
+
+QScrollArea* scrolled(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    return scroll;
+}
+
+} // namespace
+
+RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core)
+    , m_sends(sends)
+{
+    setObjectName(QStringLiteral("requestEditor"));
+    Store& store = core.store();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 0);
+    layout->setSpacing(8);
+
+    m_urlBar = new UrlBar(core, sends);
+    layout->addWidget(m_urlBar);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("requestTabs"));
+    m_tabs->setDocumentMode(true);
+    m_params = new ParamsTab(store);
+    m_headers = new HeadersTab(store);
+    m_body = new BodyTab(store, core.notifier());
+    m_auth = new AuthTab(store);
+    m_settings = new SettingsTab(store);
+    m_tabs->addTab(scrolled(m_params), tr("Params"));
+    m_tabs->addTab(scrolled(m_headers), tr("Headers"));
+    m_bodyPage = scrolled(m_body);
+    m_tabs->addTab(m_bodyPage, tr("Body"));
+    m_tabs->addTab(scrolled(m_auth), tr("Auth"));
+    m_tabs->addTab(scrolled(m_settings), tr("Settings"));
+
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("actionsTab"));
+    auto* actionsLayout = new QVBoxLayout(actions);
+    actionsLayout->setContentsMargins(12, 12, 12, 12);
+    actionsLayout->setSpacing(10);
+    auto* importButton = new QPushButton(tr("Import Request"));
+    importButton->setObjectName(QStringLiteral("actionsImportButton"));
+    auto* resetButton = new QPushButton(tr("Reset Request"));
+    resetButton->setObjectName(QStringLiteral("resetRequestButton"));
+    resetButton->setProperty("role", "danger");
+    auto* actionsRow = new QHBoxLayout;
+    actionsRow->addWidget(importButton);
+    actionsRow->addWidget(resetButton);
+    actionsRow->addStretch();
+    actionsLayout->addLayout(actionsRow);
+    actionsLayout->addStretch();
+    m_tabs->addTab(actions, tr("Actions"));
+    layout->addWidget(m_tabs, 1);
+
+    connect(importButton, &QPushButton::clicked, this, &RequestEditor::importRequested);
+    connect(resetButton, &QPushButton::clicked, this,
+        [this] { m_core.store().dispatch(ops::request::ResetRequest {}); });
+    connect(m_urlBar, &UrlBar::importRequested, this, &RequestEditor::importRequested);
+    connect(m_urlBar, &UrlBar::saveRequested, this, &RequestEditor::saveRequested);
+    connect(m_urlBar, &UrlBar::detailsRequested, this, &RequestEditor::showPreview);
+
+    m_subscription = store.subscribe([this](const StoreChange& change) {
+        if (change.changed
+            && (change.section == Section::Request || change.section == Section::Environment
+                || change.section == Section::Ui))
+            refresh();
+    });
+    refresh();
+}
+
+RequestEditor::~RequestEditor() { m_core.store().unsubscribe(m_subscription); }
+
+void RequestEditor::send() { m_urlBar->send(); }
+
+void RequestEditor::save() { m_urlBar->save(); }
+
+void RequestEditor::showPreview()
+{
+    m_urlBar->commitUrl();
+    if (!m_preview)
+        m_preview = new RequestPreviewDrawer(m_core, window());
+    m_preview->open();
+}
+
+void RequestEditor::refresh()
+{
+    const State& state = m_core.store().state();
+    const Request& draft = state.request;
+    // Keep the draft consistent with its method and Content-Type before showing it; the
+    // switch comes back as another change.
+    if (const std::optional<std::string> bodyType = editor::requiredBodyType(draft))
+        m_core.store().dispatch(ops::request::SetBodyType { *bodyType });
+
+    m_urlBar->refresh(state);
+    m_params->refresh(state);
+    m_headers->refresh(state);
+    m_body->refresh(state);
+    m_auth->refresh(state);
+    m_settings->refresh(state);
+    m_tabs->setTabEnabled(m_tabs->indexOf(m_bodyPage), !editor::methodHasNoBody(draft.method));
+    if (m_preview && m_preview->isVisible())
+        m_preview->refresh();
+}
+
+} // namespace brindlet

@@ -1,0 +1,23 @@
+#include "ui/editor/FilePicker.h"
+
+#include <QFileDialog>
+
+namespace brindlet {
+
+std::optional<QString> FilePicker::s_nextFileName;
+
+std::optional<QString> FilePicker::chooseFile(QWidget* parent, const QString& title)
+{
+    QString path;
+    if (s_nextFileName)
+        path = *std::exchange(s_nextFileName, std::nullopt);
+    else
+        path = QFileDialog::getOpenFileName(parent, title);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void FilePicker::setNextFileName(const QString& path) { s_nextFileName = path; }
+
+} // namespace brindlet

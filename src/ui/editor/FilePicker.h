@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace brindlet {
+
+/// The native dialog that chooses one file to send, with an answer tests can give in advance.
+class FilePicker final {
+public:
+    /// The chosen path, or nothing when the user cancelled.
+    static std::optional<QString> chooseFile(QWidget* parent, const QString& title);
+    /// Tests answer the next dialog with `path`; an empty path cancels it.
+    static void setNextFileName(const QString& path);
+
+private:
+    static std::optional<QString> s_nextFileName;
+};
+
+} // namespace brindlet

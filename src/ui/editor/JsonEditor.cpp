@@ -1,0 +1,94 @@
+#include "ui/editor/JsonEditor.h"
+
+#include "ui/Theme.h"
+
+// QScintilla's headers spell the signal and slot keywords that this project turns off.
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qscilexerjson.h>
+#include <Qsci/qsciscintilla.h>
+#undef slots
+#undef signals
+
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+JsonEditor::JsonEditor(QWidget* parent)
+    : QWidget(parent)
+    , m_editor(new QsciScintilla)
+{
+    setObjectName(QStringLiteral("jsonBodyEditor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editor);
+    setFocusProxy(m_editor);
+    QsciScintilla* e = m_editor;
+    e->setObjectName(QStringLiteral("jsonBodyText"));
+    e->setUtf8(true);
+    setFixedHeight(kHeight);
+    const ThemeColors& dark = Theme::colorsFor(ThemeMode::Dark);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(10);
+
+    auto* lexer = new QsciLexerJSON(e);
+    lexer->setDefaultFont(mono);
+    lexer->setFont(mono);
+    lexer->setDefaultPaper(dark.jsonBackground);
+    lexer->setPaper(dark.jsonBackground);
+    lexer->setDefaultColor(dark.jsonPunctuation);
+    lexer->setColor(dark.jsonPunctuation, QsciLexerJSON::Default);
+    lexer->setColor(dark.jsonPunctuation, QsciLexerJSON::Operator);
+    lexer->setColor(dark.jsonMember, QsciLexerJSON::Property);
+    lexer->setColor(dark.jsonString, QsciLexerJSON::String);
+    lexer->setColor(dark.jsonString, QsciLexerJSON::UnclosedString);
+    lexer->setColor(dark.jsonNumber, QsciLexerJSON::Number);
+    lexer->setColor(dark.jsonBoolean, QsciLexerJSON::Keyword);
+    lexer->setColor(dark.error, QsciLexerJSON::Error);
+    lexer->setColor(dark.textSecondary, QsciLexerJSON::CommentLine);
+    lexer->setColor(dark.textSecondary, QsciLexerJSON::CommentBlock);
+    lexer->setHighlightComments(false);
+    e->setLexer(lexer);
+
+    e->setMarginType(0, QsciScintilla::NumberMargin);
+    e->setMarginWidth(0, QStringLiteral("00000"));
+    e->setMarginsFont(mono);
+    e->setMarginsBackgroundColor(dark.sidebar);
+    e->setMarginsForegroundColor(dark.textSecondary);
+    e->setMarginWidth(1, 0);
+    e->setCaretForegroundColor(dark.text);
+    e->setCaretLineVisible(true);
+    e->setCaretLineBackgroundColor(dark.hover);
+    e->setSelectionBackgroundColor(dark.primarySoft.lighter(160));
+    e->setMatchedBraceBackgroundColor(dark.primarySoft);
+    e->setMatchedBraceForegroundColor(dark.text);
+    e->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    e->setWrapMode(QsciScintilla::WrapWord);
+    e->setAutoIndent(true);
+    e->setIndentationsUseTabs(false);
+    e->setIndentationWidth(2);
+    e->setTabWidth(2);
+    e->setFrameShape(QFrame::NoFrame);
+
+    connect(e, &QsciScintilla::textChanged, this, [this] {
+        if (m_setting)
+            return;
+        m_shown = json();
+        Q_EMIT jsonEdited(m_shown);
+    });
+}
+
+void JsonEditor::setJson(const std::string& json)
+{
+    if (json == m_shown)
+        return;
+    m_shown = json;
+    m_setting = true;
+    m_editor->setText(QString::fromStdString(json));
+    m_setting = false;
+}
+
+std::string JsonEditor::json() const { return m_editor->text().toStdString(); }
+
+} // namespace brindlet

@@ -1,0 +1,204 @@
+#include "ui/editor/UrlBar.h"
+
+#include "core/runtime/Notifier.h"
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
+#include "ui/SendController.h"
+#include "ui/Theme.h"
+#include "ui/ThemedIconEngine.h"
+#include "ui/editor/EnvironmentPopover.h"
+#include "ui/editor/UrlField.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace brindlet {
+
+namespace {
+
+QToolButton* iconButton(const QString& icon, const QString& name, const QString& tip)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(ThemedIconEngine::icon(icon, IconTone::Secondary));
+    button->setIconSize(QSize(18, 18));
+    button->setToolTip(tip);
+    button->setProperty("role", "bar");
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core)
+    , m_sends(sends)
+{
+    setObjectName(QStringLiteral("urlBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    m_method = new QComboBox;
+    m_method->setObjectName(QStringLiteral("methodSelect"));
+    m_method->setMinimumWidth(104);
+    for (const char* method : { "GET", "POST", "PUT", "DELETE", "PATCH", "HEAD", "OPTIONS" }) {
+        m_method->addItem(QString::fromLatin1(method));
+        m_method->setItemData(m_method->count() - 1, Theme::methodColor(QString::fromLatin1(method)), Qt::ForegroundRole);
+    }
+    layout->addWidget(m_method);
+
+    m_url = new UrlField;
+    layout->addWidget(m_url, 1);
+
+    m_environment = new QPushButton;
+    m_environment->setObjectName(QStringLiteral("environmentButton"));
+    m_environment->setIcon(ThemedIconEngine::icon(QStringLiteral("environments"), IconTone::Secondary));
+    m_environment->setMaximumWidth(200);
+    layout->addWidget(m_environment);
+
+    m_import = iconButton(QStringLiteral("import"), QStringLiteral("importRequestButton"), tr("Import Request"));
+    m_save = iconButton(QStringLiteral("save"), QStringLiteral("saveRequestButton"), tr("Save request to collection"));
+    m_details
+        = iconButton(QStringLiteral("details"), QStringLiteral("requestDetailsButton"), tr("View full request details"));
+    layout->addWidget(m_import);
+    layout->addWidget(m_save);
+    layout->addWidget(m_details);
+
+    m_send = new QPushButton(tr("Send"));
+    m_send->setObjectName(QStringLiteral("sendButton"));
+    m_send->setProperty("role", "primary");
+    m_send->setMinimumWidth(88);
+    layout->addWidget(m_send);
+
+    connect(m_method, &QComboBox::activated, this, [this](int index) {
+        const std::string method = m_method->itemText(index).toStdString();
+        if (method != m_core.store().state().request.method)
+            m_core.store().dispatch(ops::request::SetMethod { method });
+    });
+    connect(m_url, &QLineEdit::returnPressed, this, &UrlBar::send);
+    connect(m_url, &UrlField::focusLost, this, &UrlBar::commitUrl);
+    connect(m_url, &UrlField::pastedWithQuery, this, &UrlBar::pasteWithQuery);
+    connect(m_environment, &QPushButton::clicked, this, [this] {
+        auto* popover = new EnvironmentPopover(m_core.store(), m_core.notifier(), m_url->text(), this);
+        popover->openBelow(m_environment);
+    });
+    connect(m_import, &QToolButton::clicked, this, &UrlBar::importRequested);
+    connect(m_save, &QToolButton::clicked, this, &UrlBar::save);
+    connect(m_details, &QToolButton::clicked, this, &UrlBar::detailsRequested);
+    connect(m_send, &QPushButton::clicked, this, [this] {
+        if (m_sends.busy())
+            m_sends.cancel();
+        else
+            send();
+    });
+    connect(&m_sends, &SendController::busyChanged, this, &UrlBar::showBusy);
+    showBusy(m_sends.busy());
+}
+
+void UrlBar::refresh(const State& state)
+{
+    const Request& draft = state.request;
+    const QString method = QString::fromStdString(draft.method);
+    if (m_method->currentText() != method) {
+        int index = m_method->findText(method);
+        if (index < 0) {
+            // A method imported from elsewhere stays visible rather than silently becoming GET.
+            m_method->addItem(method);
+            index = m_method->count() - 1;
+        }
+        m_method->setCurrentIndex(index);
+    }
+    m_method->setStyleSheet(QStringLiteral("QComboBox#methodSelect { color: %1; font-weight: 700; }")
+                                .arg(Theme::methodColor(method).name()));
+
+    if (m_shownDraftUrl != draft.url) {
+        m_shownDraftUrl = draft.url;
+        const QString url = QString::fromStdString(draft.url);
+        if (m_url->text() != url)
+            m_url->setText(url);
+    }
+
+    const Environment* active = activeEnvironment(state.environment);
+    m_environment->setText(active ? QString::fromStdString(active->name) : tr("No Environment"));
+    std::optional<QHash<QString, QString>> variables;
+    if (active) {
+        variables.emplace();
+        for (const auto& [name, value] : active->variables)
+            variables->insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
+    m_url->setVariables(std::move(variables));
+
+    m_save->setToolTip(draft.sourceInfo
+            ? tr("Save changes to \"%1\"").arg(QString::fromStdString(draft.sourceInfo->requestName))
+            : tr("Save request to collection"));
+}
+
+void UrlBar::commitUrl()
+{
+    const std::string typed = m_url->text().toStdString();
+    if (typed == m_core.store().state().request.url)
+        return;
+    m_shownDraftUrl = typed;
+    m_core.store().dispatch(ops::request::SetUrl { typed });
+}
+
+void UrlBar::send()
+{
+    commitUrl();
+    if (!m_sends.busy())
+        m_sends.send();
+}
+
+void UrlBar::save()
+{
+    commitUrl();
+    const Request& draft = m_core.store().state().request;
+    if (!draft.sourceInfo) {
+        Q_EMIT saveRequested();
+        return;
+    }
+    const SourceInfo source = *draft.sourceInfo;
+    m_core.store().dispatch(
+        ops::collection::UpdateRequest { source.collectionId, source.requestId, source.requestName,
+            withoutSourceInfo(draft) });
+    m_core.notifier().notify(
+        { NoticeKind::Success, "Request \"" + source.requestName + "\" updated successfully" });
+}
+
+void UrlBar::pasteWithQuery(const QString& text)
+{
+    Store& store = m_core.store();
+    const std::size_t before = store.state().request.params.size();
+    store.dispatch(ops::request::SetUrlAndExtractParams { text.toStdString() });
+    // The draft's URL is now what the field must show: the part before the query.
+    const std::string& url = store.state().request.url;
+    m_shownDraftUrl = url;
+    m_url->setText(QString::fromStdString(url));
+    const std::size_t added = store.state().request.params.size() - before;
+    if (added > 0) {
+        m_core.notifier().notify({ NoticeKind::Success,
+            "Extracted " + std::to_string(added) + " query param" + (added > 1 ? "s" : "") + " to Params tab",
+            std::nullopt, std::chrono::milliseconds(2000) });
+    }
+}
+
+void UrlBar::showBusy(bool busy)
+{
+    m_send->setText(busy ? tr("Cancel") : tr("Send"));
+    m_send->setProperty("role", busy ? "default" : "primary");
+    m_send->setToolTip(busy ? tr("Cancel the running request") : QString());
+    repolish(m_send);
+}
+
+} // namespace brindlet

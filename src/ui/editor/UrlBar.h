@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QPushButton;
+class QToolButton;
+
+namespace brindlet {
+
+class AppCore;
+class SendController;
+class UrlField;
+struct State;
+
+/// The line above the tabs: method, URL, environment, import, save, details and Send. The URL
+/// text is the editor's one uncommitted state: it reaches the draft on Enter, on Send, and when
+/// the field loses focus.
+class UrlBar final : public QWidget {
+    Q_OBJECT
+public:
+    UrlBar(AppCore& core, SendController& sends, QWidget* parent = nullptr);
+
+    /// Shows the draft, the environments and the busy state; the typed URL is kept unless the
+    /// draft's URL changed from elsewhere.
+    void refresh(const State& state);
+    /// Writes the typed URL to the draft when it differs.
+    void commitUrl();
+    /// Commits the URL, then sends the draft.
+    void send();
+    /// Commits the URL, then saves over the collection item the draft came from, or asks for
+    /// the save dialog when it came from none.
+    void save();
+
+    UrlField* urlField() const { return m_url; }
+
+Q_SIGNALS:
+    void importRequested();
+    void saveRequested();
+    void detailsRequested();
+
+private:
+    void showBusy(bool busy);
+    void pasteWithQuery(const QString& text);
+
+    AppCore& m_core;
+    SendController& m_sends;
+    QComboBox* m_method;
+    UrlField* m_url;
+    QPushButton* m_environment;
+    QToolButton* m_import;
+    QToolButton* m_save;
+    QToolButton* m_details;
+    QPushButton* m_send;
+    /// The draft URL the field last took, to tell a change from elsewhere from our own commit.
+    std::optional<std::string> m_shownDraftUrl;
+};
+
+} // namespace brindlet

@@ -1,0 +1,573 @@
+#include "ui/RequestEditor.h"
+
+#include "core/execution/Masking.h"
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
+#include "ui/SendController.h"
+#include "ui/editor/EditorRules.h"
+#include "ui/editor/FilePicker.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace brindlet;
+
+namespace {
+
+class RecordingNotifier final : public Notifier {
+public:
+    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
+    std::vector<Notice> notices;
+};
+
+// A local server that accepts connections and never answers, so a send stays in flight.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 4);
+        socklen_t size = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_fd); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/slow").arg(m_port); }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// The editor with the core behind it, shown in a window.
+struct Fixture {
+    Fixture()
+        : core(&context, std::nullopt, notifier, [](std::string_view) {})
+        , sends(core)
+        , editor(core, sends)
+    {
+        editor.resize(900, 700);
+        editor.show();
+        editor.activateWindow();
+        if (!QTest::qWaitForWindowActive(&editor))
+            qWarning("the editor's window did not become active");
+    }
+
+    Store& store() { return core.store(); }
+    const Request& draft() { return core.store().state().request; }
+    template <typename T = QWidget> T* find(const QString& name)
+    {
+        T* found = editor.findChild<T*>(name);
+        if (!found)
+            qWarning("no widget named %s", qPrintable(name));
+        return found;
+    }
+    void showTab(const QString& title)
+    {
+        auto* tabs = find<QTabWidget>(QStringLiteral("requestTabs"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == title)
+                tabs->setCurrentIndex(i);
+        }
+    }
+    QStringList noticeTexts() const
+    {
+        QStringList texts;
+        for (const Notice& notice : notifier.notices)
+            texts << QString::fromStdString(notice.message);
+        return texts;
+    }
+
+    QObject context;
+    RecordingNotifier notifier;
+    AppCore core;
+    SendController sends;
+    RequestEditor editor;
+};
+
+} // namespace
+
+class RequestEditorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typedUrlIsCommittedOnlyOnFocusLossEnterOrSend()
+    {
+        Fixture f;
+        auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        url->setFocus();
+        QTest::keyClicks(url, QStringLiteral("https://example.com/a"));
+        QCOMPARE(f.draft().url, std::string());
+
+        f.find<QWidget>(QStringLiteral("methodSelect"))->setFocus();
+        QCOMPARE(f.draft().url, std::string("https://example.com/a"));
+
+        // A change from elsewhere replaces the field's text.
+        f.store().dispatch(ops::request::SetUrl { "https://loaded.example/x" });
+        QCOMPARE(url->text(), QStringLiteral("https://loaded.example/x"));
+    }
+
+    void enterSendsTheTypedUrlAndSendTurnsIntoCancel()
+    {
+        Fixture f;
+        SilentServer server;
+        f.store().dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
+        auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        auto* send = f.find<QAbstractButton>(QStringLiteral("sendButton"));
+        url->setFocus();
+        QTest::keyClicks(url, server.url());
+        QTest::keyClick(url, Qt::Key_Return);
+        QCOMPARE(f.draft().url, server.url().toStdString());
+        QTRY_VERIFY(f.sends.busy());
+        QCOMPARE(send->text(), QStringLiteral("Cancel"));
+
+        QTest::mouseClick(send, Qt::LeftButton);
+        QTRY_VERIFY(!f.sends.busy());
+        QCOMPARE(send->text(), QStringLiteral("Send"));
+    }
+
+    void pasteWithQueryFillsParams_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("params");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("two pairs") << "https://api.example.com/users?page=2&limit=10"
+                                   << "https://api.example.com/users" << 2
+                                   << "Extracted 2 query params to Params tab";
+        QTest::newRow("one pair") << "https://api.example.com/users?q=a%20b"
+                                  << "https://api.example.com/users" << 1 << "Extracted 1 query param to Params tab";
+        QTest::newRow("empty pieces are not counted") << "https://x.test/?&a=1&&" << "https://x.test/" << 1
+                                                      << "Extracted 1 query param to Params tab";
+        QTest::newRow("only a question mark") << "https://x.test/?" << "https://x.test/" << 0 << "";
+        QTest::newRow("placeholder keeps the query")
+            << "{{baseUrl}}/users?page=2" << "{{baseUrl}}/users?page=2" << 0 << "";
+    }
+
+    void pasteWithQueryFillsParams()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, url);
+        QFETCH(int, params);
+        QFETCH(QString, toast);
+        Fixture f;
+        auto* field = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        field->setFocus();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        field->clearFocus(); // the placeholder case is ordinary typing, committed on leaving
+        QCOMPARE(QString::fromStdString(f.draft().url), url);
+        QCOMPARE(int(f.draft().params.size()), params);
+        if (toast.isEmpty()) {
+            QVERIFY(f.notifier.notices.empty());
+        } else {
+            QCOMPARE(f.noticeTexts(), QStringList { toast });
+            QCOMPARE(f.notifier.notices.front().duration, std::chrono::milliseconds(2000));
+            QCOMPARE(field->text(), url);
+        }
+    }
+
+    void pasteReplacesTheSelection()
+    {
+        Fixture f;
+        auto* field = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("https://old.test/path"));
+        field->setSelection(8, 8); // "old.test"
+        QApplication::clipboard()->setText(QStringLiteral("new.test/p?a=1"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        // Everything after the first "?" of the combined text is the query.
+        QCOMPARE(f.draft().url, std::string("https://new.test/p"));
+        QCOMPARE(f.draft().params.size(), std::size_t(1));
+        QCOMPARE(f.draft().params[0].value, std::string("1/path"));
+    }
+
+    void contentTypeLocksTheBodyType_data()
+    {
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("startType");
+        QTest::addColumn<QString>("expectedType");
+        QTest::addColumn<QStringList>("enabledTypes");
+        const QStringList all { "none", "json", "form-data", "x-www-form-urlencoded", "raw", "binary" };
+        QTest::newRow("json with charset switches raw to json")
+            << "application/json; charset=utf-8" << "raw" << "json" << QStringList { "none", "json" };
+        QTest::newRow("unknown type switches json to raw")
+            << "application/vnd.api+json" << "json" << "raw" << QStringList { "none", "raw" };
+        QTest::newRow("upper case and spaces") << "  Multipart/Form-Data ;boundary=x" << "json" << "form-data"
+                                               << QStringList { "none", "form-data" };
+        QTest::newRow("none stays allowed") << "text/plain" << "none" << "none" << QStringList { "none", "raw" };
+        QTest::newRow("octet stream") << "application/octet-stream" << "raw" << "binary"
+                                      << QStringList { "none", "binary" };
+        QTest::newRow("empty value locks nothing") << "" << "json" << "json" << all;
+    }
+
+    void contentTypeLocksTheBodyType()
+    {
+        QFETCH(QString, contentType);
+        QFETCH(QString, startType);
+        QFETCH(QString, expectedType);
+        QFETCH(QStringList, enabledTypes);
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { startType.toStdString() });
+        f.store().dispatch(ops::request::AddHeader { { "content-type", contentType.toStdString(), true, {} } });
+        QCOMPARE(QString::fromStdString(f.draft().bodyType), expectedType);
+        for (const QString type : { "none", "json", "form-data", "x-www-form-urlencoded", "raw", "binary" }) {
+            auto* button = f.find<QAbstractButton>(QStringLiteral("bodyType_") + type);
+            QVERIFY2(button->isEnabled() == enabledTypes.contains(type), qPrintable(type));
+            QCOMPARE(button->isChecked(), type == expectedType);
+        }
+    }
+
+    void aDisabledContentTypeHeaderLocksNothing()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::AddHeader { { "Content-Type", "text/plain", true, {} } });
+        f.store().dispatch(ops::request::UpdateHeader { 0, { "Content-Type", "text/plain", false, {} } });
+        f.store().dispatch(ops::request::SetBodyType { "json" });
+        QCOMPARE(f.draft().bodyType, std::string("json"));
+        QVERIFY(f.find<QAbstractButton>(QStringLiteral("bodyType_binary"))->isEnabled());
+    }
+
+    void getDisablesTheBodyTabAndDropsTheBody()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { "json" });
+        auto* tabs = f.find<QTabWidget>(QStringLiteral("requestTabs"));
+        QVERIFY(tabs->isTabEnabled(2));
+        auto* method = f.find<QComboBox>(QStringLiteral("methodSelect"));
+        method->setFocus();
+        QTest::keyClick(method, Qt::Key_Up); // POST → GET
+        QCOMPARE(f.draft().method, std::string("GET"));
+        QCOMPARE(f.draft().bodyType, std::string("none"));
+        QVERIFY(!tabs->isTabEnabled(2));
+    }
+
+    void sensitiveHeaderIsMaskedUntilRevealed()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Headers"));
+        const std::string secret = "Bearer abcdefghijklmnopqrstuvwxyz";
+        f.store().dispatch(ops::request::AddHeader { { "Authorization", secret, true, {} } });
+        auto* value = f.find<QLineEdit>(QStringLiteral("headerValue0"));
+        auto* reveal = f.find<QAbstractButton>(QStringLiteral("headerReveal0"));
+        QVERIFY(value->isReadOnly());
+        QCOMPARE(value->text(), QString::fromStdString(maskApiKey(secret)));
+        QVERIFY(!reveal->isHidden());
+
+        QTest::mouseClick(reveal, Qt::LeftButton);
+        QVERIFY(!value->isReadOnly());
+        QCOMPARE(value->text(), QString::fromStdString(secret));
+        QTest::keyClick(value, Qt::Key_End);
+        QTest::keyClicks(value, QStringLiteral("0"));
+        QCOMPARE(f.draft().headers[0].value, secret + "0");
+
+        QTest::mouseClick(reveal, Qt::LeftButton);
+        QVERIFY(value->isReadOnly());
+        QCOMPARE(value->text(), QString::fromStdString(maskApiKey(secret + "0")));
+    }
+
+    void anEmptySecretIsTypedHiddenAndMaskedWhenLeft()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Headers"));
+        f.store().dispatch(ops::request::AddHeader { { "X-API-Key", "", true, {} } });
+        auto* value = f.find<QLineEdit>(QStringLiteral("headerValue0"));
+        QCOMPARE(value->echoMode(), QLineEdit::Password);
+        value->setFocus();
+        QTest::keyClicks(value, QStringLiteral("sk-live-123456"));
+        // Still typing: the field stays editable and keeps every character.
+        QVERIFY(!value->isReadOnly());
+        QCOMPARE(f.draft().headers[0].value, std::string("sk-live-123456"));
+        f.find<QWidget>(QStringLiteral("headerKey0"))->setFocus();
+        QVERIFY(value->isReadOnly());
+        QCOMPARE(value->text(), QString::fromStdString(maskApiKey("sk-live-123456")));
+    }
+
+    void typingInARowKeepsItsWidgetsAndCursor()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Params"));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("addParamButton")), Qt::LeftButton);
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("addParamButton")), Qt::LeftButton);
+        QCOMPARE(f.draft().params[1].key, std::string("param_2"));
+        auto* key = f.find<QLineEdit>(QStringLiteral("paramKey0"));
+        key->setFocus();
+        key->setCursorPosition(2);
+        QTest::keyClicks(key, QStringLiteral("XY"));
+        QCOMPARE(f.draft().params[0].key, std::string("paXYram_1"));
+        QCOMPARE(key->cursorPosition(), 4);
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("paramKey0")), key);
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("paramDelete0")), Qt::LeftButton);
+        QCOMPARE(f.draft().params.size(), std::size_t(1));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("paramKey0"))->text(), QStringLiteral("param_2"));
+    }
+
+    void commonHeadersDependOnTheMethod()
+    {
+        Fixture f;
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("addCommonHeadersButton")), Qt::LeftButton);
+        QCOMPARE(f.draft().headers.size(), std::size_t(2));
+        f.store().dispatch(ops::request::SetMethod { "PATCH" });
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("addCommonHeadersButton")), Qt::LeftButton);
+        QCOMPARE(f.draft().headers.size(), std::size_t(5));
+        QCOMPARE(f.draft().headers[2].key, std::string("Content-Type"));
+        QCOMPARE(f.draft().headers[4].value, std::string("Brindlet Client"));
+    }
+
+    void formDataRowSwitchesBetweenTextAndFile()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { "form-data" });
+        f.store().dispatch(ops::request::AddFormData { { "upload", "typed", "text", true, std::nullopt, {} } });
+        auto* type = f.find<QComboBox>(QStringLiteral("formType0"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        QCOMPARE(f.draft().body.formData->front().type, std::string("file"));
+        QCOMPARE(f.draft().body.formData->front().value, std::string());
+        QCOMPARE(f.draft().body.formData->front().fileName, std::optional<std::string>(""));
+
+        FilePicker::setNextFileName(QStringLiteral("/tmp/some dir/report.pdf"));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("formFile0")), Qt::LeftButton);
+        QCOMPARE(f.draft().body.formData->front().value, std::string("/tmp/some dir/report.pdf"));
+        QCOMPARE(f.draft().body.formData->front().fileName, std::optional<std::string>("report.pdf"));
+        QCOMPARE(f.find<QAbstractButton>(QStringLiteral("formFile0"))->text(), QStringLiteral("report.pdf"));
+
+        QTest::keyClick(type, Qt::Key_Up);
+        QCOMPARE(f.draft().body.formData->front().type, std::string("text"));
+        QCOMPARE(f.draft().body.formData->front().value, std::string());
+        QCOMPARE(f.draft().body.formData->front().fileName, std::nullopt);
+    }
+
+    void formatJsonRewritesOrComplains()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { "json" });
+        f.store().dispatch(ops::request::SetJsonBody { R"({"b":1,"a":[true,null]})" });
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("formatJsonButton")), Qt::LeftButton);
+        QCOMPARE(f.draft().body.json, std::optional<std::string>("{\n  \"b\": 1,\n  \"a\": [\n    true,\n    null\n  ]\n}"));
+        f.store().dispatch(ops::request::SetJsonBody { "{oops" });
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("formatJsonButton")), Qt::LeftButton);
+        QCOMPARE(f.noticeTexts(), QStringList { QStringLiteral("Invalid JSON") });
+        QCOMPARE(f.draft().body.json, std::optional<std::string>("{oops"));
+    }
+
+    void authFormsWriteTheRecordAndKeepOtherSchemes()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Auth"));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_bearer")), Qt::LeftButton);
+        auto* token = f.find<QLineEdit>(QStringLiteral("bearerToken"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("authWarning"))->text(),
+            QStringLiteral("Bearer auth selected but token is empty - no Authorization header will be sent"));
+        token->setFocus();
+        QTest::keyClicks(token, QStringLiteral("tok123"));
+        QCOMPARE(f.draft().auth->bearerToken, std::optional<std::string>("tok123"));
+        QVERIFY(f.find<QLabel>(QStringLiteral("authWarning"))->isHidden());
+        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(), QStringLiteral("Authorization: Bearer ***"));
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_basic")), Qt::LeftButton);
+        QCOMPARE(f.draft().auth->type, std::string("basic"));
+        QCOMPARE(f.draft().auth->basicAuthMode, std::optional<std::string>("credentials"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(), QStringLiteral("Basic (incomplete)"));
+        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("basicUsername")), QStringLiteral("ann"));
+        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("basicPassword")), QStringLiteral("pw"));
+        QCOMPARE(f.draft().auth->basicAuth->username, std::string("ann"));
+        QCOMPARE(f.draft().auth->basicAuth->password, std::string("pw"));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_bearer")), Qt::LeftButton);
+        QCOMPARE(token->text(), QStringLiteral("tok123"));
+        QCOMPARE(f.draft().auth->basicAuth->username, std::string("ann"));
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_oauth2")), Qt::LeftButton);
+        QCOMPARE(f.draft().auth->oauth2->tokenType, std::string("Bearer"));
+        QVERIFY(!f.find<QAbstractButton>(QStringLiteral("getAccessTokenButton"))->isEnabled());
+    }
+
+    void apiKeyComesBackAsItWasAfterOffAndOn()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Auth"));
+        auto* toggle = f.find<QAbstractButton>(QStringLiteral("apiKeySwitch"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(f.draft().auth->apiKey->key, std::string("X-API-Key"));
+        QVERIFY(f.find<QWidget>(QStringLiteral("apiKeyEmptyError"))->isVisible());
+        auto* name = f.find<QLineEdit>(QStringLiteral("apiKeyName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("api_key"));
+        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("apiKeyValue")), QStringLiteral("v1"));
+        auto* in = f.find<QComboBox>(QStringLiteral("apiKeyIn"));
+        in->setFocus();
+        QTest::keyClick(in, Qt::Key_Down);
+        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag1"))->text(), QStringLiteral("api_key: *** (Query)"));
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(f.draft().auth->apiKeyEnabled, std::optional<bool>(false));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        const ApiKey expected { "api_key", "v1", "query", {} };
+        QCOMPARE(*f.draft().auth->apiKey, expected);
+        QCOMPARE(f.find<QLabel>(QStringLiteral("apiKeyInfo"))->text(),
+            QStringLiteral("Can be combined with any auth method above. Adds: api_key: <value> as query parameter"));
+    }
+
+    void settingsOverridesAreMarkedCustomAndReset()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Settings"));
+        auto* timeout = f.find<QSpinBox>(QStringLiteral("timeoutInput"));
+        auto* custom = f.find<QLabel>(QStringLiteral("timeoutCustom"));
+        QVERIFY(custom->isHidden());
+        QVERIFY(f.find<QWidget>(QStringLiteral("usingDefaultsBox"))->isVisible());
+        timeout->setFocus();
+        timeout->selectAll();
+        QTest::keyClicks(timeout, QStringLiteral("0")); // the global default is 0 as well
+        QTest::keyClick(timeout, Qt::Key_Return);
+        QCOMPARE(f.draft().settings->timeout_ms, std::optional<std::int64_t>(0));
+        QVERIFY(custom->isVisible());
+        QCOMPARE(f.find<QLabel>(QStringLiteral("timeoutSeconds"))->text(), QStringLiteral("(0.0 seconds)"));
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("timeoutPreset_2m")), Qt::LeftButton);
+        QCOMPARE(timeout->value(), 120000);
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("validateSslSwitch")), Qt::LeftButton);
+        QVERIFY(f.find<QWidget>(QStringLiteral("sslWarning"))->isVisible());
+        QVERIFY(f.find<QLabel>(QStringLiteral("validateSslCustom"))->isVisible());
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("resetSettingsButton")), Qt::LeftButton);
+        QVERIFY(!f.draft().settings || *f.draft().settings == RequestSettings {});
+        QVERIFY(custom->isHidden());
+        QVERIFY(f.find<QWidget>(QStringLiteral("sslWarning"))->isHidden());
+        QCOMPARE(timeout->value(), 0);
+
+        timeout->setFocus();
+        timeout->selectAll();
+        QTest::keyClick(timeout, Qt::Key_Backspace);
+        QTest::keyClick(timeout, Qt::Key_Return);
+        QCOMPARE(f.draft().settings->timeout_ms, std::optional<std::int64_t>(30000));
+    }
+
+    void saveWritesOverTheSourceItemOrAsksForTheDialog()
+    {
+        Fixture f;
+        QSignalSpy asked(&f.editor, &RequestEditor::saveRequested);
+        f.editor.save();
+        QCOMPARE(asked.count(), 1);
+
+        f.store().dispatch(ops::collection::AddCollection { "Shop", std::nullopt });
+        const std::string collectionId = f.store().state().collection.collections.front().id;
+        Request saved = makeEmptyRequest();
+        saved.url = "https://shop.test/old";
+        f.store().dispatch(ops::collection::AddRequest { collectionId, std::nullopt, "List items", saved });
+        const auto& items = f.store().state().collection.collections.front().items;
+        const std::string itemId = items.front().id();
+        f.store().dispatch(ops::request::LoadRequestFromCollection { saved, { collectionId, itemId, "List items", {} } });
+        QCOMPARE(f.find<QAbstractButton>(QStringLiteral("saveRequestButton"))->toolTip(),
+            QStringLiteral("Save changes to \"List items\""));
+        auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        url->setFocus();
+        url->selectAll();
+        QTest::keyClicks(url, QStringLiteral("https://shop.test/new"));
+        f.editor.save();
+        QCOMPARE(asked.count(), 1);
+        const RequestItem& stored = f.store().state().collection.collections.front().items.front().requestItem();
+        QCOMPARE(stored.request.url, std::string("https://shop.test/new"));
+        QVERIFY(!stored.request.sourceInfo);
+        QCOMPARE(f.noticeTexts(), QStringList { QStringLiteral("Request \"List items\" updated successfully") });
+    }
+
+    void previewShowsTheResolvedRequestWithSecretsMasked()
+    {
+        Fixture f;
+        f.store().dispatch(ops::environment::AddEnvironment { "Stage", { { { "host", "stage.test" } } } });
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetUrl { "https://{{host}}/v1" });
+        f.store().dispatch(ops::request::AddQueryParam { { "q", "a b", true, {} } });
+        f.store().dispatch(ops::request::AddHeader { { "X-Token", "abcdefghijklmnop", true, {} } });
+        f.store().dispatch(ops::request::AddHeader { { "X-Trace", "{{missing}}", true, {} } });
+        f.store().dispatch(ops::request::SetBodyType { "json" });
+        f.editor.showPreview();
+        auto* drawer = f.editor.window()->findChild<QWidget*>(QStringLiteral("requestPreviewDrawer"));
+        QVERIFY(drawer && drawer->isVisible());
+        QCOMPARE(drawer->findChild<QLabel*>(QStringLiteral("previewUrl"))->text(),
+            QStringLiteral("https://stage.test/v1?q=a%20b"));
+        const QString headers = drawer->findChild<QLabel*>(QStringLiteral("previewHeaderLines"))->text();
+        QVERIFY2(headers.contains(QStringLiteral("X-Token: abcdefgh***")), qPrintable(headers));
+        QVERIFY2(headers.contains(QStringLiteral("Content-Type: application/json")), qPrintable(headers));
+        QVERIFY(drawer->findChild<QWidget*>(QStringLiteral("previewUnresolved")) != nullptr);
+        QCOMPARE(drawer->findChild<QLabel*>(QStringLiteral("previewEnvironment"))->text(), QStringLiteral("Stage"));
+    }
+
+    void paramsPreviewUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute URL loses its own query") << "https://a.test/p?old=1" << "https://a.test/p?k=a+b&e=%C3%A9";
+        QTest::newRow("path only") << "/api/users" << "/api/users?k=a+b&e=%C3%A9";
+        QTest::newRow("placeholder uses URI components") << "{{base}}/u?x=1" << "{{base}}/u?k=a%20b&e=%C3%A9";
+        QTest::newRow("unparsable falls back") << "http://[bad" << "http://[bad?k=a%20b&e=%C3%A9";
+    }
+
+    void paramsPreviewUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        const std::vector<KeyValueRow> params { { "k", "a b", true, {} }, { "off", "x", false, {} },
+            { "", "no key", true, {} }, { "e", "é", true, {} } };
+        QCOMPARE(QString::fromStdString(editor::paramsPreviewUrl(url.toStdString(), params)), expected);
+    }
+
+    void authSummaryTags_data()
+    {
+        QTest::addColumn<QString>("auth");
+        QTest::addColumn<QStringList>("tags");
+        QTest::newRow("none") << R"({"type":"none"})" << QStringList { "No Authorization Header" };
+        QTest::newRow("basic missing password")
+            << R"({"type":"basic","basicAuth":{"username":"u","password":""}})" << QStringList { "Basic (incomplete)" };
+        QTest::newRow("basic encoded") << R"({"type":"basic","basicAuthMode":"encoded","basicAuthToken":"dTpw"})"
+                                       << QStringList { "Authorization: Basic ***" };
+        QTest::newRow("oauth2 mac") << R"({"type":"oauth2","oauth2":{"accessToken":"t","tokenType":"MAC"}})"
+                                    << QStringList { "Authorization: MAC ***" };
+        QTest::newRow("oauth2 empty") << R"({"type":"oauth2"})" << QStringList { "Oauth2 (incomplete)" };
+        QTest::newRow("api key alone")
+            << R"({"type":"apikey","apiKeyEnabled":true,"apiKey":{"key":"K","value":"v","in":"header"}})"
+            << QStringList { "K: *** (Header)" };
+        QTest::newRow("api key empty") << R"({"type":"none","apiKeyEnabled":true})"
+                                       << QStringList { "No Authorization Header", "API Key (empty value)" };
+        QTest::newRow("nothing at all") << R"({"type":"apikey"})" << QStringList { "No authentication configured" };
+    }
+
+    void authSummaryTags()
+    {
+        QFETCH(QString, auth);
+        QFETCH(QStringList, tags);
+        const AuthConfig config = Json::parse(auth.toStdString()).get<AuthConfig>();
+        QStringList shown;
+        for (const std::string& tag : editor::authSummary(config))
+            shown << QString::fromStdString(tag);
+        QCOMPARE(shown, tags);
+    }
+};
+
+QTEST_MAIN(RequestEditorTest)
+#include "RequestEditorTest.moc"
