@@ -101,7 +101,8 @@ std::size_t unicodeSpaceLength(std::string_view text, std::size_t pos)
         return 2;
     const unsigned b2 = byte(2);
     const bool found = (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) // U+1680
-        || (b0 == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))
+        || (b0 == 0xE2 && b1 == 0x80
+            && ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))
         // U+2000-200A, 2028, 2029, 202F
         || (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) // U+205F
         || (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) // U+3000

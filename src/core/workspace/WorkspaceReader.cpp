@@ -93,7 +93,8 @@ WorkspaceValidation WorkspaceReader::validate(const std::string& folder) const
         } else {
             result.workspaceName = textMember(*json, "name").value_or("Imported Workspace");
             if (textMember(*json, "type") != std::string(kWorkspaceType))
-                result.errors.push_back("workspace.json does not have type \"" + std::string(kWorkspaceType) + "\"");
+                result.errors.push_back(
+                    "workspace.json does not have type \"" + std::string(kWorkspaceType) + "\"");
         }
 
         const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
@@ -146,7 +147,8 @@ WorkspaceImportResult WorkspaceReader::import(const std::string& folder) const
         const WorkspaceValidation validation = validate(folder);
         if (!validation.valid)
             result.warnings = validation.errors;
-        result.workspaceName = validation.workspaceName.empty() ? "Imported Workspace" : validation.workspaceName;
+        result.workspaceName
+            = validation.workspaceName.empty() ? "Imported Workspace" : validation.workspaceName;
 
         const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
         if (exists(m_files, collectionsDir)) {
@@ -176,7 +178,8 @@ WorkspaceImportResult WorkspaceReader::import(const std::string& folder) const
     return result;
 }
 
-std::optional<Collection> WorkspaceReader::readCollection(const std::string& directory, WorkspaceStats& stats) const
+std::optional<Collection> WorkspaceReader::readCollection(
+    const std::string& directory, WorkspaceStats& stats) const
 {
     const std::string metaFile = joinPath(directory, { kCollectionFile });
     if (!exists(m_files, metaFile)) {
@@ -186,7 +189,7 @@ std::optional<Collection> WorkspaceReader::readCollection(const std::string& dir
     WorkspaceStats counted;
     const auto meta = m_files.readJson(metaFile);
     auto items = meta && meta->is_object() ? readItems(directory, &*meta, counted)
-                                          : Result<std::vector<CollectionNode>>(std::unexpected(Error {}));
+                                           : Result<std::vector<CollectionNode>>(std::unexpected(Error {}));
     if (!items) {
         log(WorkspaceLogLevel::Error, "[Workspace Import] Failed to import collection: " + directory);
         return std::nullopt;

@@ -73,8 +73,8 @@ WorkspaceSync::~WorkspaceSync()
 
 template <typename Work, typename Then> void WorkspaceSync::inBackground(Work work, Then then)
 {
-    m_background([files = m_files, work = std::move(work), then = std::move(then), self = std::weak_ptr(m_self),
-                     &executor = m_executor]() mutable {
+    m_background([files = m_files, work = std::move(work), then = std::move(then),
+                     self = std::weak_ptr(m_self), &executor = m_executor]() mutable {
         auto lines = std::make_shared<WorkspaceLogLines>();
         auto result = work(files, lines->sink());
         executor.post([self, then = std::move(then), result = std::move(result), lines]() mutable {
@@ -152,22 +152,26 @@ void WorkspaceSync::runSync(WorkspaceSyncOptions options, bool keepUnsaved, Done
     // A sync never reads a folder while a save is writing it.
     whenNoSave([this, path, lastStamp, options, keepUnsaved, done] {
         inBackground(
-            [path, lastStamp, skip = options.skipIfUnchanged](const WorkspaceFiles& files, const WorkspaceLogSink&) {
+            [path, lastStamp, skip = options.skipIfUnchanged](
+                const WorkspaceFiles& files, const WorkspaceLogSink&) {
                 SyncProbe probe;
                 const auto exists = files.pathExists(path);
                 if (!exists) {
-                    probe.error = exists.error().message.empty() ? "Unknown sync error" : exists.error().message;
+                    probe.error
+                        = exists.error().message.empty() ? "Unknown sync error" : exists.error().message;
                     return probe;
                 }
                 probe.exists = *exists;
                 if (probe.exists && skip && lastStamp) {
                     const std::int64_t stamp
-                        = files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder })).value_or(0);
+                        = files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder }))
+                              .value_or(0);
                     probe.unchanged = stamp <= *lastStamp;
                 }
                 return probe;
             },
-            [this, options, keepUnsaved, done](const SyncProbe& probe) { onProbed(probe, options, keepUnsaved, done); });
+            [this, options, keepUnsaved, done](
+                const SyncProbe& probe) { onProbed(probe, options, keepUnsaved, done); });
     });
 }
 
@@ -192,7 +196,8 @@ void WorkspaceSync::onProbed(
         [path](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
             std::pair<WorkspaceImportResult, std::int64_t> read;
             read.first = WorkspaceReader(files, log).import(path);
-            read.second = files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder })).value_or(0);
+            read.second
+                = files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder })).value_or(0);
             return read;
         },
         [this, options, keepUnsaved, done](std::pair<WorkspaceImportResult, std::int64_t> read) {
@@ -200,8 +205,8 @@ void WorkspaceSync::onProbed(
         });
 }
 
-void WorkspaceSync::onImported(WorkspaceImportResult imported, std::int64_t stamp, WorkspaceSyncOptions options,
-    bool keepUnsaved, Done<WorkspaceSyncResult> done)
+void WorkspaceSync::onImported(WorkspaceImportResult imported, std::int64_t stamp,
+    WorkspaceSyncOptions options, bool keepUnsaved, Done<WorkspaceSyncResult> done)
 {
     if (!imported.success) {
         m_store.dispatch(wsops::SetSyncStatus { "error" });
@@ -218,8 +223,10 @@ void WorkspaceSync::onImported(WorkspaceImportResult imported, std::int64_t stam
     const State& state = m_store.state();
     WorkspaceApplyResult comparison = compareWorkspace(state.collection.collections,
         state.environment.environments, imported.collections, imported.environments, m_executor.nowMs());
-    m_store.dispatch(ops::collection::ApplyCollectionsSnapshot { std::move(imported.collections), options.mode });
-    m_store.dispatch(ops::environment::ApplyEnvironmentsSnapshot { std::move(imported.environments), options.mode });
+    m_store.dispatch(
+        ops::collection::ApplyCollectionsSnapshot { std::move(imported.collections), options.mode });
+    m_store.dispatch(
+        ops::environment::ApplyEnvironmentsSnapshot { std::move(imported.environments), options.mode });
     m_store.dispatch(wsops::UpdateLastSyncTime { m_executor.nowMs(), stamp });
     m_store.dispatch(wsops::SetApplyResult { comparison });
     m_store.dispatch(wsops::SetSyncStatus { "idle" });
@@ -301,7 +308,8 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
             changed.push_back(collection);
     }
     std::ranges::sort(changed, {}, [&](const Collection& collection) {
-        return std::ranges::find(started.changedCollections, collection.id) - started.changedCollections.begin();
+        return std::ranges::find(started.changedCollections, collection.id)
+            - started.changedCollections.begin();
     });
     inBackground(
         [folder, now, changed = std::move(changed), named = std::move(named),
@@ -313,17 +321,18 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
                 for (const Collection& collection : changed) {
                     const WorkspaceWriteResult written = writer.writeCollection(collection, named, folder);
                     if (!written.success)
-                        outcome.errors.push_back(
-                            "Collection \"" + collection.name + "\": " + written.error.value_or("Unknown error"));
+                        outcome.errors.push_back("Collection \"" + collection.name
+                            + "\": " + written.error.value_or("Unknown error"));
                 }
                 for (const std::string& id : environmentIds) {
                     const auto environment = std::ranges::find(environments, id, &Environment::id);
                     if (environment == environments.end())
                         continue;
-                    const WorkspaceWriteResult written = writer.writeEnvironment(*environment, environments, folder);
+                    const WorkspaceWriteResult written
+                        = writer.writeEnvironment(*environment, environments, folder);
                     if (!written.success)
-                        outcome.errors.push_back(
-                            "Environment \"" + environment->name + "\": " + written.error.value_or("Unknown error"));
+                        outcome.errors.push_back("Environment \"" + environment->name
+                            + "\": " + written.error.value_or("Unknown error"));
                 }
             } catch (const std::exception& e) {
                 outcome.errors.push_back(messageOr(e, "Unknown save error"));
@@ -382,13 +391,14 @@ void WorkspaceSync::linkWorkspaceFolder(
             }
             const auto [exists, hasWorkspace] = *probe;
             if (!exists)
-                return answer(
-                    done, WorkspaceLinkResult { false, "The selected folder does not exist or is inaccessible.", false });
+                return answer(done,
+                    WorkspaceLinkResult {
+                        false, "The selected folder does not exist or is inaccessible.", false });
             if (hasWorkspace)
                 return linkAndSync(path, done);
             if (!options.initializeIfEmpty)
-                return answer(
-                    done, WorkspaceLinkResult { false, "This folder is empty or not a Brindlet workspace.", true });
+                return answer(done,
+                    WorkspaceLinkResult { false, "This folder is empty or not a Brindlet workspace.", true });
             initializeAndLink(path, options, done);
         });
 }
@@ -398,15 +408,18 @@ void WorkspaceSync::initializeAndLink(
 {
     const State& state = m_store.state();
     inBackground(
-        [path, now = m_executor.nowMs(), name = options.workspaceName, collections = state.collection.collections,
-            environments = state.environment.environments](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
+        [path, now = m_executor.nowMs(), name = options.workspaceName,
+            collections = state.collection.collections, environments = state.environment.environments](
+            const WorkspaceFiles& files, const WorkspaceLogSink& log) {
             return WorkspaceWriter(files, now, log)
-                .exportWorkspaceToFolder(collections, environments, path, WorkspaceExportOptions { name, true });
+                .exportWorkspaceToFolder(
+                    collections, environments, path, WorkspaceExportOptions { name, true });
         },
         [this, done](const WorkspaceExportResult& written) {
             if (!written.success)
-                return answer(
-                    done, WorkspaceLinkResult { false, written.error.value_or("Failed to initialize workspace"), false });
+                return answer(done,
+                    WorkspaceLinkResult {
+                        false, written.error.value_or("Failed to initialize workspace"), false });
             // The folder the export actually wrote, named by the slug of the workspace name.
             m_store.dispatch(wsops::LinkWorkspace { written.path });
             // Everything was just written, so nothing recorded earlier is unsaved any more.
@@ -424,7 +437,8 @@ void WorkspaceSync::linkAndSync(const std::string& path, Done<WorkspaceLinkResul
             return answer(done, WorkspaceLinkResult { true, std::nullopt, false });
         m_store.dispatch(wsops::UnlinkWorkspace {});
         answer(done,
-            WorkspaceLinkResult { false, "Failed to sync workspace: " + synced.error.value_or("Unknown sync error"), false });
+            WorkspaceLinkResult {
+                false, "Failed to sync workspace: " + synced.error.value_or("Unknown sync error"), false });
     });
 }
 

@@ -96,8 +96,8 @@ public:
     void saveWorkspaceNow(Done<WorkspaceSaveResult> done = {});
     /// Links `path`: reads an existing workspace into the store, or with `initializeIfEmpty`
     /// writes the store into a new workspace inside it and links that.
-    void linkWorkspaceFolder(const std::string& path, WorkspaceLinkOptions options = {},
-        Done<WorkspaceLinkResult> done = {});
+    void linkWorkspaceFolder(
+        const std::string& path, WorkspaceLinkOptions options = {}, Done<WorkspaceLinkResult> done = {});
     /// Unlinks and forgets every recorded change.
     void unlinkWorkspaceFolder();
     /// Turning autosave off also cancels a pending save. On at start.
@@ -131,8 +131,8 @@ private:
     void finishSync(WorkspaceSyncResult result, const Done<WorkspaceSyncResult>& done);
     void onSaved(SaveOutcome outcome, const WorkspaceChanges& started, std::uint64_t recordCount,
         std::uint64_t fullSaveRequests, bool full, const Done<WorkspaceSaveResult>& done);
-    void initializeAndLink(const std::string& path, const WorkspaceLinkOptions& options,
-        Done<WorkspaceLinkResult> done);
+    void initializeAndLink(
+        const std::string& path, const WorkspaceLinkOptions& options, Done<WorkspaceLinkResult> done);
     void linkAndSync(const std::string& path, Done<WorkspaceLinkResult> done);
     /// Runs `work(files, log)` in the background and `then(result)` back on the store's thread,
     /// unless this object is gone by then; log lines follow the result.

@@ -47,7 +47,8 @@ WorkspaceExportResult WorkspaceWriter::writeWorkspaceFolder(const std::string& f
     const auto run = [&]() -> Result<void> {
         if (auto done = m_files.ensureFolder(folder); !done)
             return done;
-        if (auto done = m_files.writeJson(joinPath(folder, { kWorkspaceFile }), workspaceFileJson(name, m_nowMs));
+        if (auto done
+            = m_files.writeJson(joinPath(folder, { kWorkspaceFile }), workspaceFileJson(name, m_nowMs));
             !done)
             return done;
         if (auto done = m_files.writeFile(joinPath(folder, { kGitignoreFile }), kGitignoreText); !done)
@@ -60,8 +61,8 @@ WorkspaceExportResult WorkspaceWriter::writeWorkspaceFolder(const std::string& f
         removeStaleEntries(collectionsDir, collectionNames, true, false,
             "[Workspace Export] Error cleaning up stale collections: ");
         for (std::size_t i = 0; i < collections.size(); ++i) {
-            if (auto done
-                = writeCollectionFolder(collections[i], joinPath(collectionsDir, { collectionNames[i] }), result.stats);
+            if (auto done = writeCollectionFolder(
+                    collections[i], joinPath(collectionsDir, { collectionNames[i] }), result.stats);
                 !done)
                 return done;
             ++result.stats.collections;
@@ -78,7 +79,8 @@ WorkspaceExportResult WorkspaceWriter::writeWorkspaceFolder(const std::string& f
         }
         if (includeEnvironmentValues) {
             for (std::size_t i = 0; i < environments.size(); ++i) {
-                if (auto done = writeEnvFile(environments[i], joinPath(environmentsDir, { fileNames[i] })); !done)
+                if (auto done = writeEnvFile(environments[i], joinPath(environmentsDir, { fileNames[i] }));
+                    !done)
                     return done;
             }
         }
@@ -103,12 +105,12 @@ WorkspaceExportResult WorkspaceWriter::exportWorkspaceToFolder(const std::vector
     const std::vector<Environment>& environments, const std::string& target,
     const WorkspaceExportOptions& options) const
 {
-    return writeWorkspaceFolder(joinPath(target, { slugifyName(options.workspaceName) }), options.workspaceName,
-        collections, environments, options.includeEnvironmentValues);
+    return writeWorkspaceFolder(joinPath(target, { slugifyName(options.workspaceName) }),
+        options.workspaceName, collections, environments, options.includeEnvironmentValues);
 }
 
-WorkspaceWriteResult WorkspaceWriter::writeCollection(
-    const Collection& collection, const std::vector<Collection>& allCollections, const std::string& folder) const
+WorkspaceWriteResult WorkspaceWriter::writeCollection(const Collection& collection,
+    const std::vector<Collection>& allCollections, const std::string& folder) const
 {
     const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
     const std::vector<std::string> names = collectionFolderNames(allCollections);
@@ -178,7 +180,8 @@ Result<void> WorkspaceWriter::writeItems(const std::vector<CollectionNode>& item
                 order.push_back(orderEntry(folder.items[c], childNames[c]));
             if (auto done = m_files.ensureFolder(path); !done)
                 return done;
-            if (auto done = m_files.writeJson(joinPath(path, { kFolderFile }), folderFileJson(folder, order)); !done)
+            if (auto done = m_files.writeJson(joinPath(path, { kFolderFile }), folderFileJson(folder, order));
+                !done)
                 return done;
             ++stats.folders;
             if (auto done = writeItems(folder.items, childNames, path, stats); !done)
@@ -205,13 +208,14 @@ Result<void> WorkspaceWriter::writeEnvFile(const Environment& environment, const
     return m_files.writeFile(path, writeWorkspaceEnvText(environment, m_nowMs));
 }
 
-void WorkspaceWriter::removeStaleEntries(const std::string& directory, const std::vector<std::string>& expected,
-    bool folders, bool files, std::string_view context) const
+void WorkspaceWriter::removeStaleEntries(const std::string& directory,
+    const std::vector<std::string>& expected, bool folders, bool files, std::string_view context) const
 {
     const auto exists = m_files.pathExists(directory);
     if (!exists || !*exists)
         return;
-    const auto report = [&](const Error& error) { warn(std::string(context) + failureText(error, "Unknown error")); };
+    const auto report
+        = [&](const Error& error) { warn(std::string(context) + failureText(error, "Unknown error")); };
     const auto entries = m_files.readDir(directory);
     if (!entries) {
         report(entries.error());
@@ -233,7 +237,8 @@ void WorkspaceWriter::removeEarlierFolders(
 {
     const auto entries = m_files.readDir(collectionsDir);
     if (!entries) {
-        warn("[Workspace Export] Error cleaning up stale collections: " + failureText(entries.error(), "Unknown error"));
+        warn("[Workspace Export] Error cleaning up stale collections: "
+            + failureText(entries.error(), "Unknown error"));
         return;
     }
     for (const DirEntry& entry : *entries) {

@@ -82,8 +82,8 @@ public:
         const std::vector<Environment>& allEnvironments, const std::string& folder) const;
 
 private:
-    Result<void> writeCollectionFolder(const Collection& collection, const std::string& directory,
-        WorkspaceStats& stats) const;
+    Result<void> writeCollectionFolder(
+        const Collection& collection, const std::string& directory, WorkspaceStats& stats) const;
     Result<void> writeItems(const std::vector<CollectionNode>& items, const std::vector<std::string>& names,
         const std::string& directory, WorkspaceStats& stats) const;
     Result<void> writeManifest(const std::vector<Environment>& environments,
@@ -91,8 +91,8 @@ private:
     Result<void> writeEnvFile(const Environment& environment, const std::string& path) const;
     void removeStaleEntries(const std::string& directory, const std::vector<std::string>& expected,
         bool folders, bool files, std::string_view context) const;
-    void removeEarlierFolders(const Collection& collection, const std::string& collectionsDir,
-        const std::string& keep) const;
+    void removeEarlierFolders(
+        const Collection& collection, const std::string& collectionsDir, const std::string& keep) const;
     void warn(std::string line) const;
 
     const WorkspaceFiles& m_files;

@@ -21,9 +21,11 @@ struct TrackedStore {
     TrackedStore()
     {
         store.dispatch(cops::ApplyCollectionsSnapshot {
-            { makeCollection("a", "A", { folderNode("fa", "F", { requestNode("ra", "R") }) }), makeCollection("b", "B", {}) },
+            { makeCollection("a", "A", { folderNode("fa", "F", { requestNode("ra", "R") }) }),
+                makeCollection("b", "B", {}) },
             SnapshotMode::Replace });
-        store.dispatch(eops::ApplyEnvironmentsSnapshot { { makeEnvironment("e", "E") }, SnapshotMode::Replace });
+        store.dispatch(
+            eops::ApplyEnvironmentsSnapshot { { makeEnvironment("e", "E") }, SnapshotMode::Replace });
         store.addObserver(tracker);
     }
 
@@ -44,8 +46,8 @@ TEST(WorkspaceChangeTracker, RecordsTheIdsEachOperationTouches)
         WorkspaceSaveTrigger trigger;
     };
     const Case cases[] = {
-        { "update collection", makeOperation(cops::UpdateCollection { "a", "A2", std::nullopt }), { "a" }, {}, {}, {},
-            WorkspaceSaveTrigger::Save },
+        { "update collection", makeOperation(cops::UpdateCollection { "a", "A2", std::nullopt }), { "a" }, {},
+            {}, {}, WorkspaceSaveTrigger::Save },
         { "delete collection", makeOperation(cops::DeleteCollection { "b" }), {}, { "b" }, {}, {},
             WorkspaceSaveTrigger::FullSave },
         { "delete item by its collection", makeOperation(cops::DeleteItem { "a", "ra" }), { "a" }, {}, {}, {},
@@ -55,10 +57,11 @@ TEST(WorkspaceChangeTracker, RecordsTheIdsEachOperationTouches)
         { "favourite of a request", makeOperation(cops::ToggleFavorite { "ra" }), { "ra" }, {}, {}, {},
             WorkspaceSaveTrigger::None },
         { "move between collections",
-            makeOperation(cops::MoveItemToCollection { "a", "ra", "b", std::nullopt }), { "a", "b" }, {}, {}, {},
+            makeOperation(cops::MoveItemToCollection { "a", "ra", "b", std::nullopt }), { "a", "b" }, {}, {},
+            {}, WorkspaceSaveTrigger::Save },
+        { "copy into a collection",
+            makeOperation(cops::CopyItemToCollection { "a", "ra", "b", std::nullopt }), { "b" }, {}, {}, {},
             WorkspaceSaveTrigger::Save },
-        { "copy into a collection", makeOperation(cops::CopyItemToCollection { "a", "ra", "b", std::nullopt }),
-            { "b" }, {}, {}, {}, WorkspaceSaveTrigger::Save },
         { "active collection", makeOperation(cops::SetActiveCollection { "a" }), {}, {}, {}, {},
             WorkspaceSaveTrigger::None },
         { "replace collection", makeOperation(cops::ReplaceCollection { "B", makeCollection("x", "B", {}) }),
@@ -85,11 +88,12 @@ TEST(WorkspaceChangeTracker, RecordsTheIdsEachOperationTouches)
             return ids;
         };
         const State& state = fresh.store.state();
-        EXPECT_EQ(changes.changedCollections, newIdsAs(c.changedCollections, state.collection.collections, { "a", "b" }))
+        EXPECT_EQ(changes.changedCollections,
+            newIdsAs(c.changedCollections, state.collection.collections, { "a", "b" }))
             << c.name;
         EXPECT_EQ(changes.deletedCollections, c.deletedCollections) << c.name;
-        EXPECT_EQ(
-            changes.changedEnvironments, newIdsAs(c.changedEnvironments, state.environment.environments, { "e" }))
+        EXPECT_EQ(changes.changedEnvironments,
+            newIdsAs(c.changedEnvironments, state.environment.environments, { "e" }))
             << c.name;
         EXPECT_EQ(changes.deletedEnvironments, c.deletedEnvironments) << c.name;
         EXPECT_EQ(saveTriggerOf(c.operation), c.trigger) << c.name;
@@ -117,11 +121,12 @@ TEST(WorkspaceChangeTracker, SnapshotsClearTheirSectionAndDeletionLeavesTheChang
 TEST(WorkspaceComparison, SortsFolderRecordsIntoAddedUpdatedAndRemoved)
 {
     const std::vector<Collection> local
-        = { makeCollection("a", "A", { folderNode("f", "F", { requestNode("r", "R") }) }), makeCollection("gone", "Gone", {}) };
+        = { makeCollection("a", "A", { folderNode("f", "F", { requestNode("r", "R") }) }),
+              makeCollection("gone", "Gone", {}) };
     const std::vector<Collection> folder = { makeCollection("a", "A", { folderNode("f", "F", {}) }),
         makeCollection("new", "New", { requestNode("n", "N") }) };
-    const WorkspaceApplyResult result
-        = compareWorkspace(local, { makeEnvironment("e", "Dev") }, folder, { makeEnvironment("e", "Dev") }, 42);
+    const WorkspaceApplyResult result = compareWorkspace(
+        local, { makeEnvironment("e", "Dev") }, folder, { makeEnvironment("e", "Dev") }, 42);
 
     const auto ids = [](const Json& records) {
         Ids out;

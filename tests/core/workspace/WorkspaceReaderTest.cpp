@@ -13,21 +13,27 @@ namespace fs = std::filesystem;
 
 class WorkspaceReaderTest : public ::testing::Test {
 protected:
-    void put(const std::string& relative, const std::string& text) { writeText(fs::path(root()) / relative, text); }
+    void put(const std::string& relative, const std::string& text)
+    {
+        writeText(fs::path(root()) / relative, text);
+    }
     void putCollection(const std::string& folder, const std::string& id, const std::string& name)
     {
-        put("collections/" + folder + "/_collection.json", R"({"id":")" + id + R"(","name":")" + name + R"("})");
+        put("collections/" + folder + "/_collection.json",
+            R"({"id":")" + id + R"(","name":")" + name + R"("})");
     }
     void putRequest(const std::string& relative, const std::string& id, const std::string& name)
     {
-        put(relative, R"({"id":")" + id + R"(","name":")" + name + R"(","request":{"method":"POST","url":"u"}})");
+        put(relative,
+            R"({"id":")" + id + R"(","name":")" + name + R"(","request":{"method":"POST","url":"u"}})");
     }
     std::string root() const { return temp.file("ws"); }
 
     TempDir temp;
     WorkspaceFiles files = realFiles();
     std::vector<std::string> logged;
-    WorkspaceReader reader { files, [this](WorkspaceLogLevel, std::string_view line) { logged.emplace_back(line); } };
+    WorkspaceReader reader { files,
+        [this](WorkspaceLogLevel, std::string_view line) { logged.emplace_back(line); } };
 };
 
 TEST_F(WorkspaceReaderTest, ValidationReportsWhatIsWrong)
@@ -46,11 +52,13 @@ TEST_F(WorkspaceReaderTest, ValidationReportsWhatIsWrong)
             "Unknown Workspace", { "Failed to parse workspace.json" } },
         { "wrong type, no name", { { "workspace.json", R"({"type":"other"})" }, { "collections/a/x", "" } },
             "Imported Workspace", { "workspace.json does not have type \"velmor_workspace\"" } },
-        { "broken manifest", { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
-                                   { "environments/_manifest.json", "[" } },
+        { "broken manifest",
+            { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
+                { "environments/_manifest.json", "[" } },
             "N", { "Failed to parse environments/_manifest.json" } },
-        { "valid", { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
-                       { "environments/_manifest.json", R"({"environments":[{"name":"Dev","file":"dev.env"}]})" } },
+        { "valid",
+            { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
+                { "environments/_manifest.json", R"({"environments":[{"name":"Dev","file":"dev.env"}]})" } },
             "N", {} },
     };
     for (const Case& c : cases) {
@@ -69,7 +77,8 @@ TEST_F(WorkspaceReaderTest, ValidationCountsCollectionFoldersAndManifestEntries)
     putCollection("a", "c1", "Alpha");
     put("collections/no-meta/x.json", "{}");
     put("collections/loose.json", "{}");
-    put("environments/_manifest.json", R"({"environments":[{"name":"Dev","file":"dev.env"},{"name":"Prod","file":"p.env"}]})");
+    put("environments/_manifest.json",
+        R"({"environments":[{"name":"Dev","file":"dev.env"},{"name":"Prod","file":"p.env"}]})");
     const WorkspaceValidation result = reader.validate(root());
     EXPECT_TRUE(result.hasCollections);
     EXPECT_TRUE(result.hasEnvironments);
@@ -154,7 +163,8 @@ TEST_F(WorkspaceReaderTest, EnvironmentWarnings)
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.warnings,
         (std::vector<std::string> { "Environment file not found (may be gitignored): prod.env",
-            "Environment file not found (may be gitignored): ../secrets.env", "Failed to parse environments manifest" }));
+            "Environment file not found (may be gitignored): ../secrets.env",
+            "Failed to parse environments manifest" }));
     ASSERT_EQ(result.environments.size(), 3u);
     EXPECT_EQ(result.environments[0].variables, (TextMap { { { "A", "1" }, { "B", "x y" } } }));
     EXPECT_TRUE(result.environments[1].variables.empty());
@@ -163,7 +173,8 @@ TEST_F(WorkspaceReaderTest, EnvironmentWarnings)
 
     TempDir noManifest;
     writeText(noManifest.path() / "environments/dev.env", "A=1");
-    EXPECT_EQ(reader.import(noManifest.path().string()).warnings.back(), "No environments/_manifest.json found");
+    EXPECT_EQ(
+        reader.import(noManifest.path().string()).warnings.back(), "No environments/_manifest.json found");
 }
 
 } // namespace

@@ -32,10 +32,12 @@ std::vector<Collection> richCollections()
             folderNode("f-nested", "Nested Ünïcode",
                 { item("r-form", "Upload", R"({"id":"q2","method":"PUT","url":"u","bodyType":"form-data",
                       "body":{"formData":[{"key":"file","value":"","type":"file","enabled":true,"fileName":"a.png"}]}})"),
-                    folderNode("f-deep", "Deeper", { item("r-url", "Form", R"({"id":"q3","bodyType":"x-www-form-urlencoded",
+                    folderNode("f-deep", "Deeper",
+                        { item("r-url", "Form", R"({"id":"q3","bodyType":"x-www-form-urlencoded",
                         "body":{"urlencoded":[{"key":"a","value":"1","enabled":false}]}})") }) }),
             item("r-raw", "Get Users", R"({"id":"q4","bodyType":"raw","body":{"raw":"line1\nline2"}})"),
-            item("r-clash", "get-users", R"({"id":"q5","bodyType":"binary","body":{"binaryPath":"/tmp/x.bin"}})"),
+            item("r-clash", "get-users",
+                R"({"id":"q5","bodyType":"binary","body":{"binaryPath":"/tmp/x.bin"}})"),
             item("r-meta", "_collection", R"({"id":"q6","auth":{"type":"apikey","apiKeyEnabled":true,
                   "apiKey":{"key":"K","value":"V","in":"query"}}})"),
             item("r-punct", "???", R"({"id":"q7","method":"DELETE"})") });
@@ -50,9 +52,9 @@ std::vector<Collection> richCollections()
 std::vector<Environment> richEnvironments()
 {
     return { makeEnvironment("e-dev", "Dev",
-                 TextMap { { { "quote", "say \"hi\"" }, { "tab", "a\tb" }, { "hash", "a#b" }, { "dollar", "$HOME" },
-                     { "newline", "one\ntwo" }, { "backslash", "c:\\dir\\n" }, { "empty", "" }, { "plain", "x" },
-                     { "single", "it's" }, { "spaces", "  padded  " } } }),
+                 TextMap { { { "quote", "say \"hi\"" }, { "tab", "a\tb" }, { "hash", "a#b" },
+                     { "dollar", "$HOME" }, { "newline", "one\ntwo" }, { "backslash", "c:\\dir\\n" },
+                     { "empty", "" }, { "plain", "x" }, { "single", "it's" }, { "spaces", "  padded  " } } }),
         makeEnvironment("e-prod", "Prod ✓"), makeEnvironment("e-clash", "dev") };
 }
 
@@ -64,7 +66,8 @@ TEST(WorkspaceRoundTrip, ExportImportExportKeepsFilesAndState)
     const std::vector<Collection> collections = richCollections();
     const std::vector<Environment> environments = richEnvironments();
 
-    ASSERT_TRUE(WorkspaceWriter(files, 1000).writeWorkspaceFolder(first.file("ws"), "Rich", collections, environments, true)
+    ASSERT_TRUE(WorkspaceWriter(files, 1000)
+                    .writeWorkspaceFolder(first.file("ws"), "Rich", collections, environments, true)
                     .success);
     const WorkspaceImportResult imported = WorkspaceReader(files).import(first.file("ws"));
     ASSERT_TRUE(imported.success);
@@ -80,7 +83,8 @@ TEST(WorkspaceRoundTrip, ExportImportExportKeepsFilesAndState)
     EXPECT_EQ(imported.stats, (WorkspaceStats { 4, 8, 5, 3 }));
 
     ASSERT_TRUE(WorkspaceWriter(files, 99'999'999)
-                    .writeWorkspaceFolder(second.file("ws"), "Rich", imported.collections, imported.environments, true)
+                    .writeWorkspaceFolder(
+                        second.file("ws"), "Rich", imported.collections, imported.environments, true)
                     .success);
     EXPECT_EQ(readTree(first.file("ws")), readTree(second.file("ws")));
 }

@@ -24,9 +24,11 @@ protected:
     WorkspaceSyncTest()
     {
         store.dispatch(cops::AddCollection { "API", std::nullopt });
-        store.dispatch(cops::AddRequest { collectionId(0), std::nullopt, "Get Users", makeRequest("q1", "GET", "u1") });
+        store.dispatch(
+            cops::AddRequest { collectionId(0), std::nullopt, "Get Users", makeRequest("q1", "GET", "u1") });
         store.dispatch(cops::AddCollection { "Other", std::nullopt });
-        store.dispatch(cops::AddRequest { collectionId(1), std::nullopt, "Ping", makeRequest("q2", "GET", "u2") });
+        store.dispatch(
+            cops::AddRequest { collectionId(1), std::nullopt, "Ping", makeRequest("q2", "GET", "u2") });
         store.dispatch(eops::AddEnvironment { "Dev", TextMap { { { "a", "1" } } } });
     }
 
@@ -52,7 +54,8 @@ protected:
     void linkNew()
     {
         std::optional<WorkspaceLinkResult> linked;
-        sync.linkWorkspaceFolder(temp.path().string(), { true, "ws" }, [&](WorkspaceLinkResult r) { linked = r; });
+        sync.linkWorkspaceFolder(
+            temp.path().string(), { true, "ws" }, [&](WorkspaceLinkResult r) { linked = r; });
         settle();
         ASSERT_TRUE(linked && linked->success) << (linked ? linked->error.value_or("") : "no answer");
         writes.clear();
@@ -67,14 +70,16 @@ protected:
     WorkspaceSyncResult syncNow(bool skipIfUnchanged = false)
     {
         std::optional<WorkspaceSyncResult> result;
-        sync.syncFromWorkspace({ SnapshotMode::Upsert, skipIfUnchanged }, [&](WorkspaceSyncResult r) { result = r; });
+        sync.syncFromWorkspace(
+            { SnapshotMode::Upsert, skipIfUnchanged }, [&](WorkspaceSyncResult r) { result = r; });
         settle();
         return result.value();
     }
     void editRequest(const std::string& url)
     {
         const RequestItem& item = collection(0).items.at(0).requestItem();
-        store.dispatch(cops::UpdateRequest { collectionId(0), item.id, item.name, makeRequest("q1", "POST", url) });
+        store.dispatch(
+            cops::UpdateRequest { collectionId(0), item.id, item.name, makeRequest("q1", "POST", url) });
     }
     /// Moves a file's modification time forward, as an outside edit a while later would.
     void touchLater(const std::string& relative)
@@ -83,11 +88,17 @@ protected:
         fs::last_write_time(path, fs::last_write_time(path) + 60s);
     }
 
-    const Collection& collection(std::size_t index) const { return store.state().collection.collections.at(index); }
+    const Collection& collection(std::size_t index) const
+    {
+        return store.state().collection.collections.at(index);
+    }
     std::string collectionId(std::size_t index) const { return collection(index).id; }
     std::string ws() const { return temp.file("ws"); }
     fs::path at(const std::string& relative) const { return fs::path(ws()) / relative; }
-    bool wrote(const std::string& relative) const { return std::ranges::find(writes, at(relative).string()) != writes.end(); }
+    bool wrote(const std::string& relative) const
+    {
+        return std::ranges::find(writes, at(relative).string()) != writes.end();
+    }
 
     TempDir temp;
     ManualExecutor executor;
@@ -121,7 +132,8 @@ TEST_F(WorkspaceSyncTest, LinkingWithInitialisationWritesIntoTheSlugFolderAndLin
     EXPECT_EQ(refused->error, "This folder is empty or not a Brindlet workspace.");
 
     std::optional<WorkspaceLinkResult> linked;
-    sync.linkWorkspaceFolder(temp.path().string(), { true, "My WS!" }, [&](WorkspaceLinkResult r) { linked = r; });
+    sync.linkWorkspaceFolder(
+        temp.path().string(), { true, "My WS!" }, [&](WorkspaceLinkResult r) { linked = r; });
     settle();
     ASSERT_TRUE(linked && linked->success);
     EXPECT_EQ(store.state().workspaceSync.linkedWorkspace->path, temp.file("my-ws"));
@@ -137,7 +149,8 @@ TEST_F(WorkspaceSyncTest, LinkingWithInitialisationWritesIntoTheSlugFolderAndLin
 TEST_F(WorkspaceSyncTest, LinkingAnExistingWorkspaceReadsItIn)
 {
     const Collection shared = makeCollection("c-shared", "Shared", { requestNode("r1", "From Git") });
-    ASSERT_TRUE(WorkspaceWriter(realFiles(), 1).writeWorkspaceFolder(temp.file("My Folder"), "Team", { shared }, {}, true)
+    ASSERT_TRUE(WorkspaceWriter(realFiles(), 1)
+                    .writeWorkspaceFolder(temp.file("My Folder"), "Team", { shared }, {}, true)
                     .success);
     std::optional<WorkspaceLinkResult> linked;
     sync.linkWorkspaceFolder(temp.file("My Folder"), {}, [&](WorkspaceLinkResult r) { linked = r; });
@@ -151,7 +164,8 @@ TEST_F(WorkspaceSyncTest, LinkingAnExistingWorkspaceReadsItIn)
     EXPECT_FALSE(section.syncInProgress);
     ASSERT_TRUE(section.lastApplyResult);
     EXPECT_EQ(section.lastApplyResult->added.size(), 2u) << "the collection and its request";
-    EXPECT_EQ(section.linkedWorkspace->removedFromFolder.size(), 5u) << "two collections, two requests, one environment";
+    EXPECT_EQ(section.linkedWorkspace->removedFromFolder.size(), 5u)
+        << "two collections, two requests, one environment";
 
     // A deletion rewrites the whole folder, in the linked folder itself and under its own name.
     store.dispatch(cops::DeleteCollection { collectionId(1) });
@@ -226,10 +240,12 @@ TEST_F(WorkspaceSyncTest, WhatEachKindOfChangeWrites)
     writes.clear();
     store.dispatch(cops::AddCollection { "Fresh", std::nullopt });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_TRUE(fs::exists(at("collections/fresh/_collection.json"))) << "a new collection reaches the folder";
+    EXPECT_TRUE(fs::exists(at("collections/fresh/_collection.json")))
+        << "a new collection reaches the folder";
 
     writes.clear();
-    store.dispatch(cops::MoveItemToCollection { collectionId(0), collection(0).items.at(0).id(), collectionId(1), {} });
+    store.dispatch(
+        cops::MoveItemToCollection { collectionId(0), collection(0).items.at(0).id(), collectionId(1), {} });
     ASSERT_TRUE(saveNow().success);
     EXPECT_FALSE(fs::exists(at("collections/api/get-users.json")));
     EXPECT_TRUE(fs::exists(at("collections/other/get-users.json")));
@@ -290,7 +306,8 @@ TEST_F(WorkspaceSyncTest, AnEditMadeWhileTheFocusCheckReadsIsKept)
 
     sync.onWindowFocus();
     // The probe answers; the read is queued; the user edits before it answers.
-    while (!background.empty() && !store.state().workspaceSync.linkedWorkspace->syncStatus.ends_with("syncing")) {
+    while (!background.empty()
+        && !store.state().workspaceSync.linkedWorkspace->syncStatus.ends_with("syncing")) {
         auto task = std::move(background.front());
         background.pop_front();
         task();
@@ -342,7 +359,8 @@ TEST_F(WorkspaceSyncTest, SyncFailuresCarryTheirCodes)
     fs::remove_all(ws());
     const WorkspaceSyncResult missing = syncNow();
     EXPECT_EQ(missing.errorCode, "FOLDER_NOT_FOUND");
-    EXPECT_EQ(missing.error, "The linked workspace folder no longer exists. It may have been moved or deleted.");
+    EXPECT_EQ(
+        missing.error, "The linked workspace folder no longer exists. It may have been moved or deleted.");
     EXPECT_EQ(store.state().workspaceSync.linkedWorkspace->syncStatus, "error");
     EXPECT_FALSE(store.state().workspaceSync.syncInProgress);
 }

@@ -18,7 +18,8 @@ namespace brindlet::test {
 inline WorkspaceFiles realFiles()
 {
     static const HostCommands commands(std::nullopt);
-    return WorkspaceFiles([](std::string_view name, const Json& args) { return commands.invoke(name, args); });
+    return WorkspaceFiles(
+        [](std::string_view name, const Json& args) { return commands.invoke(name, args); });
 }
 
 inline std::string readText(const std::filesystem::path& path)
@@ -42,7 +43,8 @@ inline std::map<std::string, std::string> readTree(const std::filesystem::path& 
     std::map<std::string, std::string> tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
-        tree[relative] = entry.is_directory() ? "<dir>" : std::regex_replace(readText(entry.path()), stamp, "<time>");
+        tree[relative]
+            = entry.is_directory() ? "<dir>" : std::regex_replace(readText(entry.path()), stamp, "<time>");
     }
     return tree;
 }
@@ -58,7 +60,8 @@ inline Request makeRequest(std::string id, std::string method, std::string url)
 
 inline CollectionNode requestNode(std::string id, std::string name, std::string url = "https://example.com")
 {
-    return CollectionNode { RequestItem { std::move(id), std::move(name), makeRequest("r-" + url, "GET", url), {} } };
+    return CollectionNode { RequestItem {
+        std::move(id), std::move(name), makeRequest("r-" + url, "GET", url), {} } };
 }
 
 inline CollectionNode folderNode(std::string id, std::string name, std::vector<CollectionNode> items)

@@ -62,7 +62,8 @@ TEST_F(WorkspaceWriterTest, WritesTheLayoutWithExactContents)
     EXPECT_EQ(login["name"], "Login");
     EXPECT_EQ(login["request"]["url"], "https://example.com");
     EXPECT_EQ(jsonAt("environments/_manifest.json"),
-        Json::parse(R"({"version":"1.0","environments":[{"id":"e1","name":"Dev","file":"dev.env","description":""}],
+        Json::parse(
+            R"({"version":"1.0","environments":[{"id":"e1","name":"Dev","file":"dev.env","description":""}],
             "default":"e1"})"));
     EXPECT_EQ(readText(at("environments/dev.env")),
         "# Brindlet Environment: Dev\n# Generated: 2023-11-14T22:13:20.123Z\n\nhost=\"a b\"\ntoken=x");
@@ -79,7 +80,8 @@ TEST_F(WorkspaceWriterTest, KeepsClashingAndReservedNamesApart)
                     .success);
 
     EXPECT_EQ(jsonAt("collections/clash/_collection.json")["order"],
-        Json::parse(R"(["get-users.json","get-users-2.json","request-_collection.json","request-_private.json",
+        Json::parse(
+            R"(["get-users.json","get-users-2.json","request-_collection.json","request-_private.json",
             "_folder.json-2/","unnamed.json","x.json/","x-2.json"])"));
     EXPECT_EQ(jsonAt("collections/clash/get-users-2.json")["id"], "r2");
     EXPECT_EQ(jsonAt("collections/clash/_collection.json")["id"], "c1");
@@ -90,7 +92,8 @@ TEST_F(WorkspaceWriterTest, KeepsClashingAndReservedNamesApart)
 
 TEST_F(WorkspaceWriterTest, RemovesWhatNoLongerBelongsAndLeavesHandPlacedEntries)
 {
-    Collection api = makeCollection("c1", "API", { requestNode("r1", "Get Users"), folderNode("f1", "Old", {}) });
+    Collection api
+        = makeCollection("c1", "API", { requestNode("r1", "Get Users"), folderNode("f1", "Old", {}) });
     ASSERT_TRUE(writeAll({ api, makeCollection("c2", "Gone", {}) },
         { makeEnvironment("e1", "Dev"), makeEnvironment("e2", "Old Env") })
                     .success);
@@ -118,7 +121,8 @@ TEST_F(WorkspaceWriterTest, EnvironmentFilesFollowTheValuesSwitchAndTheManifestF
     EXPECT_TRUE(writeAll({}, {}).success);
     EXPECT_FALSE(fs::exists(at("environments"))) << "no environments, no folder";
 
-    ASSERT_TRUE(writeAll({}, { makeEnvironment("e1", "Dev", TextMap { { { "a", "1" } } }), makeEnvironment("e2", "Old") })
+    ASSERT_TRUE(writeAll(
+        {}, { makeEnvironment("e1", "Dev", TextMap { { { "a", "1" } } }), makeEnvironment("e2", "Old") })
                     .success);
     const std::string devBefore = readText(at("environments/dev.env"));
 
@@ -154,7 +158,8 @@ TEST_F(WorkspaceWriterTest, ExportFolderIsTheSlugOfTheWorkspaceName)
         { makeCollection("c1", "API", {}) }, {}, temp.path().string(), { "Brindlet Export", true });
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.path, temp.file("brindlet-export"));
-    EXPECT_EQ(Json::parse(readText(temp.path() / "brindlet-export/workspace.json"))["name"], "Brindlet Export");
+    EXPECT_EQ(
+        Json::parse(readText(temp.path() / "brindlet-export/workspace.json"))["name"], "Brindlet Export");
 }
 
 TEST_F(WorkspaceWriterTest, FailureEndsTheWriteWithTheCountsReached)
@@ -172,7 +177,8 @@ TEST_F(WorkspaceWriterTest, FailureEndsTheWriteWithTheCountsReached)
     EXPECT_EQ(logged.back().first, WorkspaceLogLevel::Error);
     EXPECT_TRUE(logged.back().second.starts_with("[Workspace Export] Error: "));
 
-    const WorkspaceWriteResult single = writer.writeCollection(makeCollection("c2", "Second", {}), {}, root());
+    const WorkspaceWriteResult single
+        = writer.writeCollection(makeCollection("c2", "Second", {}), {}, root());
     EXPECT_FALSE(single.success);
     EXPECT_TRUE(single.error && !single.error->empty());
 }
