@@ -46,6 +46,11 @@ WorkspaceSaveTrigger saveTriggerOf(const Operation& operation);
 /// clear the records of their section. Kept in memory only.
 class WorkspaceChangeTracker final : public StoreObserver {
 public:
+    WorkspaceChangeTracker() = default;
+    // The record times are keyed by the lists' addresses.
+    WorkspaceChangeTracker(const WorkspaceChangeTracker&) = delete;
+    WorkspaceChangeTracker& operator=(const WorkspaceChangeTracker&) = delete;
+
     const WorkspaceChanges& changes() const { return m_changes; }
 
     /// Counts recordings; a save notes it when it takes its snapshot.
