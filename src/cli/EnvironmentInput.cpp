@@ -1,5 +1,6 @@
 #include "cli/EnvironmentInput.h"
 
+#include "cli/CommandIo.h"
 #include "core/formats/EnvFile.h"
 #include "core/formats/ImportFormats.h"
 #include "core/formats/TextUtil.h"
@@ -48,6 +49,18 @@ Result<Environment> loadEnvironment(std::string_view text, std::string_view file
     environment.name = envFileEnvironmentName(content, fileName);
     environment.variables
         = content.starts_with(kWorkspaceEnvHeader) ? parseWorkspaceEnvText(content) : parseEnvText(content);
+    return environment;
+}
+
+Result<Environment> readEnvironmentFile(CliContext& context, const std::string& path)
+{
+    const auto text = readInputText(context, path);
+    if (!text)
+        return std::unexpected(text.error());
+    auto environment = loadEnvironment(*text, path);
+    if (!environment)
+        return std::unexpected(
+            Error::make("bad_input", "environment \"" + path + "\": " + environment.error().message));
     return environment;
 }
 

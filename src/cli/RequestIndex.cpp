@@ -19,7 +19,8 @@ void RequestIndex::add(const std::vector<CollectionNode>& nodes, const std::stri
         if (node.isFolder())
             add(node.folder().items, folder.empty() ? node.name() : folder + "/" + node.name());
         else
-            m_entries.try_emplace(node.requestItem().id, Entry { &node.requestItem(), folder, m_entries.size() });
+            m_entries.try_emplace(
+                node.requestItem().id, Entry { &node.requestItem(), folder, m_entries.size() });
     }
 }
 

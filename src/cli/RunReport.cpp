@@ -141,7 +141,8 @@ RunReport makeRunReport(const RequestIndex& requests, const RunResult& result, s
         return entry ? entry->position : std::size_t(-1);
     };
     for (std::size_t first = 0; first < ordered.size(); first += perPass) {
-        const auto end = ordered.begin() + static_cast<std::ptrdiff_t>(std::min(first + perPass, ordered.size()));
+        const auto end
+            = ordered.begin() + static_cast<std::ptrdiff_t>(std::min(first + perPass, ordered.size()));
         std::stable_sort(ordered.begin() + static_cast<std::ptrdiff_t>(first), end,
             [&](const RequestResult* a, const RequestResult* b) { return position(a) < position(b); });
     }

@@ -7,6 +7,7 @@
 #include "cli/RequestIndex.h"
 #include "cli/RunReport.h"
 #include "cli/Verbs.h"
+#include "cli/WorkspaceInput.h"
 #include "core/execution/CollectionRunner.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendOptions.h"
@@ -16,6 +17,7 @@
 #include "core/state/Store.h"
 
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 namespace brindlet::cli {
@@ -61,6 +63,20 @@ private:
     CliContext& m_context;
 };
 
+// A file, or else the name of an environment of the workspace folder being run.
+Result<Environment> loadRunEnvironment(
+    CliContext& context, const std::string& name, const WorkspaceImportResult* workspace)
+{
+    std::error_code error;
+    if (workspace && name != "-" && !std::filesystem::exists(name, error)) {
+        if (const Environment* environment = findEnvironmentNamed(workspace->environments, name))
+            return *environment;
+        return std::unexpected(badInput("no environment named \"" + name + "\" in workspace \""
+            + workspace->workspaceName + "\", nor a file of that name"));
+    }
+    return readEnvironmentFile(context, name);
+}
+
 struct RunPlan {
     RunOptions options;
     std::size_t requestsPerPass = 0;
@@ -83,21 +99,33 @@ Result<RunPlan> planRun(const Arguments& arguments, CliContext& context)
     options.stopOnError = arguments.has("bail");
 
     const std::string& source = arguments.positionals.front();
-    const auto text = readInputText(context, source);
-    if (!text)
-        return std::unexpected(text.error());
-    auto loaded = loadCollection(*text, "auto");
-    if (!loaded)
-        return std::unexpected(loaded.error());
-    options.collection = std::move(loaded->collection);
+    std::optional<WorkspaceImportResult> workspace;
+    if (isFolder(source)) {
+        auto read = readWorkspaceFolder(context, kVerb, source);
+        if (!read)
+            return std::unexpected(read.error());
+        workspace = std::move(*read);
+        auto collection = takeWorkspaceCollection(*workspace, arguments.value("collection"));
+        if (!collection)
+            return std::unexpected(collection.error());
+        options.collection = std::move(*collection);
+    } else {
+        if (arguments.has("collection"))
+            return std::unexpected(badInput("--collection picks a collection of a workspace folder, and \""
+                + source + "\" is not a folder"));
+        const auto text = readInputText(context, source);
+        if (!text)
+            return std::unexpected(text.error());
+        auto loaded = loadCollection(*text, "auto");
+        if (!loaded)
+            return std::unexpected(loaded.error());
+        options.collection = std::move(loaded->collection);
+    }
 
-    if (const auto envPath = arguments.value("env")) {
-        const auto envText = readInputText(context, *envPath);
-        if (!envText)
-            return std::unexpected(envText.error());
-        auto environment = loadEnvironment(*envText, *envPath);
+    if (const auto envName = arguments.value("env")) {
+        auto environment = loadRunEnvironment(context, *envName, workspace ? &*workspace : nullptr);
         if (!environment)
-            return std::unexpected(badInput("environment \"" + *envPath + "\": " + environment.error().message));
+            return std::unexpected(environment.error());
         options.environment = std::move(*environment);
     }
 
@@ -207,7 +235,7 @@ int runCollection(const Arguments& arguments, CliContext& context)
     context.err << "brindlet-cli " << kVerb << ": " << report.failed << " of " << report.rows.size()
                 << " requests failed"
                 << (report.skipped > 0 ? ", " + std::to_string(report.skipped) + " skipped" : "") << '\n';
-    return kExitFailedRequests;
+    return kExitFailed;
 }
 
 } // namespace brindlet::cli

@@ -15,4 +15,17 @@ int runCurl(const Arguments& arguments, CliContext& context);
 /// when any request failed or was skipped.
 int runCollection(const Arguments& arguments, CliContext& context);
 
+/// `send [curl arguments…]` or `send --curl "COMMAND"`: sends one request and prints its answer;
+/// exits 1 when the answer is not 2xx or none came.
+int runSend(const Arguments& arguments, CliContext& context);
+
+/// `workspace export FOLDER SOURCE…`: writes collections and environments as a workspace folder.
+int runWorkspaceExport(const Arguments& arguments, CliContext& context);
+
+/// `workspace import FOLDER`: the collections and environments of a workspace folder as our files.
+int runWorkspaceImport(const Arguments& arguments, CliContext& context);
+
+/// `workspace validate FOLDER`: what the folder holds; exits 1 when it is not a valid workspace.
+int runWorkspaceValidate(const Arguments& arguments, CliContext& context);
+
 } // namespace brindlet::cli

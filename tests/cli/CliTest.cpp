@@ -280,7 +280,8 @@ TEST_F(CliTest, HelpListsEveryCommandAndItsOptions)
 {
     const auto program = runCliProgram({ "--help" });
     EXPECT_EQ(program.status, 0);
-    for (const char* verb : { "import", "curl" })
+    for (const char* verb :
+        { "run", "send", "import", "curl", "workspace export", "workspace import", "workspace validate" })
         EXPECT_NE(program.out.find(std::string("\n  ") + verb + " "), std::string::npos) << program.out;
 
     struct Case {
@@ -291,6 +292,10 @@ TEST_F(CliTest, HelpListsEveryCommandAndItsOptions)
         { { "import", "--help" }, { "--format FORMAT", "--out FILE", "--help" } },
         { { "help", "curl" }, { "--request NAME", "--shell SHELL", "--help" } },
         { { "curl", "x.json", "-h" }, { "--request NAME" } },
+        { { "run", "--help" }, { "--reporter NAME", "--collection NAME", "--bail" } },
+        { { "help", "workspace", "export" }, { "FOLDER FILE...", "--no-env-values" } },
+        // Past its own options, send's words are cURL's.
+        { { "send", "--env", "e.env", "--help", "https://a.test" }, { "--curl COMMAND" } },
     };
     for (const auto& c : cases) {
         const auto run = runCliProgram(c.arguments);

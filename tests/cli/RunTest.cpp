@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +29,70 @@ std::size_t count(const std::string& text, std::string_view part)
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++found;
     return found;
+}
+
+// Whether `text` is legal character data: every "&" starts an entity or a character reference.
+bool entitiesValid(std::string_view text)
+{
+    for (auto at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+        const std::string_view rest = text.substr(at);
+        const bool known = rest.starts_with("&amp;") || rest.starts_with("&lt;") || rest.starts_with("&gt;")
+            || rest.starts_with("&quot;") || rest.starts_with("&apos;")
+            || (rest.starts_with("&#") && rest.find(';') != std::string_view::npos);
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+// What makes `xml` not well formed for the elements, attributes and text a report holds; empty
+// when it is well formed.
+std::string xmlProblem(std::string_view xml)
+{
+    if (!xml.starts_with("<?xml ") || xml.find("?>") == std::string_view::npos)
+        return "no XML declaration";
+    std::vector<std::string> open;
+    std::size_t at = xml.find("?>") + 2;
+    bool hadRoot = false;
+    while (at < xml.size()) {
+        const std::size_t tag = xml.find('<', at);
+        const std::string_view text = xml.substr(at, tag == std::string_view::npos ? tag : tag - at);
+        if (!entitiesValid(text) || (open.empty() && text.find_first_not_of(" \n") != std::string_view::npos))
+            return "bad text \"" + std::string(text) + "\"";
+        if (tag == std::string_view::npos)
+            break;
+        const std::size_t end = xml.find('>', tag);
+        if (end == std::string_view::npos)
+            return "unclosed tag";
+        std::string_view inside = xml.substr(tag + 1, end - tag - 1);
+        if (inside.starts_with('/')) {
+            if (open.empty() || open.back() != inside.substr(1))
+                return "mismatched </" + std::string(inside.substr(1)) + ">";
+            open.pop_back();
+        } else {
+            if (open.empty() && hadRoot)
+                return "second root element";
+            hadRoot = true;
+            const bool empty = inside.ends_with('/');
+            if (empty)
+                inside.remove_suffix(1);
+            const std::string name(inside.substr(0, inside.find(' ')));
+            // Attribute values are quoted; outside the quotes only names, "=" and spaces.
+            bool quoted = false;
+            for (const char c : inside.substr(name.size())) {
+                if (c == '"')
+                    quoted = !quoted;
+                else if (c == '<' || (!quoted && c == '&'))
+                    return "bad attributes in <" + name + ">";
+            }
+            if (quoted || !entitiesValid(inside))
+                return "bad attributes in <" + name + ">";
+            if (!empty)
+                open.push_back(name);
+        }
+        at = end + 1;
+    }
+    return open.empty() && hadRoot ? std::string() : "unclosed elements";
 }
 
 Json request(
@@ -88,6 +153,7 @@ TEST_F(RunTest, PrintsEachRequestAndExitsOneWhenOneFails)
     EXPECT_NE(run.out.find("Collection \"Shop\", environment \"Staging\""), std::string::npos) << run.out;
 
     const std::string xml = readFile(junit);
+    EXPECT_EQ(xmlProblem(xml), "") << xml;
     EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites")) << xml;
     EXPECT_EQ(count(xml, "<testcase "), 3u) << xml;
     EXPECT_EQ(count(xml, "<failure "), 1u) << xml;
@@ -145,13 +211,9 @@ TEST_F(RunTest, BailSkipsTheRestAfterTheFirstFailure)
 
 TEST_F(RunTest, UnreachableServerFailsTheRequestsWithTheReason)
 {
-    std::string closedBase;
-    {
-        const FakeHttpServer gone;
-        closedBase = gone.url("");
-    }
-    const auto run
-        = runCliProgram({ "run", collectionFile(), "--env", envFile(closedBase), "--timeout", "5000" });
+    // Nothing listens on port 1 of the loopback address.
+    const auto run = runCliProgram(
+        { "run", collectionFile(), "--env", envFile("http://127.0.0.1:1"), "--timeout", "5000" });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(count(run.out, "FAIL  "), 3u) << run.out;
     EXPECT_NE(run.out.find("GET {{base}}/echo/ping  -  "), std::string::npos) << run.out;
@@ -190,6 +252,36 @@ TEST_F(RunTest, BadInputExitsTwoBeforeSendingAnything)
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(RunAgainstHttpbin, JunitOnStandardOutputIsTheWholeOutput)
+{
+    const char* base = std::getenv("BRINDLET_HTTPBIN_URL");
+    if (!base)
+        GTEST_SKIP() << "BRINDLET_HTTPBIN_URL is not set; scripts/run-tests.sh starts httpbin";
+    // The third answers with a redirect, which is followed.
+    const Json collection = { { "type", "zantrel_collection" }, { "id", "h" }, { "name", "Bin <1>" },
+        { "items",
+            Json::array({ request("a", "Get", "GET", std::string(base) + "/get"),
+                request("b", "Boom \"500\"", "GET", std::string(base) + "/status/500"),
+                request("c", "Set cookie", "GET", std::string(base) + "/cookies/set?flavour=oat"),
+                request("d", "Last", "GET", std::string(base) + "/get?last=1") }) } };
+    const TempDir dir;
+    const std::string path = dir.file("bin.json");
+    std::ofstream(path, std::ios::binary) << collection.dump();
+
+    const auto run = runCliProgram({ "run", path, "--reporter", "junit" });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(xmlProblem(run.out), "") << run.out;
+    EXPECT_EQ(count(run.out, "<testcase "), 4u) << run.out;
+    EXPECT_NE(run.out.find("<testsuite name=\"Bin &lt;1&gt;\" tests=\"4\" failures=\"1\""), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("<testcase name=\"Boom &quot;500&quot;\" classname=\"Bin &lt;1&gt;\" time=\""),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("<failure message=\"HTTP status 500\""), std::string::npos) << run.out;
+
+    EXPECT_EQ(count(run.out, "<failure "), 1u) << run.out;
 }
 
 } // namespace
