@@ -40,6 +40,7 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     , m_sends(sends)
 {
     setObjectName(QStringLiteral("requestEditor"));
+    setAttribute(Qt::WA_StyledBackground);
     Store& store = core.store();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 0);

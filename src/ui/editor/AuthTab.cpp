@@ -38,7 +38,8 @@ QWidget* segmented(const QString& name, std::initializer_list<Choice> choices,
     auto* group = new QButtonGroup(row);
     std::size_t i = 0;
     for (const Choice& choice : choices) {
-        auto* button = new QPushButton(QObject::tr(choice.label));
+        // A literal "&" would become a keyboard mnemonic.
+        auto* button = new QPushButton(QObject::tr(choice.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(name + QLatin1Char('_') + QLatin1String(choice.value));
         button->setCheckable(true);
         button->setProperty("role", "segment");
@@ -372,7 +373,7 @@ void AuthTab::refresh(const State& state)
     if (warning)
         m_warning->setText(QString::fromStdString(*warning));
     const auto page = m_formPages.find(auth.type);
-    m_forms->setCurrentIndex(page == m_formPages.end() ? m_formPages["none"] : page->second);
+    form::showPage(m_forms, page == m_formPages.end() ? m_formPages["none"] : page->second);
 
     const std::string mode = auth.basicAuthMode.value_or("credentials") == "encoded" ? "encoded" : "credentials";
     check(m_basicModes, mode);

@@ -7,6 +7,7 @@
 #include "ui/editor/BinaryDropArea.h"
 #include "ui/editor/EditorRules.h"
 #include "ui/editor/FormDataTable.h"
+#include "ui/editor/FormParts.h"
 #include "ui/editor/JsonEditor.h"
 #include "ui/editor/KeyValueTable.h"
 
@@ -34,8 +35,9 @@ constexpr std::array kBodyTypes { BodyTypeChoice { "none", "None" }, BodyTypeCho
     BodyTypeChoice { "form-data", "Form Data" }, BodyTypeChoice { "x-www-form-urlencoded", "URL Encoded" },
     BodyTypeChoice { "raw", "Raw" }, BodyTypeChoice { "binary", "Binary" } };
 
-QWidget* page(QLayout* layout)
+QWidget* page(QVBoxLayout* layout)
 {
+    layout->addStretch();
     auto* widget = new QWidget;
     widget->setLayout(layout);
     return widget;
@@ -230,7 +232,7 @@ void BodyTab::refresh(const State& state)
             button->setChecked(value == draft.bodyType);
     }
     const auto pageOf = m_pages.find(draft.bodyType);
-    m_stack->setCurrentIndex(pageOf == m_pages.end() ? m_pages["none"] : pageOf->second);
+    form::showPage(m_stack, pageOf == m_pages.end() ? m_pages["none"] : pageOf->second);
 
     const RequestBody& body = draft.body;
     m_json->setJson(body.json.value_or(std::string(RequestBody::kDefaultJson)));

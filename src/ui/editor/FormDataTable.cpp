@@ -47,6 +47,8 @@ FormDataTable::FormDataTable(UpdateRow update, RemoveRow remove, QWidget* parent
     , m_remove(std::move(remove))
 {
     setObjectName(QStringLiteral("formDataTable"));
+    // Rows keep their natural height however tall the page around them is.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -135,7 +137,7 @@ void FormDataTable::addRowWidgets()
     row.clearFile->setToolTip(tr("Remove file"));
     fileLayout->addWidget(row.clearFile);
     row.valueStack->addWidget(fileCell);
-    row.valueStack->setFixedHeight(row.text->sizeHint().height());
+    row.valueStack->setFixedHeight(std::max(row.text->sizeHint().height(), row.file->sizeHint().height()));
     layout->addWidget(row.valueStack, 1);
 
     row.type = new QComboBox;

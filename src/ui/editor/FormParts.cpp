@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -84,6 +85,7 @@ QLabel* tag(const QString& text, const QString& kind)
     auto* label = new QLabel(text);
     label->setProperty("role", "tag");
     label->setProperty("tone", kind);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return label;
 }
 
@@ -94,6 +96,18 @@ QLabel* note(const QString& text, const char* role)
     if (role)
         label->setProperty("role", role);
     return label;
+}
+
+void showPage(QStackedWidget* stack, int index)
+{
+    if (stack->currentIndex() == index && stack->currentWidget()->sizePolicy().verticalPolicy() != QSizePolicy::Ignored)
+        return;
+    for (int i = 0; i < stack->count(); ++i) {
+        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack->widget(i)->setSizePolicy(policy, policy);
+    }
+    stack->setCurrentIndex(index);
+    stack->updateGeometry();
 }
 
 QVBoxLayout* column(int spacing)

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -33,6 +34,9 @@ QWidget* box(const QString& kind, const QString& heading, const QString& text, c
 QLabel* tag(const QString& text, const QString& kind = QStringLiteral("neutral"));
 /// A secondary text line that wraps.
 QLabel* note(const QString& text, const char* role = "secondary");
+/// Shows page `index` of `stack` and lets the stack take that page's height rather than the
+/// tallest page's.
+void showPage(QStackedWidget* stack, int index);
 /// A vertical layout without margins, `spacing` apart.
 QVBoxLayout* column(int spacing = 8);
 

@@ -66,6 +66,8 @@ KeyValueTable::KeyValueTable(Options options, UpdateRow update, RemoveRow remove
     , m_remove(std::move(remove))
 {
     setObjectName(m_options.name + QStringLiteral("Table"));
+    // Rows keep their natural height however tall the page around them is.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

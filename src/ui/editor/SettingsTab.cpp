@@ -98,6 +98,7 @@ SettingsTab::SettingsTab(Store& store, QWidget* parent)
     m_timeout->setSingleStep(1000);
     m_timeout->setSuffix(tr(" ms"));
     m_timeout->setMinimumWidth(140);
+    m_timeout->setButtonSymbols(QAbstractSpinBox::NoButtons);
     timeoutRow->addWidget(m_timeout);
     m_timeoutSeconds = new QLabel;
     m_timeoutSeconds->setObjectName(QStringLiteral("timeoutSeconds"));
@@ -144,6 +145,7 @@ SettingsTab::SettingsTab(Store& store, QWidget* parent)
     m_maxRedirects->setObjectName(QStringLiteral("maxRedirectsInput"));
     m_maxRedirects->setRange(1, 50);
     m_maxRedirects->setMinimumWidth(80);
+    m_maxRedirects->setButtonSymbols(QAbstractSpinBox::NoButtons);
     maxLabel->setBuddy(m_maxRedirects);
     maxRow->addWidget(m_maxRedirects);
     m_maxRedirectsCustom = new QLabel(tr("(custom)"));
