@@ -5,14 +5,68 @@
 #include "ui/ToastOverlay.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QIcon>
+#include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// For start-up measurements: ends the program once the window has painted the restored state,
+// printing how long that took since `main` began.
+class QuitAfterFirstPaint final : public QObject {
+public:
+    QuitAfterFirstPaint(QWidget& window, const QElapsedTimer& sinceStart)
+        : QObject(&window)
+        , m_window(window)
+        , m_sinceStart(sinceStart)
+    {
+        window.installEventFilter(this);
+    }
+
+    void restored()
+    {
+        m_restored = true;
+        m_window.update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only a paint after the restore shows the user's state.
+        if (event->type() == QEvent::Paint && m_restored)
+            QTimer::singleShot(0, this, [this] { quit(); }); // after the paint in progress
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void quit()
+    {
+        if (m_quitting)
+            return;
+        m_quitting = true;
+        std::printf("first paint: %lld ms\n", static_cast<long long>(m_sinceStart.elapsed()));
+        std::fflush(stdout);
+        QApplication::quit();
+    }
+
+    QWidget& m_window;
+    const QElapsedTimer& m_sinceStart;
+    bool m_quitting = false;
+    bool m_restored = false;
+};
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication::setApplicationName(QStringLiteral("Brindlet"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLET_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("brindlet.dev"));
@@ -33,7 +87,13 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
     brindlet::AppRoot root(window, core);
-    root.start();
+    QuitAfterFirstPaint* quitWatcher = nullptr;
+    if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
+        quitWatcher = new QuitAfterFirstPaint(window, sinceStart);
+    root.start([quitWatcher] {
+        if (quitWatcher)
+            quitWatcher->restored();
+    });
     window.show();
     if (!window.isVisible()) {
         std::fprintf(stderr, "Brindlet could not open its main window.\n");

@@ -2,6 +2,7 @@
 
 #include "core/bridge/BridgeStorageAdapter.h"
 #include "core/bridge/HostBridge.h"
+#include "core/bridge/SerialWorker.h"
 #include "core/bridge/TransportSendHandler.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendPipeline.h"
@@ -39,7 +40,8 @@ struct AppCore::Parts {
               [&core](const StorageQuotaEvent&) {
                   if (core.m_storageFull)
                       core.m_storageFull();
-              })
+              },
+              persistenceOptions())
         , pipeline(store, executor, core.m_notifier,
               transportSender(http, executor, files::readBinaryFile),
               SendPipelineListener {
@@ -55,11 +57,20 @@ struct AppCore::Parts {
     {
     }
 
+    PersistenceOptions persistenceOptions()
+    {
+        PersistenceOptions options;
+        // A large state takes a while to decode; the window stays live meanwhile.
+        options.decodeInBackground = [this](std::function<void()> task) { decoder.run(std::move(task)); };
+        return options;
+    }
+
     QtExecutor executor;
     Logger logger;
     HttpClient http;
     HostBridge bridge;
     BridgeStorageAdapter storage;
+    SerialWorker decoder;
     Store store;
     StatePersistence persistence;
     SendPipeline pipeline;

@@ -12,7 +12,8 @@ namespace brindlet {
 /// The JSON value of every record and file: member order is kept as read and as written.
 using Json = nlohmann::ordered_json;
 
-/// Parses JSON text; a syntax error becomes an `Error` with code "invalid_json".
+/// Parses JSON text; a syntax error becomes an `Error` with code "invalid_json". Large documents
+/// read in time linear in their size (prefer it to `Json::parse`).
 Result<Json> parseJson(std::string_view text);
 
 /// The text of a JSON file as users keep it: two-space indentation, non-ASCII characters as

@@ -1,5 +1,7 @@
 #include "core/state/PersistedBlob.h"
 
+#include <stdexcept>
+
 #include "core/model/JsonRecord.h"
 
 namespace brindlet {
@@ -14,7 +16,10 @@ std::string compact(const Json& json)
 
 template <typename T> void readSection(const Json& text, std::optional<T>& out)
 {
-    out = Json::parse(text.get_ref<const std::string&>()).template get<T>();
+    Result<Json> parsed = parseJson(text.get_ref<const std::string&>());
+    if (!parsed)
+        throw std::runtime_error(parsed.error().message);
+    out = parsed->template get<T>();
 }
 
 Error unreadable(std::string message)
@@ -75,12 +80,10 @@ std::string composeBlob(
 
 Result<PersistedSections> decodeBlob(std::string_view text)
 {
-    Json outer;
-    try {
-        outer = Json::parse(text);
-    } catch (const Json::exception& e) {
-        return std::unexpected(unreadable(std::string("the stored state is not JSON: ") + e.what()));
-    }
+    Result<Json> parsed = parseJson(text);
+    if (!parsed)
+        return std::unexpected(unreadable("the stored state is not JSON: " + parsed.error().message));
+    const Json& outer = *parsed;
     if (!outer.is_object())
         return std::unexpected(unreadable("the stored state is not a JSON object"));
 
@@ -107,6 +110,10 @@ Result<PersistedSections> decodeBlob(std::string_view text)
                 readSection(value, sections.workspaceSync);
             else if (name != "_persist")
                 sections.otherMembers.emplace_back(name, value.get<std::string>());
+            for (std::size_t i = 0; i < kPersistedSections.size(); ++i) {
+                if (name == sectionName(kPersistedSections[i]))
+                    sections.texts[i] = value.get<std::string>();
+            }
         } catch (const RecordError& e) {
             return std::unexpected(unreadable(
                 "the stored section \"" + name + "\" is malformed at " + e.path() + ": " + e.reason()));

@@ -16,6 +16,9 @@
 
 namespace brindlet {
 
+/// The JSON texts of the persisted sections, in blob order.
+using StagedSections = std::array<std::string, kPersistedSections.size()>;
+
 /// The sections read back from a blob; a section the blob lacks is empty.
 struct PersistedSections {
     std::optional<EnvironmentState> environment;
@@ -28,10 +31,10 @@ struct PersistedSections {
     std::optional<WorkspaceSyncState> workspaceSync;
     /// Members this version does not know (a newer program's sections), kept to be written back.
     std::vector<std::pair<std::string, std::string>> otherMembers;
+    /// The stored text of each section read, so a section that does not change is written back
+    /// as it was instead of being encoded again; empty for a section the blob lacks.
+    StagedSections texts;
 };
-
-/// The JSON texts of the persisted sections, in blob order.
-using StagedSections = std::array<std::string, kPersistedSections.size()>;
 
 inline constexpr std::string_view kPersistMemberText = R"({"version":-1,"rehydrated":true})";
 

@@ -68,21 +68,27 @@ void StatePersistence::start(std::function<void()> onRehydrated)
         finishRestore();
     });
     m_adapter.getItem(m_options.key,
-        [self = std::weak_ptr(m_self), &executor = m_executor](Result<std::optional<std::string>> answer) {
-            // Decoding is pure, so it runs wherever the answer arrives, off the store's thread.
-            ReadOutcome outcome = [&]() -> ReadOutcome {
-                if (!answer)
-                    return std::unexpected(answer.error());
-                if (!*answer || (*answer)->empty())
-                    return std::optional<PersistedSections> {};
-                auto decoded = decodeBlob(**answer);
-                if (!decoded)
-                    return std::unexpected(decoded.error());
-                return std::optional(std::move(*decoded));
-            }();
-            postBack(executor, self, [outcome = std::move(outcome)](StatePersistence& persistence) mutable {
-                persistence.onRead(std::move(outcome));
-            });
+        [self = std::weak_ptr(m_self), &executor = m_executor, background = m_options.decodeInBackground](
+            Result<std::optional<std::string>> answer) mutable {
+            auto decode = [self, &executor, answer = std::move(answer)]() mutable {
+                ReadOutcome outcome = [&]() -> ReadOutcome {
+                    if (!answer)
+                        return std::unexpected(answer.error());
+                    if (!*answer || (*answer)->empty())
+                        return std::optional<PersistedSections> {};
+                    auto decoded = decodeBlob(**answer);
+                    if (!decoded)
+                        return std::unexpected(decoded.error());
+                    return std::optional(std::move(*decoded));
+                }();
+                postBack(executor, self, [outcome = std::move(outcome)](StatePersistence& persistence) mutable {
+                    persistence.onRead(std::move(outcome));
+                });
+            };
+            if (background)
+                background(std::move(decode));
+            else
+                decode();
         });
 }
 
@@ -111,9 +117,12 @@ void StatePersistence::onRead(ReadOutcome outcome)
     if (*outcome) {
         PersistedSections& sections = **outcome;
         m_otherMembers = std::move(sections.otherMembers);
+        m_staged = std::move(sections.texts);
         // A sync that was running when the program stopped is not resumed.
-        if (sections.workspaceSync)
+        if (sections.workspaceSync && sections.workspaceSync->syncInProgress) {
             sections.workspaceSync->syncInProgress = false;
+            sections.texts[persistedIndex(Section::WorkspaceSync)].clear();
+        }
         m_store.replaceSections(std::move(sections));
     }
     finishRestore();
@@ -123,7 +132,9 @@ void StatePersistence::onRead(ReadOutcome outcome)
 void StatePersistence::finishRestore()
 {
     m_phase = Phase::Rehydrated;
-    m_dirty.set();
+    // Sections restored from the stored text are written back as they were until they change.
+    for (std::size_t i = 0; i < kPersistedSections.size(); ++i)
+        m_dirty.set(i, m_staged[i].empty());
     if (m_onRehydrated)
         std::exchange(m_onRehydrated, nullptr)();
 }

@@ -33,6 +33,9 @@ struct PersistenceOptions {
     std::string key = "persist:root";
     /// How long start-up waits for the stored state before going on without it.
     std::chrono::milliseconds restoreLimit { 5000 };
+    /// Runs the decoding of the stored state, which is pure and may take a while for a large
+    /// state; the program hands it to a worker thread. None decodes where the answer arrives.
+    std::function<void(std::function<void()>)> decodeInBackground;
 };
 
 /// Keeps the persisted sections of a store in the storage adapter: reads them back once at

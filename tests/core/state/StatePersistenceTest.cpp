@@ -181,6 +181,42 @@ TEST(StatePersistence, WhatIsWrittenReadsBackTheSame)
     EXPECT_TRUE(second.store.state().history.entries[0].response->body.empty());
 }
 
+TEST(StatePersistence, ARestoredStateIsDecodedInTheBackgroundAndNotRewrittenUntilItChanges)
+{
+    FakeStorage storage;
+    // Spacing no encoder would write shows whether a section's stored text was kept.
+    const std::string collection = R"({"collections": [], "activeCollectionId": null})";
+    storage.items[kKey] = Json { { "environment", R"({"environments":[],"activeEnvironmentId":null})" },
+        { "collection", collection }, { "ui", R"({"theme":"dark"})" } }
+                              .dump();
+    ManualExecutor executor;
+    Store store(executor);
+    Logger logger({}, {});
+    std::vector<std::function<void()>> background;
+    PersistenceOptions options;
+    options.decodeInBackground = [&](std::function<void()> task) { background.push_back(std::move(task)); };
+    StatePersistence persistence(store, executor, storage, logger, {}, options);
+    persistence.start();
+    executor.runPending();
+    EXPECT_FALSE(persistence.rehydrated()) << "decoding waits for the background";
+    ASSERT_EQ(background.size(), 1u);
+    background[0]();
+    executor.runPending();
+    ASSERT_TRUE(persistence.rehydrated());
+    EXPECT_EQ(store.state().ui.theme, "dark");
+    // Sections missing from the blob are written once; the stored ones are kept as they were.
+    EXPECT_EQ(storage.writes, 1);
+    EXPECT_EQ(storedBlob(storage)["collection"], collection);
+    EXPECT_EQ(storedBlob(storage)["ui"], R"({"theme":"dark"})");
+    EXPECT_TRUE(storedBlob(storage).contains("recents"));
+
+    store.dispatch(ops::ui::SetTheme { "light" });
+    executor.runPending();
+    EXPECT_EQ(storage.writes, 2);
+    EXPECT_EQ(storedSection(storage, "ui")["theme"], "light");
+    EXPECT_EQ(storedBlob(storage)["collection"], collection);
+}
+
 TEST(StatePersistence, UnknownMembersSurviveARestoreAndRewrite)
 {
     FakeStorage storage;
