@@ -375,6 +375,27 @@ private Q_SLOTS:
         QCOMPARE(f.draft().body.json, std::optional<std::string>("{oops"));
     }
 
+    void jsonTypingIndentsInsideBrackets()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { "json" });
+        f.store().dispatch(ops::request::SetJsonBody { "" });
+        f.showTab(QStringLiteral("Body"));
+        auto* text = f.find<QWidget>(QStringLiteral("jsonBodyText"));
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("{"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("\"a\": ["));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("1"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("]"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("}"));
+        QCOMPARE(f.draft().body.json, std::optional<std::string>("{\n  \"a\": [\n    1\n  ]\n}"));
+    }
+
     void authFormsWriteTheRecordAndKeepOtherSchemes()
     {
         Fixture f;

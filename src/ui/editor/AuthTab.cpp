@@ -407,8 +407,11 @@ void AuthTab::refresh(const State& state)
         m_apiKeySwitch->setChecked(apiKeyOn);
     m_apiKeyState->setText(apiKeyOn ? tr("ON") : tr("OFF"));
     m_apiKeyTag->setText(apiKeyOn ? tr("Enabled") : tr("Disabled"));
-    m_apiKeyTag->setProperty("tone", apiKeyOn ? "success" : "neutral");
-    repolish(m_apiKeyTag);
+    const QString tone = apiKeyOn ? QStringLiteral("success") : QStringLiteral("neutral");
+    if (m_apiKeyTag->property("tone").toString() != tone) {
+        m_apiKeyTag->setProperty("tone", tone);
+        repolish(m_apiKeyTag);
+    }
     m_apiKeyOn->setVisible(apiKeyOn);
     m_apiKeyOff->setVisible(!apiKeyOn);
     const ApiKey key = auth.apiKey.value_or(ApiKey {});

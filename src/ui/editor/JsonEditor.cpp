@@ -71,6 +71,7 @@ JsonEditor::JsonEditor(QWidget* parent)
     e->setTabWidth(2);
     e->setFrameShape(QFrame::NoFrame);
 
+    connect(e, &QsciScintilla::SCN_CHARADDED, this, &JsonEditor::indentAfter);
     connect(e, &QsciScintilla::textChanged, this, [this] {
         if (m_setting)
             return;
@@ -87,6 +88,28 @@ void JsonEditor::setJson(const std::string& json)
     m_setting = true;
     m_editor->setText(QString::fromStdString(json));
     m_setting = false;
+}
+
+void JsonEditor::indentAfter(int character)
+{
+    // Keeps the structure readable while typing: a line opened after "{" or "[" goes one level
+    // deeper, and a closing bracket typed on an empty line comes back one level.
+    int line = 0;
+    int column = 0;
+    m_editor->getCursorPosition(&line, &column);
+    const int width = m_editor->indentationWidth();
+    if (character == '\n' && line > 0) {
+        const QString previous = m_editor->text(line - 1).trimmed();
+        if (previous.endsWith(QLatin1Char('{')) || previous.endsWith(QLatin1Char('['))) {
+            const int indent = m_editor->indentation(line - 1) + width;
+            m_editor->setIndentation(line, indent);
+            m_editor->setCursorPosition(line, indent);
+        }
+    } else if ((character == '}' || character == ']') && m_editor->text(line).trimmed().size() == 1) {
+        const int indent = std::max(0, m_editor->indentation(line) - width);
+        m_editor->setIndentation(line, indent);
+        m_editor->setCursorPosition(line, indent + 1);
+    }
 }
 
 std::string JsonEditor::json() const { return m_editor->text().toStdString(); }

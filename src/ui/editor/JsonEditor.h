@@ -29,6 +29,8 @@ Q_SIGNALS:
     void jsonEdited(const std::string& json);
 
 private:
+    void indentAfter(int character);
+
     QsciScintilla* m_editor;
     std::string m_shown;
     bool m_setting = false;

@@ -119,8 +119,11 @@ void UrlBar::refresh(const State& state)
         }
         m_method->setCurrentIndex(index);
     }
-    m_method->setStyleSheet(QStringLiteral("QComboBox#methodSelect { color: %1; font-weight: 700; }")
-                                .arg(Theme::methodColor(method).name()));
+    // Set only on a change: a new style sheet re-polishes the widget, too costly per keystroke.
+    const QString methodStyle
+        = QStringLiteral("QComboBox#methodSelect { color: %1; }").arg(Theme::methodColor(method).name());
+    if (m_method->styleSheet() != methodStyle)
+        m_method->setStyleSheet(methodStyle);
 
     if (m_shownDraftUrl != draft.url) {
         m_shownDraftUrl = draft.url;
