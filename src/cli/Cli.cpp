@@ -259,8 +259,15 @@ int runCli(std::span<const std::string> words, CliContext& context)
     }
     const auto [verb, nameWords] = findVerb(words);
     if (!verb) {
+        // "workspace" alone, or with a word that is none of its commands.
+        const bool group
+            = std::ranges::any_of(kVerbs, [&](const Verb& one) { return one.name.starts_with(first + " "); });
+        if (group && words.size() > 1 && (words[1] == "--help" || words[1] == "-h")) {
+            printProgramHelp(context.out);
+            return kExitOk;
+        }
         context.err << kProgram << ": unknown command \"" << first;
-        if (first == "workspace" && words.size() > 1)
+        if (group && words.size() > 1)
             context.err << ' ' << words[1];
         context.err << "\"; run \"" << kProgram << " --help\" for the list\n";
         return kExitBadInput;
