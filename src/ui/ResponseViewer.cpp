@@ -1,0 +1,311 @@
+#include "ui/ResponseViewer.h"
+
+#include "core/runtime/Notifier.h"
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
+#include "ui/EmptyState.h"
+#include "ui/response/CurlDialog.h"
+#include "ui/response/HeadersTable.h"
+#include "ui/response/InfoView.h"
+#include "ui/response/JsonLayout.h"
+#include "ui/response/ResponseFormat.h"
+#include "ui/response/SaveVariableDialog.h"
+#include "ui/response/Tag.h"
+#include "ui/response/TextView.h"
+#include "ui/response/WrapRow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace brindlet {
+
+namespace {
+
+QPushButton* makeButton(const QString& text, const QString& toolTip, const char* objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setToolTip(toolTip);
+    button->setProperty("size", QStringLiteral("small"));
+    return button;
+}
+
+QLabel* makeCaption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("secondary"));
+    return label;
+}
+
+void notify(AppCore& core, NoticeKind kind, const QString& text)
+{
+    core.notifier().notify(Notice(kind, text.toStdString()));
+}
+
+bool copyToClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    clipboard->setText(text);
+    return true;
+}
+
+} // namespace
+
+ResponseViewer::ResponseViewer(AppCore& core, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core)
+{
+    setObjectName(QStringLiteral("responseViewer"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+
+    m_empty = new EmptyState(m_pages);
+    m_empty->setObjectName(QStringLiteral("responseEmpty"));
+    m_empty->setIcon(QStringLiteral("collections"));
+    m_empty->setHeading(tr("Send a request to see the response"));
+    m_empty->setText(tr("Configure your request in the Request tab, then click the Send button"));
+    m_pages->addWidget(m_empty);
+
+    m_loadingView = new QWidget(m_pages);
+    m_loadingView->setObjectName(QStringLiteral("responseLoading"));
+    auto* loadingLayout = new QVBoxLayout(m_loadingView);
+    loadingLayout->addStretch(1);
+    auto* bar = new QProgressBar(m_loadingView);
+    bar->setObjectName(QStringLiteral("responseLoadingBar"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 4);
+    loadingLayout->addWidget(bar, 0, Qt::AlignHCenter);
+    auto* loadingText = makeCaption(tr("Loading response..."), m_loadingView);
+    loadingText->setAlignment(Qt::AlignCenter);
+    loadingLayout->addWidget(loadingText);
+    loadingLayout->addStretch(2);
+    m_pages->addWidget(m_loadingView);
+
+    m_content = buildContent();
+    m_pages->addWidget(m_content);
+
+    m_failure = new QLabel(tr("Failed to render response. The data may be malformed."), m_pages);
+    m_failure->setObjectName(QStringLiteral("responseFailure"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setProperty("role", QStringLiteral("error"));
+    m_pages->addWidget(m_failure);
+    showPage();
+}
+
+ResponseViewer::~ResponseViewer() = default;
+
+QWidget* ResponseViewer::buildHeaderBar()
+{
+    auto* tags = new QWidget;
+    tags->setObjectName(QStringLiteral("responseTags"));
+    auto* tagRow = new QHBoxLayout(tags);
+    tagRow->setContentsMargins(0, 0, 0, 0);
+    tagRow->setSpacing(6);
+    const auto addTag = [&](const QString& caption, const char* name) {
+        if (tagRow->count() > 0)
+            tagRow->addSpacing(8);
+        tagRow->addWidget(makeCaption(caption, tags));
+        auto* tag = new Tag(tags);
+        tag->setObjectName(QString::fromLatin1(name));
+        tagRow->addWidget(tag);
+        return tag;
+    };
+    m_statusTag = addTag(tr("Status: "), "statusTag");
+    m_timeTag = addTag(tr("Time: "), "timeTag");
+    m_sizeTag = addTag(tr("Size: "), "sizeTag");
+
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("responseActions"));
+    auto* buttonRow = new QHBoxLayout(actions);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(6);
+    m_copyButton = makeButton(tr("Copy Response"), tr("Copy Response Body (extracts data payload if available)"),
+        "copyResponseButton", actions);
+    m_saveButton = makeButton(tr("Save"), tr("Save Request to Collection"), "saveRequestButton", actions);
+    m_compareButton = makeButton(tr("Compare"), tr("Compare with Another Response"), "compareButton", actions);
+    m_curlButton = makeButton(tr("cURL"), tr("View cURL Command"), "curlButton", actions);
+    m_copyCurlButton = makeButton(tr("Copy cURL"), tr("Copy cURL Command"), "copyCurlButton", actions);
+    for (QPushButton* button : { m_copyButton, m_saveButton, m_compareButton, m_curlButton, m_copyCurlButton })
+        buttonRow->addWidget(button);
+    connect(m_copyButton, &QPushButton::clicked, this, &ResponseViewer::copyResponse);
+    connect(m_saveButton, &QPushButton::clicked, this, &ResponseViewer::saveRequested);
+    connect(m_compareButton, &QPushButton::clicked, this, &ResponseViewer::compareRequested);
+    connect(m_curlButton, &QPushButton::clicked, this, &ResponseViewer::showCurl);
+    connect(m_copyCurlButton, &QPushButton::clicked, this, &ResponseViewer::copyCurl);
+
+    auto* bar = new WrapRow(tags, actions);
+    bar->setObjectName(QStringLiteral("responseHeaderBar"));
+    return bar;
+}
+
+QWidget* ResponseViewer::buildContent()
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("responseContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(buildHeaderBar());
+
+    m_tabs = new QTabWidget(content);
+    m_tabs->setObjectName(QStringLiteral("responseTabs"));
+    m_tabs->setDocumentMode(true);
+
+    m_pretty = new TextView;
+    m_pretty->setObjectName(QStringLiteral("prettyView"));
+    m_pretty->setScalarToolTip(tr("Right-click to save as variable"));
+    connect(m_pretty, &TextView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
+    m_tabs->addTab(m_pretty, tr("Pretty"));
+
+    m_rawPages = new QStackedWidget;
+    m_raw = new TextView(m_rawPages);
+    m_raw->setObjectName(QStringLiteral("rawView"));
+    m_rawPages->addWidget(m_raw);
+    auto* noBody = makeCaption(tr("No response body"), m_rawPages);
+    noBody->setObjectName(QStringLiteral("rawEmpty"));
+    noBody->setAlignment(Qt::AlignCenter);
+    m_rawPages->addWidget(noBody);
+    m_tabs->addTab(m_rawPages, tr("Raw"));
+
+    m_headers = new HeadersTable;
+    m_headers->setObjectName(QStringLiteral("headersTable"));
+    m_tabs->addTab(m_headers, tr("Headers"));
+
+    m_info = new InfoView(m_core.store());
+    m_info->setObjectName(QStringLiteral("infoView"));
+    m_tabs->addTab(m_info, tr("Info"));
+    connect(m_info, &InfoView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_info)
+            m_info->refreshRequest();
+    });
+    layout->addWidget(m_tabs, 1);
+    return content;
+}
+
+void ResponseViewer::setResponse(const std::optional<Response>& response)
+{
+    m_response = response;
+    m_parsed.reset();
+    m_layout.reset();
+    m_failed = false;
+    if (m_response) {
+        try {
+            show(*m_response);
+        } catch (const std::exception&) {
+            m_failed = true;
+        }
+    }
+    showPage();
+}
+
+void ResponseViewer::setLoading(bool loading)
+{
+    m_loading = loading;
+    showPage();
+}
+
+void ResponseViewer::showPage()
+{
+    QWidget* page = m_empty;
+    if (m_loading)
+        page = m_loadingView;
+    else if (m_failed)
+        page = m_failure;
+    else if (m_response)
+        page = m_content;
+    m_pages->setCurrentWidget(page);
+}
+
+void ResponseViewer::show(const Response& response)
+{
+    const ResponseMetadata& meta = response.metadata;
+    m_statusTag->setText(QString::number(meta.status));
+    m_statusTag->setTone(statusTone(meta.status));
+    m_timeTag->setText(QString::number(meta.time_ms) + QStringLiteral(" ms"));
+    m_timeTag->setTone(timeTone(meta.time_ms));
+    m_sizeTag->setText(formatSize(meta.size_bytes));
+    m_sizeTag->setTone(Tone::Neutral);
+    m_copyButton->setEnabled(!response.body.empty());
+
+    const QString body = QString::fromStdString(response.body);
+    m_parsed = parseJsonBody(response.body, meta.headers);
+    if (m_parsed && !isEmptyLike(*m_parsed)) {
+        m_layout = std::make_unique<JsonLayout>(layoutJson(*m_parsed));
+        m_pretty->setText(m_layout->text, m_layout->spans);
+    } else {
+        m_pretty->setText(body);
+    }
+    m_raw->setText(body);
+    m_rawPages->setCurrentIndex(body.isEmpty() ? 1 : 0);
+    m_headers->setHeaders(meta.headers);
+    m_info->setResponse(response, body, m_layout.get());
+    m_tabs->setCurrentWidget(m_parsed ? static_cast<QWidget*>(m_pretty) : m_rawPages);
+}
+
+void ResponseViewer::copyResponse()
+{
+    if (!m_response || m_response->body.empty())
+        return;
+    if (copyToClipboard(QString::fromStdString(responseCopyText(m_response->body, m_parsed))))
+        notify(m_core, NoticeKind::Success, tr("Response data copied to clipboard"));
+    else
+        notify(m_core, NoticeKind::Error, tr("Failed to copy to clipboard"));
+}
+
+void ResponseViewer::copyCurl()
+{
+    const Result<std::string> command = CurlDialog::draftCommand(m_core, false);
+    if (!command) {
+        notify(m_core, NoticeKind::Error, CurlDialog::failureText());
+        return;
+    }
+    if (copyToClipboard(QString::fromStdString(*command)))
+        notify(m_core, NoticeKind::Success, tr("cURL command copied to clipboard"));
+    else
+        notify(m_core, NoticeKind::Error, tr("Failed to copy to clipboard"));
+}
+
+void ResponseViewer::showCurl()
+{
+    auto* dialog = new CurlDialog(m_core, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void ResponseViewer::offerScalarMenu(int scalar, const QPoint& globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("scalarMenu"));
+    menu.addAction(tr("Save as Variable"), this, [this, scalar] { saveScalarAsVariable(scalar); });
+    menu.exec(globalPos);
+}
+
+void ResponseViewer::saveScalarAsVariable(int scalar)
+{
+    if (!m_layout || scalar < 0 || static_cast<std::size_t>(scalar) >= m_layout->scalars.size())
+        return;
+    const JsonScalar& found = m_layout->scalars[static_cast<std::size_t>(scalar)];
+    auto* dialog = new SaveVariableDialog(m_core.store(), m_core.notifier(), scalarText(*found.value),
+        QString::fromStdString(found.key), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+} // namespace brindlet

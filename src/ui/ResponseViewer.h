@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/model/Json.h"
+#include "core/model/Response.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace brindlet {
+
+class AppCore;
+class EmptyState;
+class HeadersTable;
+class InfoView;
+class Tag;
+class TextView;
+struct JsonLayout;
+
+/// Shows one response: status, time and size, the body pretty-printed and raw, the headers
+/// and a summary, with actions to copy the body or the cURL command of the draft.
+class ResponseViewer final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResponseViewer(AppCore& core, QWidget* parent = nullptr);
+    ~ResponseViewer() override;
+
+    /// Rebuilds the viewer for `response`; none shows the empty state.
+    void setResponse(const std::optional<Response>& response);
+    /// While loading, a loading view stands in for the response.
+    void setLoading(bool loading);
+
+    const std::optional<Response>& response() const { return m_response; }
+    /// True when the body was recognised as JSON and parsed.
+    bool hasParsedJson() const { return m_parsed.has_value(); }
+
+    void copyResponse();
+    void copyCurl();
+    void showCurl();
+    /// Opens the dialog that saves the value drawn as `scalar` of the pretty view.
+    void saveScalarAsVariable(int scalar);
+
+Q_SIGNALS:
+    /// "Save": the draft is to be saved to a collection.
+    void saveRequested();
+    /// "Compare": this response is to be compared with another.
+    void compareRequested();
+
+private:
+    QWidget* buildContent();
+    QWidget* buildHeaderBar();
+    void show(const Response& response);
+    void showPage();
+    void offerScalarMenu(int scalar, const QPoint& globalPos);
+
+    AppCore& m_core;
+    std::optional<Response> m_response;
+    std::optional<Json> m_parsed;
+    std::unique_ptr<JsonLayout> m_layout;
+    bool m_loading = false;
+    bool m_failed = false;
+
+    QStackedWidget* m_pages = nullptr;
+    EmptyState* m_empty = nullptr;
+    QWidget* m_loadingView = nullptr;
+    QWidget* m_content = nullptr;
+    QLabel* m_failure = nullptr;
+    Tag* m_statusTag = nullptr;
+    Tag* m_timeTag = nullptr;
+    Tag* m_sizeTag = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_compareButton = nullptr;
+    QPushButton* m_curlButton = nullptr;
+    QPushButton* m_copyCurlButton = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    TextView* m_pretty = nullptr;
+    QStackedWidget* m_rawPages = nullptr;
+    TextView* m_raw = nullptr;
+    HeadersTable* m_headers = nullptr;
+    InfoView* m_info = nullptr;
+};
+
+} // namespace brindlet

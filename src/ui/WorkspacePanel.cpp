@@ -1,0 +1,298 @@
+#include "ui/WorkspacePanel.h"
+
+#include "ui/EmptyState.h"
+#include "ui/ResponseViewer.h"
+#include "ui/SendController.h"
+#include "ui/response/ResponseFormat.h"
+#include "ui/response/Tag.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brindlet {
+
+namespace {
+
+constexpr int kHandleWidth = 6;
+// A side keeps at least this much room while the handle is dragged.
+constexpr int kMinRequestWidth = 200;
+constexpr int kMinResponseHeight = 100;
+constexpr int kMinRequestHeight = 200;
+
+QWidget* makeFavoritesPlaceholder()
+{
+    auto* empty = new EmptyState;
+    empty->setObjectName(QStringLiteral("favoritesEmpty"));
+    empty->setIcon(QStringLiteral("favorites"));
+    empty->setHeading(WorkspacePanel::tr("No saved requests found"));
+    return empty;
+}
+
+} // namespace
+
+WorkspacePanel::WorkspacePanel(AppCore& core, SendController& sends, QWidget* requestEditor, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core)
+    , m_sends(sends)
+    , m_editor(requestEditor)
+    , m_viewer(new ResponseViewer(core, this))
+    , m_favorites(makeFavoritesPlaceholder())
+    , m_layoutButton(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("workspacePanelContent"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_favorites->setParent(this);
+    m_editor->setParent(this);
+
+    m_requestPane = buildPane(tr("Request"), "requestPane", m_editor, m_requestHeading, m_requestHeader);
+    m_busyMarker = new QProgressBar(m_requestHeader);
+    m_busyMarker->setObjectName(QStringLiteral("requestBusyMarker"));
+    m_busyMarker->setRange(0, 0);
+    m_busyMarker->setTextVisible(false);
+    m_busyMarker->setFixedSize(48, 4);
+    m_busyMarker->hide();
+    static_cast<QHBoxLayout*>(m_requestHeader->layout())->insertWidget(1, m_busyMarker, 0, Qt::AlignVCenter);
+
+    m_responsePane = buildPane(tr("Response"), "responsePane", m_viewer, m_responseHeading, m_responseHeader);
+    m_headingTag = new Tag(m_responseHeader);
+    m_headingTag->setObjectName(QStringLiteral("responseHeadingTag"));
+    static_cast<QHBoxLayout*>(m_responseHeader->layout())->insertWidget(1, m_headingTag, 0, Qt::AlignVCenter);
+    m_tabTag = new Tag(this);
+    m_tabTag->setObjectName(QStringLiteral("responseTabTag"));
+
+    m_layoutButton->setObjectName(QStringLiteral("layoutButton"));
+    m_layoutButton->setProperty("size", QStringLiteral("small"));
+    m_layoutButton->setCursor(Qt::PointingHandCursor);
+    connect(m_layoutButton, &QPushButton::clicked, this, &WorkspacePanel::cycleLayout);
+
+    connect(m_viewer, &ResponseViewer::saveRequested, this, &WorkspacePanel::saveRequested);
+    connect(m_viewer, &ResponseViewer::compareRequested, this, &WorkspacePanel::compareRequested);
+    connect(&sends, &SendController::responseChanged, this, [this] {
+        m_viewer->setResponse(m_sends.response());
+        updateResponseMarkers();
+    });
+    connect(&sends, &SendController::busyChanged, this, &WorkspacePanel::updateBusy);
+
+    m_viewer->setResponse(sends.response());
+    updateResponseMarkers();
+    updateBusy(sends.busy());
+    arrange();
+}
+
+WorkspacePanel::~WorkspacePanel() = default;
+
+QWidget* WorkspacePanel::buildPane(
+    const QString& title, const char* objectName, QWidget* body, QLabel*& heading, QWidget*& headerRow)
+{
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QString::fromLatin1(objectName));
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(8);
+    headerRow = new QWidget(pane);
+    headerRow->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Header"));
+    auto* row = new QHBoxLayout(headerRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    heading = new QLabel(title, headerRow);
+    heading->setProperty("role", QStringLiteral("heading"));
+    row->addWidget(heading);
+    row->addStretch(1);
+    headerRow->setFixedHeight(28);
+    column->addWidget(headerRow);
+    column->addWidget(body, 1);
+    return pane;
+}
+
+QString WorkspacePanel::layoutName(Layout layout)
+{
+    switch (layout) {
+    case Layout::Horizontal: return tr("Side by Side");
+    case Layout::Vertical: return tr("Top/Bottom");
+    case Layout::Tabs: break;
+    }
+    return tr("Tabbed");
+}
+
+WorkspacePanel::Layout WorkspacePanel::nextLayout(Layout layout)
+{
+    switch (layout) {
+    case Layout::Horizontal: return Layout::Vertical;
+    case Layout::Vertical: return Layout::Tabs;
+    case Layout::Tabs: break;
+    }
+    return Layout::Horizontal;
+}
+
+void WorkspacePanel::cycleLayout()
+{
+    setLayoutMode(nextLayout(m_layout));
+}
+
+void WorkspacePanel::setLayoutMode(Layout layout)
+{
+    if (layout == m_layout)
+        return;
+    m_layout = layout;
+    const bool focused = m_layoutButton->hasFocus();
+    arrange();
+    if (focused)
+        m_layoutButton->setFocus();
+}
+
+void WorkspacePanel::setFavoritesPanel(QWidget* panel)
+{
+    QWidget* old = m_favorites;
+    m_favorites = panel;
+    m_favorites->setParent(this);
+    arrange();
+    delete old;
+}
+
+void WorkspacePanel::release(QWidget* widget)
+{
+    // Keeps the piece alive (and hidden) while the arrangement that held it is taken down.
+    widget->setParent(this);
+    widget->hide();
+}
+
+void WorkspacePanel::arrange()
+{
+    if (m_tabs != nullptr)
+        m_tabs->tabBar()->setTabButton(1, QTabBar::RightSide, nullptr);
+    for (QWidget* piece : { m_requestPane, m_responsePane, m_favorites, static_cast<QWidget*>(m_layoutButton),
+             static_cast<QWidget*>(m_tabTag) })
+        release(piece);
+    delete m_arrangement;
+    m_arrangement = nullptr;
+    m_splitter = nullptr;
+    m_leftTabs = nullptr;
+    m_tabs = nullptr;
+
+    m_layoutButton->setText(layoutName(m_layout));
+    m_layoutButton->setToolTip(tr("Switch to ") + layoutName(nextLayout(m_layout)));
+    const bool tabbed = m_layout == Layout::Tabs;
+    m_requestHeader->setVisible(!tabbed);
+    m_responseHeader->setVisible(!tabbed);
+
+    if (tabbed) {
+        m_tabs = new QTabWidget;
+        m_tabs->setObjectName(QStringLiteral("workspaceTabs"));
+        m_tabs->setDocumentMode(true);
+        m_tabs->addTab(m_requestPane, tr("Request"));
+        m_tabs->addTab(m_responsePane, tr("Response"));
+        m_tabs->addTab(m_favorites, tr("Favorites"));
+        m_tabs->tabBar()->setTabButton(1, QTabBar::RightSide, m_tabTag);
+        m_tabs->setCornerWidget(m_layoutButton, Qt::TopRightCorner);
+        m_arrangement = m_tabs;
+    } else {
+        m_splitter = new QSplitter(m_layout == Layout::Horizontal ? Qt::Horizontal : Qt::Vertical);
+        m_splitter->setObjectName(QStringLiteral("workspaceSplitter"));
+        m_splitter->setHandleWidth(kHandleWidth);
+        m_splitter->setChildrenCollapsible(false);
+        if (m_layout == Layout::Horizontal) {
+            m_leftTabs = new QTabWidget;
+            m_leftTabs->setObjectName(QStringLiteral("workspaceRequestTabs"));
+            m_leftTabs->setDocumentMode(true);
+            m_leftTabs->addTab(m_requestPane, tr("Request"));
+            m_leftTabs->addTab(m_favorites, tr("Favorites"));
+            m_splitter->addWidget(m_leftTabs);
+            m_splitter->addWidget(m_responsePane);
+            static_cast<QHBoxLayout*>(m_responseHeader->layout())->addWidget(m_layoutButton);
+        } else {
+            m_splitter->addWidget(m_requestPane);
+            m_splitter->addWidget(m_responsePane);
+            static_cast<QHBoxLayout*>(m_requestHeader->layout())->addWidget(m_layoutButton);
+        }
+        m_splitter->setStretchFactor(0, 1);
+        m_splitter->setStretchFactor(1, 1);
+        connect(m_splitter, &QSplitter::splitterMoved, this, &WorkspacePanel::onSplitterMoved);
+        m_arrangement = m_splitter;
+    }
+    for (QWidget* piece : { m_requestPane, m_responsePane, static_cast<QWidget*>(m_layoutButton) })
+        piece->show();
+    m_favorites->setVisible(m_layout != Layout::Vertical);
+    m_tabTag->setVisible(tabbed && m_sends.response().has_value());
+    layout()->addWidget(m_arrangement);
+    m_arrangement->show();
+    applySizes();
+}
+
+void WorkspacePanel::applySizes()
+{
+    if (m_splitter == nullptr || !m_sized)
+        return;
+    // The splitter scales sizes given before it has its own size; lay it out first.
+    layout()->activate();
+    if (m_layout == Layout::Horizontal)
+        m_splitter->setSizes({ m_requestWidth, std::max(0, width() - m_requestWidth - kHandleWidth) });
+    else
+        m_splitter->setSizes({ std::max(0, height() - m_responseHeight - kHandleWidth), m_responseHeight });
+}
+
+void WorkspacePanel::onSplitterMoved()
+{
+    const QList<int> sizes = m_splitter->sizes();
+    if (m_layout == Layout::Horizontal) {
+        const int width = sizes.value(0);
+        if (width > kMinRequestWidth && width < this->width() - kMinRequestWidth)
+            m_requestWidth = width;
+    } else {
+        const int height = sizes.value(1);
+        if (height > kMinResponseHeight && height < this->height() - kMinRequestHeight)
+            m_responseHeight = height;
+    }
+    // A size outside the limits is not taken: the handle goes back to the last one that was.
+    applySizes();
+}
+
+void WorkspacePanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_sized) {
+        m_sized = true;
+        m_requestWidth = width() / 2;
+        m_responseHeight = height() * 2 / 5;
+        applySizes();
+    }
+}
+
+void WorkspacePanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_sized)
+        return;
+    m_requestWidth = std::min(m_requestWidth, width() / 2);
+    m_responseHeight = std::min(m_responseHeight, height() * 2 / 5);
+    applySizes();
+}
+
+void WorkspacePanel::updateResponseMarkers()
+{
+    const auto& response = m_sends.response();
+    for (Tag* tag : { m_headingTag, m_tabTag }) {
+        if (response) {
+            tag->setText(QString::number(response->metadata.status));
+            tag->setTone(statusTone(response->metadata.status));
+        }
+    }
+    m_headingTag->setVisible(response.has_value());
+    m_tabTag->setVisible(response.has_value() && m_layout == Layout::Tabs);
+}
+
+void WorkspacePanel::updateBusy(bool busy)
+{
+    m_busyMarker->setVisible(busy);
+    m_viewer->setLoading(busy);
+}
+
+} // namespace brindlet

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/model/Response.h"
+
+#include <QScrollArea>
+
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace brindlet {
+
+class HeadersTable;
+class Store;
+class Tag;
+struct JsonLayout;
+
+/// The summary of a response: status, time, size and type figures, server and cache, the
+/// request it answered, and sections (closed at first) with the body's structure, both header
+/// lists and the timing of each phase of the transfer.
+class InfoView final : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit InfoView(const Store& store, QWidget* parent = nullptr);
+
+    /// `body` is the response's body as text; `layout` the drawn JSON body, or null when the
+    /// body is shown as text. `layout` must stay alive until the next call.
+    void setResponse(const Response& response, const QString& body, const JsonLayout* layout);
+    /// Shows the draft's method, URL and enabled headers as they are now.
+    void refreshRequest();
+
+Q_SIGNALS:
+    /// A right click on a value of the body's structure.
+    void scalarMenuRequested(int scalar, const QPoint& globalPos);
+
+private:
+    struct Section;
+    Section* addSection(const QString& title, const char* objectName, QWidget* headerExtra, QWidget* content);
+    QWidget* buildStructure();
+    void fillTimings(const Response& response);
+
+    const Store& m_store;
+    QVBoxLayout* m_column;
+    QLabel* m_status;
+    QLabel* m_statusText;
+    QLabel* m_time;
+    QProgressBar* m_timeBar;
+    QLabel* m_size;
+    QLabel* m_sizeExact;
+    QLabel* m_contentType;
+    QLabel* m_server;
+    Tag* m_cache;
+    Tag* m_method;
+    QLabel* m_url;
+    Tag* m_jsonTag;
+    HeadersTable* m_responseHeaders;
+    HeadersTable* m_requestHeaders;
+    QLabel* m_totalTime;
+    QGridLayout* m_phases;
+    QLabel* m_httpVersion;
+    std::vector<Section*> m_sections;
+    Section* m_structure = nullptr;
+    QString m_body;
+    const JsonLayout* m_layout = nullptr;
+};
+
+} // namespace brindlet

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <vector>
+
+namespace brindlet {
+
+/// A read-only monospaced text view that lays out only what is on screen, so a body of many
+/// megabytes shows at once: line numbers, wrapping (at word boundaries for lines of ordinary
+/// length, at the edge for very long ones), coloured spans, selection and copying.
+class TextView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    /// The colour of a span, taken from the current theme while painting.
+    enum class Tone { Plain, Member, String, Number, Boolean, Null, Bracket, Punctuation, Option };
+
+    /// Characters [start, end) of the text; `scalar` is the caller's index of the value the
+    /// span shows, or -1.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        Tone tone = Tone::Plain;
+        int scalar = -1;
+    };
+
+    /// Lines longer than this wrap at the edge instead of at word boundaries.
+    static constexpr qsizetype kWordWrapLimit = 4096;
+
+    explicit TextView(QWidget* parent = nullptr);
+
+    /// `spans` must be sorted and must not overlap.
+    void setText(QString text, std::vector<Span> spans = {});
+    const QString& text() const { return m_text; }
+    void setLineNumbersVisible(bool visible);
+    void setWordWrap(bool wrap);
+    /// The tooltip shown over spans that carry a scalar.
+    void setScalarToolTip(const QString& text);
+
+    QString selectedText() const;
+    void selectAll();
+    void copySelection() const;
+    qsizetype lineCount() const { return static_cast<qsizetype>(m_lineStarts.size()); }
+    /// The span at a point of the viewport, or null.
+    const Span* spanAt(const QPoint& viewportPos) const;
+
+Q_SIGNALS:
+    /// A right click on a span carrying a scalar.
+    void scalarMenuRequested(int scalar, const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Row {
+        qsizetype line = 0;
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+
+    void relayout();
+    void updateMetrics();
+    qsizetype lineEnd(qsizetype line) const;
+    /// Where the rows of `line` start, within the line; the first is always 0.
+    std::vector<qsizetype> rowStarts(qsizetype line) const;
+    qsizetype rowCount(qsizetype line) const;
+    Row rowAt(qint64 visualRow) const;
+    qsizetype positionAt(const QPoint& viewportPos) const;
+    int textLeft() const;
+    int columns() const;
+    void drawRow(QPainter& painter, const Row& row, int y) const;
+
+    QString m_text;
+    std::vector<Span> m_spans;
+    std::vector<qsizetype> m_lineStarts;
+    /// The first visual row of each line, and the total after the last.
+    std::vector<qint64> m_firstRow;
+    qsizetype m_longestLine = 0;
+    bool m_lineNumbers = true;
+    bool m_wrap = true;
+    int m_charWidth = 8;
+    int m_lineHeight = 16;
+    int m_ascent = 12;
+    int m_gutterWidth = 0;
+    int m_layoutColumns = -1;
+    qsizetype m_anchor = -1;
+    qsizetype m_cursor = -1;
+    QString m_scalarToolTip;
+};
+
+} // namespace brindlet

@@ -1,0 +1,426 @@
+#include "core/model/Response.h"
+#include "core/runtime/Notifier.h"
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
+#include "ui/ResponseViewer.h"
+#include "ui/SendController.h"
+#include "ui/Theme.h"
+#include "ui/WorkspacePanel.h"
+#include "ui/response/HeadersTable.h"
+#include "ui/response/JsonLayout.h"
+#include "ui/response/ResponseFormat.h"
+#include "ui/response/SaveVariableDialog.h"
+#include "ui/response/Tag.h"
+#include "ui/response/TextView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace brindlet;
+
+namespace {
+
+class Notices final : public Notifier {
+public:
+    void notify(Notice notice) override { list.push_back(std::move(notice)); }
+    QString last() const { return list.empty() ? QString() : QString::fromStdString(list.back().message); }
+    NoticeKind lastKind() const { return list.back().kind; }
+    std::vector<Notice> list;
+};
+
+Response makeResponse(int status, std::string body, Json headers = Json::object(), std::int64_t timeMs = 120)
+{
+    Response response;
+    response.metadata.status = status;
+    response.metadata.time_ms = timeMs;
+    response.metadata.size_bytes = static_cast<std::int64_t>(body.size());
+    response.metadata.headers = std::move(headers);
+    response.body = std::move(body);
+    return response;
+}
+
+template <typename T = QWidget> T* find(const QWidget& root, const char* name)
+{
+    auto* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        qFatal("no widget named %s", name);
+    return found;
+}
+
+QString tabTitle(const QTabWidget* tabs)
+{
+    return tabs->tabText(tabs->currentIndex());
+}
+
+/// One program window's worth of core, sends and panel, with a stand-in request editor.
+struct Fixture {
+    Notices notices;
+    QObject context;
+    AppCore core { &context, std::nullopt, notices, [](std::string_view) {} };
+    SendController sends { core };
+    std::unique_ptr<WorkspacePanel> panel;
+
+    Fixture()
+    {
+        auto* editor = new QLabel(QStringLiteral("editor"));
+        editor->setObjectName(QStringLiteral("editor"));
+        panel = std::make_unique<WorkspacePanel>(core, sends, editor);
+        panel->resize(1100, 700);
+    }
+
+    ResponseViewer& viewer() { return *panel->viewer(); }
+    void show(Response response) { sends.showResponse(std::move(response)); }
+};
+
+} // namespace
+
+class ResponseViewerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Theme::instance().apply(ThemeMode::Light); }
+
+    void tagsShowStatusTimeAndSize_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("statusTone");
+        QTest::addColumn<int>("timeTone");
+        QTest::addColumn<QString>("sizeText");
+        QTest::newRow("ok, fast, bytes") << 200 << qint64(1000) << qint64(1024) << int(Tone::Success)
+                                         << int(Tone::Success) << "1024 B";
+        QTest::newRow("redirect, slow, KB") << 301 << qint64(1001) << qint64(1536) << int(Tone::Processing)
+                                            << int(Tone::Warning) << "1.50 KB";
+        QTest::newRow("client error, very slow") << 404 << qint64(3001) << qint64(1048576) << int(Tone::Warning)
+                                                 << int(Tone::Error) << "1024.00 KB";
+        QTest::newRow("server error, MB") << 503 << qint64(3000) << qint64(1048577) << int(Tone::Error)
+                                          << int(Tone::Warning) << "1.00 MB";
+        QTest::newRow("no answer") << 0 << qint64(0) << qint64(0) << int(Tone::Neutral) << int(Tone::Success)
+                                   << "0 B";
+        QTest::newRow("informational") << 101 << qint64(5) << qint64(1) << int(Tone::Neutral)
+                                       << int(Tone::Success) << "1 B";
+    }
+
+    void tagsShowStatusTimeAndSize()
+    {
+        QFETCH(int, status);
+        QFETCH(qint64, time);
+        QFETCH(qint64, size);
+        Fixture f;
+        Response response = makeResponse(status, "x", Json::object(), time);
+        response.metadata.size_bytes = size;
+        f.show(response);
+        const auto* statusTag = find<Tag>(f.viewer(), "statusTag");
+        QCOMPARE(statusTag->text(), QString::number(status));
+        QFETCH(int, statusTone);
+        QCOMPARE(int(statusTag->tone()), statusTone);
+        QCOMPARE(find<Tag>(f.viewer(), "timeTag")->text(), QString::number(time) + QStringLiteral(" ms"));
+        QFETCH(int, timeTone);
+        QCOMPARE(int(find<Tag>(f.viewer(), "timeTag")->tone()), timeTone);
+        QFETCH(QString, sizeText);
+        QCOMPARE(find<Tag>(f.viewer(), "sizeTag")->text(), sizeText);
+    }
+
+    void bodiesOpenOnTheRightTab_data()
+    {
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("parsed");
+        QTest::newRow("array as text/plain") << "text/plain" << "[{\"a\":1},{\"a\":2}]" << "Pretty" << true;
+        QTest::newRow("object with spaces around") << "" << "  \n{\"a\": true}\n " << "Pretty" << true;
+        QTest::newRow("claims JSON, is not") << "application/json; charset=utf-8" << "<html>oops</html>"
+                                             << "Raw" << false;
+        QTest::newRow("looks like JSON, is not") << "text/plain" << "{not json}" << "Raw" << false;
+        QTest::newRow("plain text") << "text/plain" << "hello" << "Raw" << false;
+        QTest::newRow("empty JSON object") << "application/json" << "{}" << "Pretty" << true;
+        QTest::newRow("too deep to draw") << "application/json" << QString(600, QLatin1Char('['))
+                + QString(600, QLatin1Char(']')) << "Raw" << false;
+    }
+
+    void bodiesOpenOnTheRightTab()
+    {
+        QFETCH(QString, contentType);
+        QFETCH(QString, body);
+        Fixture f;
+        Json headers = Json::object();
+        if (!contentType.isEmpty())
+            headers["content-type"] = contentType.toStdString();
+        f.show(makeResponse(200, body.toStdString(), headers));
+        QFETCH(QString, tab);
+        QFETCH(bool, parsed);
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), tab);
+        QCOMPARE(f.viewer().hasParsedJson(), parsed);
+        QCOMPARE(find<TextView>(f.viewer(), "rawView")->text(), body);
+    }
+
+    void aLargeJsonBodyIsShownAsTextWithoutParsing()
+    {
+        Fixture f;
+        std::string body = "[";
+        while (body.size() < 2'000'000)
+            body += "{\"id\":12345,\"name\":\"someone\"},";
+        body += "{}]";
+        f.show(makeResponse(200, body, Json { { "content-type", "application/json" } }));
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Raw"));
+        QVERIFY(!f.viewer().hasParsedJson());
+        QCOMPARE(find<TextView>(f.viewer(), "prettyView")->text().size(), qsizetype(body.size()));
+    }
+
+    void anEmptyBodySaysSoAndCannotBeCopied()
+    {
+        Fixture f;
+        f.show(makeResponse(204, ""));
+        auto* pages = find<QLabel>(f.viewer(), "rawEmpty")->parentWidget();
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("rawEmpty"));
+        QVERIFY(!find<QPushButton>(f.viewer(), "copyResponseButton")->isEnabled());
+    }
+
+    void aTransportFailureShowsTheErrorPretty()
+    {
+        Fixture f;
+        f.show(makeErrorResponse(0, "Connection refused", "Is the server running?", 18));
+        QCOMPARE(int(find<Tag>(f.viewer(), "statusTag")->tone()), int(Tone::Neutral));
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
+        QVERIFY(find<TextView>(f.viewer(), "prettyView")->text().contains(QStringLiteral("\"error\": \"Connection refused\"")));
+        QCOMPARE(find<QLabel>(f.viewer(), "infoServer")->text(), QStringLiteral("Not specified"));
+    }
+
+    void copyResponseTakesThePayload_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("echo json member") << "{\"args\":{},\"json\":{\"a\":[1,2]},\"url\":\"x\"}"
+                                          << "{\n  \"a\": [\n    1,\n    2\n  ]\n}";
+        QTest::newRow("echo json null") << "{\"json\":null,\"data\":\"ignored\"}" << "null";
+        QTest::newRow("json member is text") << "{\"json\":\"text\",\"data\":\"{\\\"b\\\":1}\"}" << "{\n  \"b\": 1\n}";
+        QTest::newRow("data not JSON") << "{\"data\":\"plain words\"}" << "plain words";
+        QTest::newRow("data blank") << "{\"data\":\"  \",\"k\":1}" << "{\n  \"data\": \"  \",\n  \"k\": 1\n}";
+        QTest::newRow("whole value") << "[1,{\"x\":\"y\"}]" << "[\n  1,\n  {\n    \"x\": \"y\"\n  }\n]";
+        QTest::newRow("not JSON") << "just text" << "just text";
+    }
+
+    void copyResponseTakesThePayload()
+    {
+        QFETCH(QString, body);
+        Fixture f;
+        f.show(makeResponse(200, body.toStdString()));
+        find<QPushButton>(f.viewer(), "copyResponseButton")->click();
+        QFETCH(QString, copied);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        QCOMPARE(f.notices.last(), QStringLiteral("Response data copied to clipboard"));
+    }
+
+    void aHugeEchoBodyIsCopiedUnchanged()
+    {
+        Fixture f;
+        std::string body = "{\"json\":{\"a\":1},\"pad\":\"" + std::string(1'000'000, 'x') + "\"}";
+        f.show(makeResponse(200, body));
+        f.viewer().copyResponse();
+        QCOMPARE(QGuiApplication::clipboard()->text().size(), qsizetype(body.size()));
+    }
+
+    void prettyJsonIsIndentedAndColoured()
+    {
+        const Json value = Json::parse("{\"name\":\"a\\\"b\\nc\",\"n\":1.5,\"list\":[true,null,{}],\"o\":{\"k\":2e0}}");
+        const JsonLayout layout = layoutJson(value);
+        QCOMPARE(layout.text,
+            QStringLiteral("{\n  \"name\": \"a\"b\nc\",\n  \"n\": 1.5,\n  \"list\": [\n    true,\n    null,\n"
+                           "    {}\n  ],\n  \"o\": {\n    \"k\": 2\n  }\n}"));
+        // The comma after a scalar takes the scalar's colour; keys keep theirs.
+        const auto toneOf = [&](const QString& piece, int occurrence = 0) {
+            qsizetype at = -1;
+            for (int i = 0; i <= occurrence; ++i)
+                at = layout.text.indexOf(piece, at + 1);
+            for (const TextView::Span& span : layout.spans) {
+                if (span.start <= at && at < span.end)
+                    return span.tone;
+            }
+            return TextView::Tone::Plain;
+        };
+        QCOMPARE(toneOf(QStringLiteral("\"name\"")), TextView::Tone::Member);
+        QCOMPARE(toneOf(QStringLiteral("1.5")), TextView::Tone::Number);
+        QCOMPARE(toneOf(QStringLiteral("1.5,")), TextView::Tone::Number);
+        QCOMPARE(toneOf(QStringLiteral("true")), TextView::Tone::Boolean);
+        QCOMPARE(toneOf(QStringLiteral("null")), TextView::Tone::Null);
+        QCOMPARE(toneOf(QStringLiteral("{}")), TextView::Tone::Bracket);
+        QCOMPARE(toneOf(QStringLiteral("],")), TextView::Tone::Bracket);
+        QCOMPARE(toneOf(QStringLiteral(","), 4), TextView::Tone::Plain); // after "]"
+        QCOMPARE(layout.scalars.size(), std::size_t(5));
+        QCOMPARE(layout.scalars[2].key, std::string("0"));
+        QCOMPARE(layoutJson(Json(7)).text, QStringLiteral("7"));
+        QCOMPARE(layoutJson(Json(7)).scalars.front().key, std::string("root"));
+    }
+
+    void savingAScalarWritesTheVariable()
+    {
+        Fixture f;
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", {} });
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Prod", {} });
+        const std::string prodId = f.core.store().state().environment.environments[1].id;
+        f.core.store().dispatch(ops::environment::SetActiveEnvironment { prodId });
+        f.show(makeResponse(200, "{\"user-id\":42,\"token\":\"abc\"}"));
+
+        f.viewer().saveScalarAsVariable(0);
+        auto* dialog = f.viewer().findChild<SaveVariableDialog*>();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(find<QLineEdit>(*dialog, "variableValue")->text(), QStringLiteral("42"));
+        QCOMPARE(find<QLineEdit>(*dialog, "variableName")->text(), QStringLiteral("USER_ID"));
+        QCOMPARE(find<QLabel>(*dialog, "variableUsage")->text(), QStringLiteral("Use as: {{USER_ID}}"));
+        auto* environments = find<QComboBox>(*dialog, "variableEnvironment");
+        QCOMPARE(environments->currentText(), QStringLiteral("Prod (Active)"));
+        QCOMPARE(environments->itemText(0), QStringLiteral("Dev"));
+
+        find<QPushButton>(*dialog, "saveVariableButton")->click();
+        const Environment& prod = f.core.store().state().environment.environments[1];
+        QVERIFY(prod.variables.find("USER_ID") != nullptr);
+        QCOMPARE(*prod.variables.find("USER_ID"), std::string("42"));
+        QCOMPARE(f.notices.last(), QStringLiteral("Saved \"USER_ID\" to Prod"));
+    }
+
+    void savingNeedsANameAndAnEnvironment()
+    {
+        Fixture f;
+        SaveVariableDialog noEnvironment(f.core.store(), f.notices, QStringLiteral("v"), QStringLiteral("root"));
+        QCOMPARE(find<QComboBox>(noEnvironment, "variableEnvironment")->currentIndex(), -1);
+        QVERIFY(!noEnvironment.save());
+        QCOMPARE(f.notices.last(), QStringLiteral("Please select an environment"));
+
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", {} });
+        SaveVariableDialog dialog(f.core.store(), f.notices, QStringLiteral("v"), QStringLiteral("a.b é"));
+        QCOMPARE(find<QLineEdit>(dialog, "variableName")->text(), QStringLiteral("A_B__"));
+        find<QLineEdit>(dialog, "variableName")->setText(QStringLiteral("   "));
+        QVERIFY(!dialog.save());
+        QCOMPARE(f.notices.last(), QStringLiteral("Please enter a variable name"));
+        QCOMPARE(f.notices.lastKind(), NoticeKind::Error);
+        QVERIFY(f.core.store().state().environment.environments[0].variables.empty());
+    }
+
+    void setCookieListsTakeOneRowEach()
+    {
+        HeadersTable table;
+        table.setHeaders(Json::parse("{\"content-type\":\"text/html\",\"set-cookie\":[\"a=1; Path=/\",\"b=2\"],\"x\":\"y\"}"));
+        QCOMPARE(table.rowCount(), 4);
+        QCOMPARE(table.item(1, 0)->text(), QStringLiteral("set-cookie"));
+        QCOMPARE(table.item(1, 1)->text(), QStringLiteral("a=1; Path=/"));
+        QCOMPARE(table.item(2, 1)->text(), QStringLiteral("b=2"));
+        QCOMPARE(table.item(3, 0)->text(), QStringLiteral("x"));
+    }
+
+    void infoShowsSummaryAndTimings()
+    {
+        Fixture f;
+        Response response = makeResponse(201, "{}",
+            Json { { "content-type", "application/json; charset=utf-8" }, { "server", "gunicorn" },
+                { "x-cache", "HIT" } },
+            740);
+        response.metadata.size_bytes = 1234567;
+        response.metadata.timings = Json { { "dns", 1.25 }, { "connect", 3 }, { "tls", 0 }, { "ttfb", 700.4 },
+            { "download", 35 } };
+        response.metadata.httpVersion = "HTTP/2";
+        f.show(response);
+        const QWidget& v = f.viewer();
+        QCOMPARE(find<QLabel>(v, "infoStatusText")->text(), QStringLiteral("Created"));
+        QCOMPARE(find<QLabel>(v, "infoTime")->property("tone").toString(), QStringLiteral("warning"));
+        QCOMPARE(find<QLabel>(v, "infoSize")->text(), QStringLiteral("1.18 MB"));
+        QCOMPARE(find<QLabel>(v, "infoSizeExact")->text(), QStringLiteral("1,234,567 bytes"));
+        QCOMPARE(find<QLabel>(v, "infoContentType")->text(), QStringLiteral("application/json"));
+        QCOMPARE(find<QLabel>(v, "infoServer")->text(), QStringLiteral("gunicorn"));
+        QCOMPARE(find<Tag>(v, "infoCache")->tone(), Tone::Success);
+        QCOMPARE(find<QLabel>(v, "timingTotal")->text(), QStringLiteral("740 ms"));
+        QCOMPARE(find<QLabel>(v, "phaseTime_dns")->text(), QStringLiteral("1.3 ms"));
+        QCOMPARE(find<QLabel>(v, "phaseTime_ttfb")->text(), QStringLiteral("700 ms"));
+        QCOMPARE(find<QLabel>(v, "timingHttpVersion")->text(), QStringLiteral("HTTP/2"));
+        QVERIFY(!find<QToolButton>(v, "timingSectionToggle")->isChecked());
+    }
+
+    void copyCurlUsesTheResolvedDraft()
+    {
+        Fixture f;
+        f.show(makeResponse(200, "ok"));
+        f.viewer().copyCurl();
+        QCOMPARE(f.notices.last(), QStringLiteral("Cannot generate cURL command: URL is required"));
+
+        TextMap variables;
+        variables.set("host", "example.org");
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", variables });
+        f.core.store().dispatch(ops::request::SetUrl { "https://{{host}}/users" });
+        f.viewer().copyCurl();
+        QCOMPARE(f.notices.last(), QStringLiteral("cURL command copied to clipboard"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("https://example.org/users")));
+        QVERIFY(!QGuiApplication::clipboard()->text().contains(QLatin1Char('\n')));
+    }
+
+    void layoutButtonCyclesAndKeepsTheResponse()
+    {
+        Fixture f;
+        f.panel->show();
+        f.show(makeResponse(500, "boom"));
+        auto* button = find<QPushButton>(*f.panel, "layoutButton");
+        const QStringList names { "Side by Side", "Top/Bottom", "Tabbed", "Side by Side" };
+        const QStringList tips { "Switch to Top/Bottom", "Switch to Tabbed", "Switch to Side by Side",
+            "Switch to Top/Bottom" };
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(button->text(), names[i]);
+            QCOMPARE(button->toolTip(), tips[i]);
+            QVERIFY2(button->isVisible(), qPrintable(names[i]));
+            QCOMPARE(find<Tag>(f.viewer(), "statusTag")->text(), QStringLiteral("500"));
+            QVERIFY(f.viewer().isVisibleTo(f.panel.get()) || f.panel->layoutMode() == WorkspacePanel::Layout::Tabs);
+            QVERIFY(find<QLabel>(*f.panel, "editor")->parentWidget() != nullptr);
+            if (f.panel->layoutMode() == WorkspacePanel::Layout::Tabs)
+                QVERIFY(find<Tag>(*f.panel, "responseTabTag")->isVisible());
+            button->click();
+        }
+    }
+
+    void dragHandlesKeepTheirLimits()
+    {
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        QCOMPARE(f.panel->requestWidth(), 550);
+        auto* splitter = find<QSplitter>(*f.panel, "workspaceSplitter");
+        const auto dragTo = [&](int x) {
+            splitter->setSizes({ x, 1100 - x - splitter->handleWidth() });
+            Q_EMIT splitter->splitterMoved(x, 1);
+        };
+        dragTo(400);
+        QCOMPARE(f.panel->requestWidth(), 400);
+        for (const int refused : { 150, 200 }) {
+            dragTo(refused);
+            QCOMPARE(f.panel->requestWidth(), 400);
+            QCOMPARE(splitter->sizes().constFirst(), 400); // the handle goes back
+        }
+
+        dragTo(520);
+        f.panel->resize(900, 700); // half the width is now below the stored width
+        QCOMPARE(f.panel->requestWidth(), 450);
+    }
+
+    void loadingShowsWhileBusyAndLeavesTheResponseAfter()
+    {
+        Fixture f;
+        f.show(makeResponse(200, "ok"));
+        auto* pages = find<QWidget>(f.viewer(), "responseLoading")->parentWidget();
+        f.viewer().setLoading(true);
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseLoading"));
+        f.viewer().setLoading(false);
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseContent"));
+        f.sends.showResponse(std::nullopt);
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseEmpty"));
+    }
+};
+
+QTEST_MAIN(ResponseViewerTest)
+#include "ResponseViewerTest.moc"
