@@ -222,6 +222,8 @@ InfoView::InfoView(const Store& store, QWidget* parent)
     setWidget(page);
 }
 
+InfoView::~InfoView() = default;
+
 InfoView::Section* InfoView::addSection(
     const QString& title, const char* objectName, QWidget* headerExtra, QWidget* content)
 {
@@ -231,7 +233,8 @@ InfoView::Section* InfoView::addSection(
     layout->setContentsMargins(8, 6, 12, 6);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* section = new Section;
+    m_sections.push_back(std::make_unique<Section>());
+    Section* section = m_sections.back().get();
     section->toggle = new QToolButton(frame);
     section->toggle->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Toggle"));
     section->toggle->setText(title);
@@ -254,9 +257,6 @@ InfoView::Section* InfoView::addSection(
         section->setOpen(open);
     });
     section->setOpen(false);
-    m_sections.push_back(section);
-    // The section lives as long as its frame.
-    connect(frame, &QObject::destroyed, frame, [section] { delete section; });
     m_column->addWidget(frame);
     return section;
 }
@@ -286,7 +286,7 @@ void InfoView::setResponse(const Response& response, const QString& body, const 
     const ResponseMetadata& meta = response.metadata;
     m_body = body;
     m_layout = layout;
-    for (Section* section : m_sections)
+    for (const auto& section : m_sections)
         section->setOpen(false);
     if (m_structure->content != nullptr) {
         m_structure->content->deleteLater();

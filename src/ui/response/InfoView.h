@@ -4,6 +4,7 @@
 
 #include <QScrollArea>
 
+#include <memory>
 #include <vector>
 
 class QGridLayout;
@@ -25,6 +26,7 @@ class InfoView final : public QScrollArea {
     Q_OBJECT
 public:
     explicit InfoView(const Store& store, QWidget* parent = nullptr);
+    ~InfoView() override;
 
     /// `body` is the response's body as text; `layout` the drawn JSON body, or null when the
     /// body is shown as text. `layout` must stay alive until the next call.
@@ -61,7 +63,7 @@ private:
     QLabel* m_totalTime;
     QGridLayout* m_phases;
     QLabel* m_httpVersion;
-    std::vector<Section*> m_sections;
+    std::vector<std::unique_ptr<Section>> m_sections;
     Section* m_structure = nullptr;
     QString m_body;
     const JsonLayout* m_layout = nullptr;

@@ -31,6 +31,19 @@ std::string indented(const Json& value)
 
 } // namespace
 
+std::size_t utf16Length(std::string_view utf8)
+{
+    std::size_t length = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++length;
+        if ((byte & 0xF8) == 0xF0)
+            ++length; // four-byte sequences take a surrogate pair
+    }
+    return length;
+}
+
 Tone statusTone(int status)
 {
     if (status >= 200 && status < 300)
@@ -129,11 +142,7 @@ bool looksLikeJson(std::string_view body, const Json& headers)
 
 std::optional<Json> parseJsonBody(std::string_view body, const Json& headers)
 {
-    // A character count is never below the byte count divided by four, and never above it:
-    // most bodies are decided on their byte length alone.
-    if (body.size() > kMaxParsedBodyChars
-        && QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())).size()
-            > static_cast<qsizetype>(kMaxParsedBodyChars))
+    if (utf16Length(body) > kMaxParsedBodyChars)
         return std::nullopt;
     if (!looksLikeJson(body, headers) || jsonNestingDepth(body) > kMaxParsedNesting)
         return std::nullopt;

@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxParsedBodyChars = 1'000'000;
 /// stack frame per level.
 inline constexpr std::size_t kMaxParsedNesting = 512;
 
+/// The length of a UTF-8 text in UTF-16 units, the measure of the character limits here.
+std::size_t utf16Length(std::string_view utf8);
+
 /// The status tag: 2xx success, 3xx processing, 4xx warning, 5xx and above error, else neutral.
 Tone statusTone(int status);
 /// The time tag: success up to 1000 ms, warning above, error above 3000 ms.
