@@ -11,14 +11,16 @@
 #include "core/state/Logger.h"
 #include "core/state/StatePersistence.h"
 #include "core/state/Store.h"
+#include "core/workspace/WorkspaceSync.h"
 #include "ui/QtExecutor.h"
 
 #include <nlohmann/json.hpp>
 
 namespace brindlet {
 
-// Declared in the order they depend on each other, so they go in the reverse one: the pipeline
-// and the persistence before the store, the store before the bridge that finishes its writes.
+// Declared in the order they depend on each other, so they go in the reverse one: the pipeline,
+// the workspace sync and the persistence before the store, the store before the bridge that
+// finishes its writes.
 struct AppCore::Parts {
     Parts(AppCore& core, QObject* context, const std::optional<std::string>& dataDir, LogSink log)
         : executor(context)
@@ -42,6 +44,13 @@ struct AppCore::Parts {
                       core.m_storageFull();
               },
               persistenceOptions())
+        , workspace(
+              store, executor,
+              WorkspaceFiles([&commands = core.m_commands](std::string_view name, const Json& args) {
+                  return commands.invoke(name, args);
+              }),
+              [this](std::function<void()> task) { workspaceWorker.run(std::move(task)); },
+              [log](WorkspaceLogLevel, std::string_view line) { log(line); })
         , pipeline(store, executor, core.m_notifier,
               transportSender(http, executor, files::readBinaryFile),
               SendPipelineListener {
@@ -73,6 +82,8 @@ struct AppCore::Parts {
     SerialWorker decoder;
     Store store;
     StatePersistence persistence;
+    SerialWorker workspaceWorker; // finishes a save under way before the program ends
+    WorkspaceSync workspace;
     SendPipeline pipeline;
 };
 
@@ -107,5 +118,6 @@ const Logger& AppCore::logger() { return m_parts->logger; }
 HostBridge& AppCore::bridge() { return m_parts->bridge; }
 HttpClient& AppCore::http() { return m_parts->http; }
 SendPipeline& AppCore::sendPipeline() { return m_parts->pipeline; }
+WorkspaceSync& AppCore::workspace() { return m_parts->workspace; }
 
 } // namespace brindlet

@@ -19,6 +19,7 @@ class Logger;
 class Notifier;
 class SendPipeline;
 class Store;
+class WorkspaceSync;
 struct Response;
 
 /// Everything the desktop program runs on besides its widgets, built once on the GUI thread:
@@ -54,6 +55,8 @@ public:
     HostBridge& bridge();
     HttpClient& http();
     SendPipeline& sendPipeline();
+    /// The linked workspace folder, kept in step with the store.
+    WorkspaceSync& workspace();
 
 private:
     struct Parts;

@@ -1,7 +1,9 @@
 #include "ui/AppRoot.h"
 
 #include "core/runtime/Notifier.h"
+#include "core/state/Logger.h"
 #include "core/state/State.h"
+#include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
 #include "ui/MainWindow.h"
 #include "ui/SendController.h"
@@ -9,6 +11,7 @@
 #include "ui/Theme.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace brindlet {
 
@@ -81,6 +84,23 @@ void AppRoot::onStoreChange(const StoreChange& change)
     }
 }
 
+bool AppRoot::flushBeforeClose(std::function<void()> closeNow)
+{
+    WorkspaceSync& workspace = m_core.workspace();
+    if (!workspace.autosaveEnabled() || !workspace.hasUnsavedWorkspaceChanges())
+        return false;
+    workspace.saveWorkspaceNow([this, closeNow = std::move(closeNow)](const WorkspaceSaveResult& result) {
+        if (!result.success) {
+            std::string failed;
+            for (const std::string& error : result.errors)
+                failed += (failed.empty() ? "" : "; ") + error;
+            m_core.logger().error("Failed to flush on close:", { failed });
+        }
+        closeNow();
+    });
+    return true;
+}
+
 void AppRoot::ensureDefaultEnvironment()
 {
     if (m_core.store().state().environment.environments.empty())
@@ -125,6 +145,12 @@ void AppRoot::connectWindow()
     connect(m_window.newRequestAction(), &QAction::triggered, this, [this, &store] {
         store.dispatch(ops::request::ResetRequest {});
         m_core.notifier().notify({ NoticeKind::Info, "New request created" });
+    });
+    m_window.setCloseGuard([this](std::function<void()> closeNow) { return flushBeforeClose(std::move(closeNow)); });
+    // Coming back to the window is when a linked folder may have changed outside.
+    connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_core.workspace().onWindowFocus();
     });
     connect(m_window.sendAction(), &QAction::triggered, m_sends, &SendController::send);
     connect(m_window.cancelSendAction(), &QAction::triggered, m_sends, &SendController::cancel);

@@ -40,6 +40,8 @@ private:
     void syncCounts();
     void ensureDefaultEnvironment();
     void connectWindow();
+    /// Holds the close back while unsaved workspace changes are written.
+    bool flushBeforeClose(std::function<void()> closeNow);
 
     MainWindow& m_window;
     AppCore& m_core;

@@ -1,4 +1,5 @@
 #include "core/state/Store.h"
+#include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
 #include "ui/MainWindow.h"
@@ -9,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +104,44 @@ private Q_SLOTS:
         program.window.newRequestAction()->trigger();
         QVERIFY(program.store().state().request.url.empty());
         QCOMPARE(toastTexts(program.window), QStringList { QStringLiteral("New request created") });
+    }
+
+    void closingWritesUnsavedWorkspaceChangesFirst()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir folder;
+        ProgramStart program(dir.path());
+        QTRY_VERIFY(program.ready);
+        std::optional<WorkspaceLinkResult> linked;
+        WorkspaceLinkOptions options;
+        options.initializeIfEmpty = true;
+        options.workspaceName = "Team";
+        program.core.workspace().linkWorkspaceFolder(
+            folder.path().toStdString(), options, [&](WorkspaceLinkResult result) { linked = result; });
+        QTRY_VERIFY(linked.has_value());
+        QVERIFY(linked->success);
+
+        program.store().dispatch(ops::collection::AddCollection { "Orders API", std::nullopt });
+        QVERIFY(program.core.workspace().hasUnsavedWorkspaceChanges());
+        program.window.close();
+        QVERIFY2(program.window.isVisible(), "the close waits for the save");
+        QTRY_VERIFY(!program.window.isVisible());
+        QVERIFY(!program.core.workspace().hasUnsavedWorkspaceChanges());
+        QStringList written;
+        for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            written << it.next();
+        QVERIFY2(written.join(QLatin1Char('\n')).contains(QStringLiteral("orders-api/_collection.json")),
+            qPrintable(written.join(QLatin1Char('\n'))));
+    }
+
+    void closingWithoutALinkedFolderIsImmediate()
+    {
+        QTemporaryDir dir;
+        ProgramStart program(dir.path());
+        QTRY_VERIFY(program.ready);
+        program.store().dispatch(ops::collection::AddCollection { "Orders API", std::nullopt });
+        program.window.close();
+        QVERIFY(!program.window.isVisible());
     }
 
     void aRefusedSendOffersToAllowLocalAddresses()
