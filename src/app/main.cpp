@@ -2,6 +2,7 @@
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
 #include "ui/MainWindow.h"
+#include "ui/Screens.h"
 #include "ui/ToastOverlay.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ int main(int argc, char* argv[])
     brindlet::AppCore core(&app, std::move(dataDir), *window.toasts(), [](std::string_view line) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
-    brindlet::AppRoot root(window, core);
+    brindlet::AppRoot root(window, core, brindlet::installScreens);
     QuitAfterFirstPaint* quitWatcher = nullptr;
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
         quitWatcher = new QuitAfterFirstPaint(window, sinceStart);

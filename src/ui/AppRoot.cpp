@@ -32,11 +32,11 @@ SidebarPanel panelFromKey(const std::string& key)
 
 } // namespace
 
-AppRoot::AppRoot(MainWindow& window, AppCore& core, WorkAreaFactory workArea)
+AppRoot::AppRoot(MainWindow& window, AppCore& core, ScreensInstaller installScreens)
     : QObject(&window)
     , m_window(window)
     , m_core(core)
-    , m_workArea(std::move(workArea))
+    , m_installScreens(std::move(installScreens))
     , m_sends(new SendController(core, this))
 {
 }
@@ -60,8 +60,10 @@ void AppRoot::onRestored()
     syncCounts();
     connectWindow();
     m_subscription = m_core.store().subscribe([this](const StoreChange& change) { onStoreChange(change); });
-    if (m_workArea)
-        m_window.setWorkspacePanel([this] { return m_workArea(m_core, *m_sends); });
+    if (m_installScreens)
+        m_installScreens(m_window, m_core, *m_sends);
+    else
+        connect(m_window.sendAction(), &QAction::triggered, m_sends, &SendController::send);
     if (m_onReady)
         m_onReady();
 }
@@ -152,7 +154,6 @@ void AppRoot::connectWindow()
         if (state == Qt::ApplicationActive)
             m_core.workspace().onWindowFocus();
     });
-    connect(m_window.sendAction(), &QAction::triggered, m_sends, &SendController::send);
     connect(m_window.cancelSendAction(), &QAction::triggered, m_sends, &SendController::cancel);
 }
 

@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace brindlet {
 
 class AppCore;
@@ -20,12 +18,12 @@ class SendController;
 class AppRoot final : public QObject {
     Q_OBJECT
 public:
-    /// Builds the work area's content once the state is restored; the default shows the
-    /// window's empty work area.
-    using WorkAreaFactory = std::function<QWidget*(AppCore& core, SendController& sends)>;
+    /// Puts the screens into the window once the state is restored. Without one the window
+    /// keeps its empty panels and Ctrl+Enter sends the stored draft.
+    using ScreensInstaller = std::function<void(MainWindow& window, AppCore& core, SendController& sends)>;
 
     /// `window` and `core` must outlive the root.
-    AppRoot(MainWindow& window, AppCore& core, WorkAreaFactory workArea = {});
+    AppRoot(MainWindow& window, AppCore& core, ScreensInstaller installScreens = {});
     ~AppRoot() override;
 
     /// Starts the restore; `onReady` runs once the window shows the restored state.
@@ -45,7 +43,7 @@ private:
 
     MainWindow& m_window;
     AppCore& m_core;
-    WorkAreaFactory m_workArea;
+    ScreensInstaller m_installScreens;
     SendController* m_sends = nullptr;
     Store::SubscriptionId m_subscription = 0;
     std::function<void()> m_onReady;

@@ -1,0 +1,54 @@
+#include "ui/Screens.h"
+
+#include "ui/CollectionsPanel.h"
+#include "ui/MainWindow.h"
+#include "ui/RequestEditor.h"
+#include "ui/Sidebar.h"
+#include "ui/WorkspacePanel.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace brindlet {
+
+namespace {
+
+void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
+{
+    window.setWorkspacePanel([&window, &core, &sends]() -> QWidget* {
+        auto* editor = new RequestEditor(core, sends);
+        auto* panel = new WorkspacePanel(core, sends, editor);
+        // The shortcuts go through the editor so a URL still being typed is committed first.
+        QObject::connect(window.sendAction(), &QAction::triggered, editor, &RequestEditor::send);
+        QObject::connect(window.saveAction(), &QAction::triggered, editor, &RequestEditor::save);
+        const auto openSaveDialog = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
+        QObject::connect(editor, &RequestEditor::saveRequested, &window, openSaveDialog);
+        QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
+        return panel;
+    });
+}
+
+void installSidebarPanels(MainWindow& window, AppCore& core)
+{
+    Sidebar* sidebar = window.sidebar();
+    if (!sidebar)
+        return;
+    sidebar->setPanel(SidebarPanel::Collections, [sidebar, &core]() -> QWidget* {
+        auto* panel = new CollectionsPanel(core);
+        panel->setSearchText(sidebar->searchText());
+        QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &CollectionsPanel::setSearchText);
+        return panel;
+    });
+    QObject::connect(sidebar, &Sidebar::createCollectionRequested, &window,
+        [&window, &core] { CollectionsPanel::openCreateCollectionDialog(core, &window); });
+}
+
+} // namespace
+
+void installScreens(MainWindow& window, AppCore& core, SendController& sends)
+{
+    installWorkArea(window, core, sends);
+    installSidebarPanels(window, core);
+}
+
+} // namespace brindlet
