@@ -1,6 +1,7 @@
 #include "support/TlsCertificate.h"
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -42,6 +43,19 @@ TlsCertificate::TlsCertificate()
     addExtension(m_certificate, NID_basic_constraints, "critical,CA:TRUE");
     if (X509_sign(m_certificate, m_key, EVP_sha256()) == 0)
         throw std::runtime_error("cannot sign the test certificate");
+}
+
+void TlsCertificate::writePem(const std::string& keyPath, const std::string& certificatePath) const
+{
+    const auto write = [](const std::string& path, auto&& writer) {
+        BIO* file = BIO_new_file(path.c_str(), "w");
+        const bool written = file && writer(file) == 1;
+        BIO_free(file);
+        if (!written)
+            throw std::runtime_error("cannot write " + path);
+    };
+    write(keyPath, [this](BIO* file) { return PEM_write_bio_PrivateKey(file, m_key, nullptr, nullptr, 0, nullptr, nullptr); });
+    write(certificatePath, [this](BIO* file) { return PEM_write_bio_X509(file, m_certificate); });
 }
 
 TlsCertificate::~TlsCertificate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
@@ -15,6 +17,8 @@ public:
 
     X509* certificate() const { return m_certificate; }
     EVP_PKEY* key() const { return m_key; }
+    /// Writes the key and the certificate as PEM files, for servers that read them from disk.
+    void writePem(const std::string& keyPath, const std::string& certificatePath) const;
 
 private:
     EVP_PKEY* m_key = nullptr;

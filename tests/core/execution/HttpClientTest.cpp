@@ -1,6 +1,7 @@
 #include "core/execution/HttpClient.h"
 #include "core/execution/WireRequest.h"
 #include "support/FakeHttpServer.h"
+#include "support/Http2Server.h"
 #include "support/ResettingServer.h"
 #include "support/TlsCertificate.h"
 
@@ -279,4 +280,20 @@ TEST(HttpClientTls, InvalidCertificatesPassOnlyWhenAllowedAndHostNamesAreAlwaysC
             EXPECT_GT(result->timings.tlsMs, 0.0);
         }
     }
+}
+
+TEST(HttpClientHttp2, SpeaksHttp2WhenTheServerOffersIt)
+{
+    if (!brindlet::test::Http2Server::available())
+        GTEST_SKIP() << "nghttpd is not installed";
+    const brindlet::test::Http2Server server;
+    server.serve("hello.json", R"({"hello":"h2"})");
+    HttpClient client;
+    WireRequest request = get(server.url("/hello.json"));
+    request.verifyPeer = false;
+    const auto result = exchange(client, request);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->httpVersion, "HTTP/2");
+    EXPECT_EQ(result->body, R"({"hello":"h2"})");
 }
