@@ -43,6 +43,8 @@ AppRoot::AppRoot(MainWindow& window, AppCore& core, ScreensInstaller installScre
 
 AppRoot::~AppRoot()
 {
+    // The screens read the core, which goes right after the root.
+    m_window.clearScreens();
     if (m_subscription)
         m_core.store().unsubscribe(m_subscription);
 }

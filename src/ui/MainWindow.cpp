@@ -8,6 +8,7 @@
 #include "ui/ToastOverlay.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -205,6 +206,15 @@ void MainWindow::setWorkspacePanel(PanelBoundary::Factory factory)
     m_workspaceBoundary->setParent(nullptr);
     m_workspaceBoundary->deleteLater();
     m_workspaceBoundary = boundary;
+}
+
+void MainWindow::clearScreens()
+{
+    setWorkspacePanel(defaultWorkspacePanel);
+    if (Sidebar* bar = sidebar())
+        bar->clearScreens();
+    // The screens taken out refer to state that is about to go: delete them now, not later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

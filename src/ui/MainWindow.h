@@ -46,6 +46,9 @@ public:
 
     /// Replaces the work area's content with the widget `factory` builds, inside an error boundary.
     void setWorkspacePanel(PanelBoundary::Factory factory);
+    /// Takes out, at once, every screen put in with `setWorkspacePanel` and the sidebar's
+    /// `setPanel` and `setWorkspaceIndicator`, leaving the empty panels.
+    void clearScreens();
 
     /// Asked when the window is about to close. It returns true when it holds the close back
     /// (to save pending work first) and calls `closeNow` once it is done; false closes at once.

@@ -483,15 +483,29 @@ void Sidebar::updateEmptyStates()
 
 void Sidebar::setPanel(SidebarPanel panel, PanelBoundary::Factory factory)
 {
-    const int index = static_cast<int>(indexOf(panel));
-    QWidget* old = m_panels->widget(index);
     auto* boundary = new PanelBoundary(std::move(factory), fallbackText(panel));
     boundary->setObjectName(panelKey(panel) + QStringLiteral("PanelBoundary"));
-    m_panels->insertWidget(index, boundary);
+    m_emptyStates[indexOf(panel)] = nullptr;
+    replacePanel(panel, boundary);
+}
+
+void Sidebar::clearScreens()
+{
+    for (const SidebarPanel panel : kPanels) {
+        if (!m_emptyStates[indexOf(panel)])
+            replacePanel(panel, defaultPanel(panel));
+    }
+    setWorkspaceIndicator(nullptr, nullptr);
+}
+
+void Sidebar::replacePanel(SidebarPanel panel, QWidget* widget)
+{
+    const int index = static_cast<int>(indexOf(panel));
+    QWidget* old = m_panels->widget(index);
+    m_panels->insertWidget(index, widget);
     m_panels->removeWidget(old);
     old->setParent(nullptr);
     old->deleteLater();
-    m_emptyStates[indexOf(panel)] = nullptr;
     m_panels->setCurrentIndex(static_cast<int>(indexOf(m_panel)));
 }
 

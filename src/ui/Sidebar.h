@@ -43,6 +43,8 @@ public:
     /// Replaces the empty state of `panel` with the widget `factory` builds, inside an error
     /// boundary with the panel's fallback text.
     void setPanel(SidebarPanel panel, PanelBoundary::Factory factory);
+    /// Puts the empty panels back and takes the workspace indicator out.
+    void clearScreens();
     /// Puts the workspace indicator's two forms at the bottom of the two layouts.
     void setWorkspaceIndicator(QWidget* expanded, QWidget* compact);
     QString searchText() const;
@@ -77,6 +79,7 @@ private:
     static QWidget* indicatorSlot(const QString& objectName);
     QToolButton* iconButton(const QString& icon, const QString& toolTip, const QString& objectName);
     QWidget* defaultPanel(SidebarPanel panel);
+    void replacePanel(SidebarPanel panel, QWidget* widget);
     void updatePanelChrome();
     void updateEmptyStates();
     void updateWelcome();
