@@ -201,11 +201,10 @@ int runCollection(const Arguments& arguments, CliContext& context)
     // Lines are printed as requests finish; what a pass skipped is printed from the final result.
     std::optional<RunResult> final;
     const auto progress = [&](const RunProgress& progress) {
-        if (!liveLines || progress.shown.status != "running" || progress.shown.results.empty())
+        if (!liveLines || !progress.latest)
             return;
-        // Each finished request reports once, with its result last.
-        context.out << resultLine(
-            makeReportRow(index, progress.shown.results.back(), progress.shown.iteration), context.colour);
+        // Each finished request reports once.
+        context.out << resultLine(makeReportRow(index, *progress.latest, progress.iteration), context.colour);
         context.out.flush();
     };
     runner.run(std::move(plan->options), progress, [&](const RunResult& result) { final = result; });

@@ -56,6 +56,17 @@ std::string finalStatus(bool stopped, int failed)
     return stopped ? "stopped" : failed > 0 ? "failed" : "completed";
 }
 
+RunProgress countersOf(const RunResult& result)
+{
+    RunProgress progress;
+    progress.iteration = result.iteration;
+    progress.totalRequests = result.totalRequests;
+    progress.completedRequests = result.completedRequests;
+    progress.failedRequests = result.failedRequests;
+    progress.skippedRequests = result.skippedRequests;
+    return progress;
+}
+
 // The rows a history entry shows for a stored request: enabled rows with a key, as a map.
 TextMap rowMap(const std::vector<KeyValueRow>& rows)
 {
@@ -262,21 +273,21 @@ void CollectionRunner::reportProgress(const Run& run)
         return;
     const RunResult& pass = run.current;
     const int perPass = pass.totalRequests;
-    RunProgress progress;
-    progress.shown = pass;
+    RunProgress progress = countersOf(pass);
+    progress.latest = pass.results.empty() ? nullptr : &pass.results.back();
     if (run.options.iterations == 1) {
         progress.percent
             = perPass == 0 ? 100.0 : 100.0 * (pass.completedRequests + pass.failedRequests) / perPass;
     } else {
         for (const RunResult& done : run.passes) {
-            progress.shown.completedRequests += done.completedRequests;
-            progress.shown.failedRequests += done.failedRequests;
-            progress.shown.skippedRequests += done.skippedRequests;
+            progress.completedRequests += done.completedRequests;
+            progress.failedRequests += done.failedRequests;
+            progress.skippedRequests += done.skippedRequests;
         }
-        progress.shown.totalRequests = perPass * run.options.iterations;
+        progress.totalRequests = perPass * run.options.iterations;
         const int handled = perPass * static_cast<int>(run.passes.size()) + pass.completedRequests
             + pass.failedRequests + pass.skippedRequests;
-        progress.percent = perPass == 0 ? 100.0 : 100.0 * handled / progress.shown.totalRequests;
+        progress.percent = perPass == 0 ? 100.0 : 100.0 * handled / progress.totalRequests;
     }
     run.progress(progress);
 }
@@ -344,8 +355,11 @@ void CollectionRunner::endRun(const std::shared_ptr<Run>& run)
             "Collection run completed with " + std::to_string(final.failedRequests)
                 + " failed requests out of " + total + across + "." });
     }
-    if (run->progress)
-        run->progress({ final, 100.0 });
+    if (run->progress) {
+        RunProgress last = countersOf(final);
+        last.percent = 100.0;
+        run->progress(last);
+    }
     if (run->finished)
         run->finished(final);
 }

@@ -70,9 +70,18 @@ struct RunResult {
     int iteration = 1;
 };
 
-/// What the runner reports while it runs: the result to show and the progress in percent.
+/// What the runner reports after each finished request, and once more at the end: the request
+/// that just finished and the counters to show (those of the finished passes plus the current
+/// one), so a report costs the same however long the run is.
 struct RunProgress {
-    RunResult shown;
+    /// The request that just finished; null in the last report, which follows the final result.
+    const RequestResult* latest = nullptr;
+    /// The pass the request belongs to, from 1.
+    int iteration = 1;
+    int totalRequests = 0;
+    int completedRequests = 0;
+    int failedRequests = 0;
+    int skippedRequests = 0;
     double percent = 0;
 };
 

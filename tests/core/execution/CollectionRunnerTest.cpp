@@ -60,7 +60,11 @@ protected:
     {
         std::optional<RunResult> final;
         m_runner.run(
-            std::move(options), [this](const RunProgress& p) { m_progress.push_back(p.percent); },
+            std::move(options),
+            [this](const RunProgress& p) {
+                m_progress.push_back(p.percent);
+                m_reported.push_back(p.latest ? p.latest->requestId : std::string("end"));
+            },
             [&](const RunResult& r) { final = r; });
         for (int i = 0; i < 10'000 && !final; ++i) {
             m_executor.runPending();
@@ -78,6 +82,8 @@ protected:
     FakeSender m_sender;
     CollectionRunner m_runner { m_store, m_executor, m_notifier, m_sender.function(m_executor) };
     std::vector<double> m_progress;
+    // The request each report names, "end" for the last report.
+    std::vector<std::string> m_reported;
 };
 
 TEST(CollectRunRequests, WalksTheTreeInOrderKeepingTheSelection)
@@ -114,6 +120,7 @@ TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
     EXPECT_EQ(m_sender.sent.size(), 4u);
     EXPECT_EQ(m_sender.sent[0].timeout_ms, 30000);
     EXPECT_EQ(m_progress, (std::vector<double> { 20, 40, 60, 80, 100, 100 }));
+    EXPECT_EQ(m_reported, (std::vector<std::string> { "1", "2", "3", "4", "5", "end" }));
     EXPECT_EQ(m_notifier.texts(), (Texts { "Collection run completed with 3 failed requests out of 5." }));
 
     ASSERT_EQ(history().size(), 5u);
