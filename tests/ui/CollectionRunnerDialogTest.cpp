@@ -1,0 +1,248 @@
+#include "ui/runner/CollectionRunnerDialog.h"
+
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
+#include "ui/Theme.h"
+#include "ui/editor/ToggleSwitch.h"
+#include "ui/runner/RunTimeline.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace brindlet;
+
+namespace {
+
+class RecordingNotifier final : public Notifier {
+public:
+    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
+    QStringList texts(NoticeKind kind) const
+    {
+        QStringList result;
+        for (const Notice& notice : notices) {
+            if (notice.kind == kind)
+                result << QString::fromStdString(notice.message);
+        }
+        return result;
+    }
+    std::vector<Notice> notices;
+};
+
+CollectionNode request(std::string id, std::string name, std::string url)
+{
+    RequestItem item;
+    item.id = std::move(id);
+    item.name = std::move(name);
+    item.request.method = "GET";
+    item.request.url = std::move(url);
+    return CollectionNode { item };
+}
+
+CollectionNode folder(std::string id, std::string name, std::vector<CollectionNode> items)
+{
+    Folder value;
+    value.id = std::move(id);
+    value.name = std::move(name);
+    value.items = std::move(items);
+    return CollectionNode { value };
+}
+
+std::string httpbin()
+{
+    const char* base = std::getenv("BRINDLET_HTTPBIN_URL");
+    return base ? std::string(base) : std::string();
+}
+
+struct Fixture {
+    explicit Fixture(std::vector<CollectionNode> items)
+        : core(&context, std::nullopt, notifier, [](std::string_view) {})
+    {
+        Collection collection;
+        collection.id = "c1";
+        collection.name = "Smoke";
+        collection.items = std::move(items);
+        core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { { collection }, SnapshotMode::Replace });
+        dialog = std::make_unique<CollectionRunnerDialog>(core);
+        dialog->openFor(QStringLiteral("c1"));
+    }
+
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        auto* widget = dialog->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    QString text(const char* name) const { return child<QLabel>(name)->text(); }
+    void press(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    bool waitForEnd(int timeoutMs = 20'000) const
+    {
+        return QTest::qWaitFor([this] { return dialog->view() == CollectionRunnerDialog::View::Finished; }, timeoutMs);
+    }
+    QStringList timeline() const
+    {
+        const auto* model = child<RunTimeline>("runTimeline")->timelineModel();
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            rows << index.data().toString() + QLatin1Char(':') + index.data(RunTimelineModel::StatusRole).toString();
+        }
+        return rows;
+    }
+    std::string lastResultStatus() const { return dialog->lastResult() ? dialog->lastResult()->status : std::string(); }
+    const std::vector<HistoryEntry>& history() { return core.store().state().history.entries; }
+
+    QObject context;
+    RecordingNotifier notifier;
+    AppCore core;
+    std::unique_ptr<CollectionRunnerDialog> dialog;
+};
+
+} // namespace
+
+class CollectionRunnerDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Theme::instance().apply(ThemeMode::Light); }
+
+    void durationsReadAsTheyShouldTable()
+    {
+        const std::vector<std::pair<std::int64_t, QString>> cases {
+            { 0, QStringLiteral("-") },
+            { 1, QStringLiteral("1ms") },
+            { 999, QStringLiteral("999ms") },
+            { 1000, QStringLiteral("1.00s") },
+            { 12'345, QStringLiteral("12.35s") },
+        };
+        for (const auto& [ms, expected] : cases)
+            QCOMPARE(formatRunDuration(ms), expected);
+    }
+
+    void settingsDescribeTheCollectionAndKeepTheirRules()
+    {
+        Fixture f({ request("r1", "One", "http://127.0.0.1:9/a"),
+            folder("f", "Folder", { request("r2", "Two", "x"), folder("g", "Deeper", { request("r3", "Three", "y") }) }) });
+        QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Run Collection: Smoke"));
+        QCOMPARE(f.text("runnerTotalRequests"), QStringLiteral("Total requests: 3"));
+
+        // The active environment is chosen on opening; clearing it says so.
+        const auto& active = f.core.store().state().environment;
+        auto* environment = f.child<QComboBox>("runnerEnvironment");
+        if (active.activeEnvironmentId) {
+            QVERIFY(environment->currentIndex() >= 0);
+            f.press("runnerClearEnvironment");
+        }
+        QCOMPARE(environment->currentIndex(), -1);
+        QCOMPARE(f.text("runnerEnvironmentInfo"), QStringLiteral("Environment: No environment selected"));
+
+        // A delay locks the parallel switch where it stood.
+        auto* parallel = f.child<ToggleSwitch>("runnerParallel");
+        parallel->setChecked(true);
+        f.child<QSpinBox>("runnerDelay")->setValue(2);
+        QVERIFY(!parallel->isEnabled());
+        QVERIFY(parallel->isChecked());
+        f.child<QSpinBox>("runnerDelay")->clear();
+        QVERIFY(parallel->isEnabled());
+
+        QCOMPARE(f.child<QPushButton>("runnerPrimaryButton")->text(), QStringLiteral("Run Collection"));
+    }
+
+    void aRunCountsJudgesAndRecordsEveryRequest()
+    {
+        const std::string base = httpbin();
+        if (base.empty())
+            QSKIP("BRINDLET_HTTPBIN_URL is not set");
+        Fixture f({ request("ok", "Fine", base + "/status/200"),
+            folder("f", "Folder",
+                { request("missing", "Not there", base + "/status/404"),
+                    request("unresolved", "Placeholder", base + "/anything/{{nothing}}") }),
+            request("down", "Nobody listens", "http://127.0.0.1:9/closed") });
+        f.press("runnerClearEnvironment");
+        // An emptied iterations field counts as one pass.
+        f.child<QSpinBox>("runnerIterations")->clear();
+        f.press("runnerPrimaryButton");
+        QCOMPARE(f.dialog->view(), CollectionRunnerDialog::View::Running);
+        QCOMPARE(f.child<QPushButton>("runnerPrimaryButton")->text(), QStringLiteral("Stop"));
+        QVERIFY(f.waitForEnd());
+
+        QCOMPARE(f.text("runnerPassed"), QStringLiteral("1"));
+        QCOMPARE(f.text("runnerFailed"), QStringLiteral("3"));
+        QCOMPARE(f.child<QProgressBar>("runnerProgress")->value(), 100);
+        QCOMPARE(f.child<QProgressBar>("runnerProgress")->property("tone").toString(), QStringLiteral("error"));
+        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("Some Tests Failed"));
+        QCOMPARE(f.text("runnerCompleted"), QStringLiteral("Completed 1 of 4 requests"));
+        QVERIFY(f.text("runnerDuration").startsWith(QStringLiteral("Total duration: ")));
+        QCOMPARE(f.timeline(),
+            QStringList({ "Fine:success", "Not there:failed", "Placeholder:failed", "Nobody listens:failed" }));
+        const auto* model = f.child<RunTimeline>("runTimeline")->timelineModel();
+        QCOMPARE(model->index(0).data(RunTimelineModel::DetailRole).toString().left(13), QStringLiteral("Status: 200 |"));
+        QVERIFY(model->index(2).data(RunTimelineModel::ErrorRole).toString().contains(QStringLiteral("nothing")));
+        QCOMPARE(f.notifier.texts(NoticeKind::Warning),
+            QStringList { QStringLiteral("Collection run completed with 3 failed requests out of 4.") });
+
+        // One history entry per request, tagged with the collection; a dead server has no status.
+        QCOMPARE(f.history().size(), std::size_t(4));
+        for (const HistoryEntry& entry : f.history())
+            QCOMPARE(entry.tags, std::vector<std::string> { "collection:Smoke" });
+        const auto down = std::find_if(f.history().begin(), f.history().end(),
+            [](const HistoryEntry& entry) { return entry.id.starts_with("down-"); });
+        QVERIFY(down != f.history().end());
+        QVERIFY(!down->status.has_value());
+    }
+
+    void stopSkipsTheRestAndRunAgainRepeatsTheSettings()
+    {
+        const std::string base = httpbin();
+        if (base.empty())
+            QSKIP("BRINDLET_HTTPBIN_URL is not set");
+        Fixture f({ request("a", "First", base + "/status/200"), request("b", "Second", base + "/status/200"),
+            request("c", "Third", base + "/status/200") });
+        f.child<QSpinBox>("runnerDelay")->setValue(1);
+        f.press("runnerPrimaryButton");
+        QTRY_COMPARE_WITH_TIMEOUT(f.text("runnerPassed"), QStringLiteral("1"), 10'000);
+        f.press("runnerPrimaryButton");
+        QCOMPARE(f.notifier.texts(NoticeKind::Info).value(0), QStringLiteral("Stopping collection run..."));
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.timeline(), QStringList({ "First:success", "Second:skipped", "Third:skipped" }));
+        QCOMPARE(f.notifier.texts(NoticeKind::Info).value(1),
+            QStringLiteral("Collection run stopped. 1 of 3 requests completed."));
+        QVERIFY(f.notifier.texts(NoticeKind::Success).isEmpty());
+        QCOMPARE(f.lastResultStatus(), std::string("stopped"));
+
+        // The same settings again, this time to the end and over two passes.
+        f.dialog->openFor(QStringLiteral("c1"));
+        f.child<QSpinBox>("runnerIterations")->setValue(2);
+        f.press("runnerPrimaryButton");
+        QVERIFY(f.waitForEnd());
+        f.press("runnerRunAgainButton");
+        QCOMPARE(f.dialog->view(), CollectionRunnerDialog::View::Running);
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.notifier.texts(NoticeKind::Success),
+            QStringList({ QStringLiteral("Collection run completed successfully! All 6 requests passed across 2 iteration(s)."),
+                QStringLiteral("Collection run completed successfully! All 6 requests passed across 2 iteration(s).") }));
+        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("All Tests Passed!"));
+        QCOMPARE(f.timeline().size(), 6);
+        QCOMPARE(f.history().size(), std::size_t(3 + 6 + 6));
+    }
+
+    void closingWhileRunningStopsTheRun()
+    {
+        const std::string base = httpbin();
+        if (base.empty())
+            QSKIP("BRINDLET_HTTPBIN_URL is not set");
+        Fixture f({ request("a", "First", base + "/delay/1"), request("b", "Second", base + "/status/200") });
+        f.press("runnerPrimaryButton");
+        f.press("runnerCloseButton");
+        QVERIFY(!f.dialog->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !f.dialog->running(); }, 10'000));
+        QCOMPARE(f.lastResultStatus(), std::string("stopped"));
+        QCOMPARE(f.history().size(), std::size_t(2));
+    }
+};
+
+QTEST_MAIN(CollectionRunnerDialogTest)
+#include "CollectionRunnerDialogTest.moc"
