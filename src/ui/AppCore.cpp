@@ -44,13 +44,15 @@ struct AppCore::Parts {
                       core.m_storageFull();
               },
               persistenceOptions())
+        , workspaceFiles([&commands = core.m_commands](std::string_view name, const Json& args) {
+            return commands.invoke(name, args);
+        })
+        , workspaceLog([log](WorkspaceLogLevel, std::string_view line) { log(line); })
         , workspace(
               store, executor,
-              WorkspaceFiles([&commands = core.m_commands](std::string_view name, const Json& args) {
-                  return commands.invoke(name, args);
-              }),
+              workspaceFiles,
               [this](std::function<void()> task) { workspaceWorker.run(std::move(task)); },
-              [log](WorkspaceLogLevel, std::string_view line) { log(line); })
+              workspaceLog)
         , pipeline(store, executor, core.m_notifier,
               transportSender(http, executor, files::readBinaryFile),
               SendPipelineListener {
@@ -82,9 +84,13 @@ struct AppCore::Parts {
     SerialWorker decoder;
     Store store;
     StatePersistence persistence;
+    WorkspaceFiles workspaceFiles;
+    WorkspaceLogSink workspaceLog;
     SerialWorker workspaceWorker; // finishes a save under way before the program ends
     WorkspaceSync workspace;
     SendPipeline pipeline;
+    // Gone first, so answers of workspace tasks that end while the rest is torn down are dropped.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 AppCore::AppCore(QObject* context, std::optional<std::string> dataDir, Notifier& notifier, LogSink log)
@@ -119,5 +125,22 @@ HostBridge& AppCore::bridge() { return m_parts->bridge; }
 HttpClient& AppCore::http() { return m_parts->http; }
 SendPipeline& AppCore::sendPipeline() { return m_parts->pipeline; }
 WorkspaceSync& AppCore::workspace() { return m_parts->workspace; }
+
+void AppCore::runWorkspaceTask(
+    std::function<void(const WorkspaceFiles&, const WorkspaceLogSink&)> work, std::function<void()> then)
+{
+    Parts* parts = m_parts.get();
+    parts->workspaceWorker.run(
+        [parts, alive = std::weak_ptr<bool>(parts->alive), work = std::move(work), then = std::move(then)] {
+            auto lines = std::make_shared<WorkspaceLogLines>();
+            work(parts->workspaceFiles, lines->sink());
+            parts->executor.post([parts, alive, lines, then] {
+                if (alive.expired())
+                    return;
+                lines->replay(parts->workspaceLog);
+                then();
+            });
+        });
+}
 
 } // namespace brindlet

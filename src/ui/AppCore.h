@@ -2,6 +2,7 @@
 
 #include "core/host/HostCommands.h"
 #include "core/runtime/Executor.h"
+#include "core/workspace/WorkspaceLog.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class Logger;
 class Notifier;
 class SendPipeline;
 class Store;
+class WorkspaceFiles;
 class WorkspaceSync;
 struct Response;
 
@@ -57,6 +59,11 @@ public:
     SendPipeline& sendPipeline();
     /// The linked workspace folder, kept in step with the store.
     WorkspaceSync& workspace();
+    /// Runs `work` with the native file commands on the worker that writes the linked folder,
+    /// so it never interleaves with a save, then `then` on the GUI thread after the work's log
+    /// lines. The worker finishes its tasks before this object is gone.
+    void runWorkspaceTask(
+        std::function<void(const WorkspaceFiles&, const WorkspaceLogSink&)> work, std::function<void()> then);
 
 private:
     struct Parts;

@@ -35,6 +35,8 @@ struct ThemeColors {
     QColor neutralIcon; ///< grey icons of inactive states
 
     QColor tooltip;
+    QColor codeBlock; ///< preformatted blocks, dark in both themes
+    QColor codeBlockText;
     QColor tooltipText;
     QColor shadow;
 
