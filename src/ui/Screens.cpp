@@ -5,6 +5,8 @@
 #include "ui/RequestEditor.h"
 #include "ui/Sidebar.h"
 #include "ui/WorkspacePanel.h"
+#include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/workspace/WorkspaceIndicator.h"
 
 #include <QAction>
 #include <QPointer>
@@ -12,6 +14,15 @@
 namespace brindlet {
 
 namespace {
+
+// One runner dialog per window, kept while a closed run still finishes its last requests.
+void openCollectionRunner(MainWindow& window, AppCore& core, const QString& collectionId)
+{
+    auto* dialog = window.findChild<CollectionRunnerDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = new CollectionRunnerDialog(core, &window);
+    dialog->openFor(collectionId);
+}
 
 void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
 {
@@ -33,14 +44,24 @@ void installSidebarPanels(MainWindow& window, AppCore& core)
     Sidebar* sidebar = window.sidebar();
     if (!sidebar)
         return;
-    sidebar->setPanel(SidebarPanel::Collections, [sidebar, &core]() -> QWidget* {
+    sidebar->setPanel(SidebarPanel::Collections, [&window, sidebar, &core]() -> QWidget* {
         auto* panel = new CollectionsPanel(core);
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &CollectionsPanel::setSearchText);
+        QObject::connect(panel, &CollectionsPanel::runCollectionRequested, &window,
+            [&window, &core](const QString& collectionId) { openCollectionRunner(window, core, collectionId); });
         return panel;
     });
     QObject::connect(sidebar, &Sidebar::createCollectionRequested, &window,
         [&window, &core] { CollectionsPanel::openCreateCollectionDialog(core, &window); });
+}
+
+void installWorkspaceIndicator(MainWindow& window, AppCore& core)
+{
+    if (Sidebar* sidebar = window.sidebar()) {
+        auto* indicator = new WorkspaceIndicator(core, &window);
+        sidebar->setWorkspaceIndicator(indicator->expandedForm(), indicator->compactForm());
+    }
 }
 
 } // namespace
@@ -49,6 +70,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
 {
     installWorkArea(window, core, sends);
     installSidebarPanels(window, core);
+    installWorkspaceIndicator(window, core);
 }
 
 } // namespace brindlet

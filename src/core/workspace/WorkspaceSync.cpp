@@ -128,6 +128,13 @@ void WorkspaceSync::setAutosaveEnabled(bool enabled)
         m_executor.cancel(*m_saveTimer);
         m_saveTimer.reset();
     }
+    statusChanged();
+}
+
+void WorkspaceSync::statusChanged() const
+{
+    if (m_statusListener)
+        m_statusListener();
 }
 
 // ---- sync ----
@@ -360,6 +367,7 @@ void WorkspaceSync::onSaved(SaveOutcome outcome, const WorkspaceChanges& started
     m_afterSave.clear();
     for (const auto& task : waiting)
         task();
+    statusChanged();
     answer(done, WorkspaceSaveResult { success, std::move(outcome.errors) });
 }
 
@@ -446,6 +454,7 @@ void WorkspaceSync::unlinkWorkspaceFolder()
 {
     m_store.dispatch(wsops::UnlinkWorkspace {});
     m_tracker.clear();
+    statusChanged();
 }
 
 // ---- focus and stamp ----

@@ -115,6 +115,9 @@ public:
     void onWindowFocus();
 
     const WorkspaceChangeTracker& changeTracker() const { return m_tracker; }
+    /// `listener` runs whenever the unsaved changes or the autosave switch may have changed
+    /// without a store operation: a save ended, the switch was flipped, a link was dropped.
+    void setStatusListener(std::function<void()> listener) { m_statusListener = std::move(listener); }
 
 private:
     friend class WorkspaceAutosave;
@@ -138,6 +141,7 @@ private:
     /// unless this object is gone by then; log lines follow the result.
     template <typename Work, typename Then> void inBackground(Work work, Then then);
     void whenNoSave(std::function<void()> task);
+    void statusChanged() const;
 
     Store& m_store;
     Executor& m_executor;
@@ -157,6 +161,7 @@ private:
     std::int64_t m_lastSaveTime = 0;
     std::optional<std::int64_t> m_lastFocusCheck;
     std::vector<std::function<void()>> m_afterSave;
+    std::function<void()> m_statusListener;
     // Background answers hold it weakly and find out on the store's thread whether this still exists.
     std::shared_ptr<WorkspaceSync*> m_self;
 };
