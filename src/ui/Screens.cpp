@@ -15,12 +15,13 @@ namespace brindlet {
 
 namespace {
 
-// One runner dialog per window, kept while a closed run still finishes its last requests.
-void openCollectionRunner(MainWindow& window, AppCore& core, const QString& collectionId)
+// One runner dialog per collections panel, kept while a closed run still finishes its last
+// requests, and gone with the panel before the core it runs on.
+void openCollectionRunner(QWidget& panel, AppCore& core, const QString& collectionId)
 {
-    auto* dialog = window.findChild<CollectionRunnerDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* dialog = panel.findChild<CollectionRunnerDialog*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog)
-        dialog = new CollectionRunnerDialog(core, &window);
+        dialog = new CollectionRunnerDialog(core, &panel);
     dialog->openFor(collectionId);
 }
 
@@ -44,12 +45,12 @@ void installSidebarPanels(MainWindow& window, AppCore& core)
     Sidebar* sidebar = window.sidebar();
     if (!sidebar)
         return;
-    sidebar->setPanel(SidebarPanel::Collections, [&window, sidebar, &core]() -> QWidget* {
+    sidebar->setPanel(SidebarPanel::Collections, [sidebar, &core]() -> QWidget* {
         auto* panel = new CollectionsPanel(core);
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &CollectionsPanel::setSearchText);
-        QObject::connect(panel, &CollectionsPanel::runCollectionRequested, &window,
-            [&window, &core](const QString& collectionId) { openCollectionRunner(window, core, collectionId); });
+        QObject::connect(panel, &CollectionsPanel::runCollectionRequested, panel,
+            [panel, &core](const QString& collectionId) { openCollectionRunner(*panel, core, collectionId); });
         return panel;
     });
     QObject::connect(sidebar, &Sidebar::createCollectionRequested, &window,
