@@ -1,10 +1,16 @@
 #include "ui/Screens.h"
 
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
 #include "ui/CollectionsPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/RequestEditor.h"
+#include "ui/SendController.h"
 #include "ui/Sidebar.h"
 #include "ui/WorkspacePanel.h"
+#include "ui/history/HistoryPanel.h"
+#include "ui/history/SavedRequestsList.h"
+#include "ui/history/SavedRequestsPage.h"
 #include "ui/runner/CollectionRunnerDialog.h"
 #include "ui/workspace/WorkspaceIndicator.h"
 
@@ -36,7 +42,28 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
         const auto openSaveDialog = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
         QObject::connect(editor, &RequestEditor::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
+        panel->setFavoritesPanel(new SavedRequestsList(core));
         return panel;
+    });
+}
+
+void installHistoryPanels(MainWindow& window, AppCore& core, SendController& sends)
+{
+    Sidebar* sidebar = window.sidebar();
+    if (!sidebar)
+        return;
+    sidebar->setPanel(SidebarPanel::History, [sidebar, &core, &sends]() -> QWidget* {
+        auto* panel = new HistoryPanel(core, sends);
+        panel->setSearchText(sidebar->searchText());
+        QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &HistoryPanel::setSearchText);
+        return panel;
+    });
+    sidebar->setPanel(SidebarPanel::Favorites, [&core]() -> QWidget* {
+        auto* page = new SavedRequestsPage(core);
+        // Once a request is in the editor, the sidebar goes back to the collections.
+        QObject::connect(page->list(), &SavedRequestsList::loaded, page,
+            [&core] { core.store().dispatch(ops::ui::SetActiveSidebarPanel { "collections" }); });
+        return page;
     });
 }
 
@@ -71,6 +98,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
 {
     installWorkArea(window, core, sends);
     installSidebarPanels(window, core);
+    installHistoryPanels(window, core, sends);
     installWorkspaceIndicator(window, core);
 }
 

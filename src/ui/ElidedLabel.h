@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+namespace brindlet {
+
+/// A one-line label that cuts its text with an ellipsis to the width it is given and shows
+/// the whole text as its tooltip when cut.
+class ElidedLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    void setFullText(const QString& text);
+    const QString& fullText() const { return m_text; }
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+
+    QString m_text;
+};
+
+} // namespace brindlet

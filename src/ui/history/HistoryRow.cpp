@@ -1,0 +1,155 @@
+#include "ui/history/HistoryRow.h"
+
+#include "ui/ElidedLabel.h"
+#include "ui/ThemedIconEngine.h"
+#include "ui/WidgetParts.h"
+#include "ui/history/HistoryRules.h"
+#include "ui/history/HistoryTags.h"
+#include "ui/response/Tag.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+HistoryRow::HistoryRow(
+    const HistoryEntry& entry, std::int64_t nowMs, bool selectionMode, bool selected, QWidget* parent)
+    : QFrame(parent)
+    , m_id(QString::fromStdString(entry.id))
+{
+    setObjectName(QStringLiteral("historyRow"));
+    setProperty("selected", selectionMode && selected);
+    if (selectionMode && selected) {
+        // Chosen rows are dimmed under their blue border.
+        auto* dim = new QGraphicsOpacityEffect(this);
+        dim->setOpacity(0.6);
+        setGraphicsEffect(dim);
+    }
+    setCursor(Qt::PointingHandCursor);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 6, 6);
+    layout->setSpacing(6);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(4);
+    text->addWidget(buildTitle(entry, selectionMode, selected));
+    text->addWidget(buildFooter(entry, nowMs));
+    layout->addLayout(text, 1);
+    if (!selectionMode)
+        layout->addWidget(buildActions(entry), 0, Qt::AlignTop);
+}
+
+void HistoryRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT actionRequested(HistoryAction::Open, m_id);
+    QFrame::mouseReleaseEvent(event);
+}
+
+QWidget* HistoryRow::buildTitle(const HistoryEntry& entry, bool selectionMode, bool selected)
+{
+    auto* title = new QWidget;
+    auto* layout = new QHBoxLayout(title);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (selectionMode) {
+        auto* check = new QCheckBox;
+        check->setObjectName(QStringLiteral("historySelect"));
+        check->setChecked(selected);
+        connect(check, &QCheckBox::clicked, this,
+            [this] { Q_EMIT actionRequested(HistoryAction::ToggleSelected, m_id); });
+        layout->addWidget(check);
+    }
+    const bool favorite = entry.isFavorite.value_or(false);
+    auto* star = new QToolButton;
+    star->setObjectName(QStringLiteral("historyStar"));
+    star->setProperty("role", QStringLiteral("star"));
+    star->setIcon(favorite ? ThemedIconEngine::icon(QStringLiteral("star-filled"), IconTone::Warning)
+                           : ThemedIconEngine::icon(QStringLiteral("favorites"), IconTone::Neutral));
+    star->setToolTip(favorite ? tr("Remove from favorites") : tr("Add to favorites"));
+    star->setIconSize({ 14, 14 });
+    connect(star, &QToolButton::clicked, this,
+        [this] { Q_EMIT actionRequested(HistoryAction::ToggleFavorite, m_id); });
+    layout->addWidget(star);
+    auto* method = new Tag;
+    method->setObjectName(QStringLiteral("historyMethod"));
+    showMethod(*method, entry.request.method);
+    layout->addWidget(method);
+    auto* url = new ElidedLabel;
+    url->setObjectName(QStringLiteral("historyUrl"));
+    url->setFullText(QString::fromStdString(entry.request.url));
+    layout->addWidget(url, 1);
+    return title;
+}
+
+QWidget* HistoryRow::buildFooter(const HistoryEntry& entry, std::int64_t nowMs)
+{
+    auto* footer = new QWidget;
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* when = new QLabel(relativeTime(entry.timestamp, nowMs));
+    when->setObjectName(QStringLiteral("historyTime"));
+    when->setProperty("role", QStringLiteral("secondary"));
+    when->setToolTip(
+        QLocale().toString(QDateTime::fromMSecsSinceEpoch(entry.timestamp), QLocale::LongFormat));
+    layout->addWidget(when, 1);
+    auto* status = new Tag;
+    status->setObjectName(QStringLiteral("historyStatus"));
+    showStatus(*status, entry.status, tr("Failed"), true);
+    layout->addWidget(status);
+    auto* duration = new Tag;
+    duration->setObjectName(QStringLiteral("historyDuration"));
+    showDuration(*duration, entry.duration);
+    layout->addWidget(duration);
+    return footer;
+}
+
+QWidget* HistoryRow::buildActions(const HistoryEntry& entry)
+{
+    auto* actions = new QWidget;
+    auto* layout = new QHBoxLayout(actions);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    connect(actionButton(
+                *layout, QStringLiteral("replay"), tr("Replay Request"), QStringLiteral("historyReplay")),
+        &QToolButton::clicked, this, [this] { Q_EMIT actionRequested(HistoryAction::Replay, m_id); });
+    connect(actionButton(*layout, QStringLiteral("play"), tr("Use Request"), QStringLiteral("historyUse")),
+        &QToolButton::clicked, this, [this] { Q_EMIT actionRequested(HistoryAction::Use, m_id); });
+    QToolButton* more
+        = actionButton(*layout, QStringLiteral("more"), tr("More actions"), QStringLiteral("historyMore"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    menu->setObjectName(QStringLiteral("historyMenu"));
+    const auto add = [&](const QString& text, const char* name, HistoryAction action) {
+        QAction* item = menu->addAction(text, this, [this, action] { Q_EMIT actionRequested(action, m_id); });
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    add(tr("View Details"), "historyDetails", HistoryAction::Details);
+    add(tr("Add Notes"), "historyNotes", HistoryAction::Notes);
+    add(tr("Compare Response"), "historyCompare", HistoryAction::Compare)
+        ->setEnabled(entry.response.has_value());
+    menu->addSeparator();
+    QAction* remove = add(tr("Delete"), "historyDelete", HistoryAction::Delete);
+    remove->setIcon(ThemedIconEngine::icon(QStringLiteral("trash"), IconTone::Error));
+    more->setMenu(menu);
+    return actions;
+}
+
+QToolButton* HistoryRow::actionButton(
+    QHBoxLayout& layout, const QString& icon, const QString& toolTip, const QString& objectName)
+{
+    QToolButton* button = iconButton(icon, IconTone::Secondary, toolTip, objectName);
+    layout.addWidget(button);
+    return button;
+}
+
+} // namespace brindlet
