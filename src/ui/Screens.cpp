@@ -8,6 +8,7 @@
 #include "ui/SendController.h"
 #include "ui/Sidebar.h"
 #include "ui/WorkspacePanel.h"
+#include "ui/compare/ResponseComparisonDialog.h"
 #include "ui/history/HistoryPanel.h"
 #include "ui/history/SavedRequestsList.h"
 #include "ui/history/SavedRequestsPage.h"
@@ -31,6 +32,14 @@ void openCollectionRunner(QWidget& panel, AppCore& core, const QString& collecti
     dialog->openFor(collectionId);
 }
 
+/// Opens the comparison window with the response on show, starting from `entryId` when given.
+void openComparison(MainWindow& window, AppCore& core, SendController& sends, const QString& entryId)
+{
+    auto* dialog = new ResponseComparisonDialog(core, sends.response(), entryId, &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
 {
     window.setWorkspacePanel([&window, &core, &sends]() -> QWidget* {
@@ -42,6 +51,8 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
         const auto openSaveDialog = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
         QObject::connect(editor, &RequestEditor::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
+        QObject::connect(panel, &WorkspacePanel::compareRequested, &window,
+            [&window, &core, &sends] { openComparison(window, core, sends, {}); });
         panel->setFavoritesPanel(new SavedRequestsList(core));
         return panel;
     });
@@ -52,10 +63,12 @@ void installHistoryPanels(MainWindow& window, AppCore& core, SendController& sen
     Sidebar* sidebar = window.sidebar();
     if (!sidebar)
         return;
-    sidebar->setPanel(SidebarPanel::History, [sidebar, &core, &sends]() -> QWidget* {
+    sidebar->setPanel(SidebarPanel::History, [sidebar, &window, &core, &sends]() -> QWidget* {
         auto* panel = new HistoryPanel(core, sends);
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &HistoryPanel::setSearchText);
+        QObject::connect(panel, &HistoryPanel::compareRequested, &window,
+            [&window, &core, &sends](const QString& entryId) { openComparison(window, core, sends, entryId); });
         return panel;
     });
     sidebar->setPanel(SidebarPanel::Favorites, [&core]() -> QWidget* {

@@ -56,6 +56,12 @@ const ThemeColors kLight {
     .jsonBracket = QColor::fromRgb(0x000000u),
     .jsonPunctuation = QColor::fromRgb(0x000000u),
     .jsonBackground = QColor::fromRgb(0xfafafau),
+    .diffAdded = QColor::fromRgb(0xe6ffedu),
+    .diffAddedStrong = QColor::fromRgb(0xacf2bdu),
+    .diffRemoved = QColor::fromRgb(0xffeef0u),
+    .diffRemovedStrong = QColor::fromRgb(0xfdb8c0u),
+    .changedRow = QColor::fromRgb(0xfffbe6u),
+    .missing = QColor::fromRgb(0xfa8c16u),
 };
 
 const ThemeColors kDark {
@@ -91,6 +97,12 @@ const ThemeColors kDark {
     .jsonBracket = QColor::fromRgb(0xabb2bfu),
     .jsonPunctuation = QColor::fromRgb(0xabb2bfu),
     .jsonBackground = QColor::fromRgb(0x1a1a1au),
+    .diffAdded = QColor::fromRgb(0x1b3325u),
+    .diffAddedStrong = QColor::fromRgb(0x2e6b43u),
+    .diffRemoved = QColor::fromRgb(0x3a1d21u),
+    .diffRemovedStrong = QColor::fromRgb(0x7d2d36u),
+    .changedRow = QColor::fromRgb(0x3a3a1cu),
+    .missing = QColor::fromRgb(0xfa8c16u),
 };
 
 // The names under which the style sheet template refers to the colours, as "@name".
@@ -119,6 +131,7 @@ constexpr std::array kTokens {
     std::pair { "codeBlockText", &ThemeColors::codeBlockText },
     std::pair { "tooltipText", &ThemeColors::tooltipText },
     std::pair { "shadow", &ThemeColors::shadow },
+    std::pair { "missing", &ThemeColors::missing },
 };
 
 QString cssColor(const QColor& color)

@@ -49,6 +49,14 @@ struct ThemeColors {
     QColor jsonBracket;
     QColor jsonPunctuation;
     QColor jsonBackground;
+
+    // Line diffs and compared tables.
+    QColor diffAdded; ///< background of an added line
+    QColor diffAddedStrong; ///< the changed characters inside it
+    QColor diffRemoved;
+    QColor diffRemovedStrong;
+    QColor changedRow; ///< a table row whose two sides differ
+    QColor missing; ///< orange of what the compared side lacks
 };
 
 /// The application's look: a Fusion palette and one style sheet per mode, applied to the whole

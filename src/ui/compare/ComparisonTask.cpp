@@ -1,0 +1,47 @@
+#include "ui/compare/ComparisonTask.h"
+
+namespace brindlet {
+
+namespace {
+
+JsonComparison jsonComparison(
+    const std::string& baseline, const std::string& compared, std::shared_ptr<const JsonSides>& sides)
+{
+    if (baseline.empty() || compared.empty())
+        return JsonComparison::MissingBody;
+    if (!looksLikeJsonText(baseline) || !looksLikeJsonText(compared))
+        return JsonComparison::NotJson;
+    if (isLargeBody(baseline) || isLargeBody(compared))
+        return JsonComparison::TooLarge;
+    auto left = parseJson(baseline);
+    auto right = parseJson(compared);
+    if (!left || !right)
+        return JsonComparison::ParseError;
+    auto made = std::make_shared<JsonSides>();
+    made->baseline = std::move(*left);
+    made->compared = std::move(*right);
+    made->baselineLayout = layoutJson(made->baseline);
+    made->comparedLayout = layoutJson(made->compared);
+    sides = std::move(made);
+    return JsonComparison::Ready;
+}
+
+} // namespace
+
+std::shared_ptr<const LineDiff> rawBodyDiff(const std::string& baseline, const std::string& compared)
+{
+    return std::make_shared<const LineDiff>(computeLineDiff(
+        QString::fromStdString(rawDiffText(baseline)), QString::fromStdString(rawDiffText(compared))));
+}
+
+ComparisonOutcome runComparison(const Response& baseline, const Response& compared)
+{
+    ComparisonOutcome outcome;
+    outcome.result = compareResponses(baseline, compared);
+    outcome.json = jsonComparison(baseline.body, compared.body, outcome.jsonSides);
+    if (!baseline.body.empty() && !compared.body.empty())
+        outcome.rawDiff = rawBodyDiff(baseline.body, compared.body);
+    return outcome;
+}
+
+} // namespace brindlet
