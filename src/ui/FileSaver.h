@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/TextFileSaver.h"
 #include "core/model/Error.h"
 
 #include <QString>
@@ -28,6 +29,23 @@ private:
 
     static std::optional<QString> s_nextFileName;
     static QString s_lastFolder;
+};
+
+/// The core's `downloadTextFile` through the save dialog, remembering how the last save went so
+/// that only a file actually written is reported as exported.
+class DialogFileSaver final : public TextFileSaver {
+public:
+    explicit DialogFileSaver(QWidget* parent)
+        : m_parent(parent)
+    {
+    }
+    void downloadTextFile(std::string_view text, std::string_view fileName, std::string_view mediaType) override;
+
+    /// The written path, nothing when the user cancelled, or the failure.
+    Result<std::optional<QString>> outcome = std::optional<QString>();
+
+private:
+    QWidget* m_parent;
 };
 
 } // namespace brindlet

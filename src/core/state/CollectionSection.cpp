@@ -103,14 +103,6 @@ bool collectionNameTaken(
         [&](const Collection& c) { return &c != except && equalsIgnoreCase(c.name, name); });
 }
 
-template <typename Taken> std::string firstFreeName(std::string_view wanted, Taken taken)
-{
-    std::string name(wanted);
-    for (int n = 1; taken(name); ++n)
-        name = std::string(wanted) + " (" + std::to_string(n) + ")";
-    return name;
-}
-
 CollectionNode deepCopy(const CollectionNode& node)
 {
     if (node.isFolder()) {
@@ -231,7 +223,7 @@ bool importCollection(CollectionState& state, const ImportCollection& op)
 {
     Collection collection = op.collection;
     collection.id = newIdOrThrow();
-    collection.name = firstFreeName(
+    collection.name = firstFreeNumberedName(
         op.collection.name, [&](const std::string& name) { return collectionNameTaken(state, name); });
     state.collections.push_back(std::move(collection));
     return true;
@@ -404,7 +396,7 @@ const CollectionNode* findNode(const std::vector<CollectionNode>& items, std::st
 
 std::string freeNodeName(const std::vector<CollectionNode>& list, std::string_view wanted)
 {
-    return firstFreeName(wanted, [&](const std::string& name) { return nameTaken(list, name); });
+    return firstFreeNumberedName(wanted, [&](const std::string& name) { return nameTaken(list, name); });
 }
 
 void to_json(Json& json, const CollectionState& state)

@@ -13,4 +13,14 @@ std::string lowerCase(std::string_view text);
 /// Whether two names are the same once both are lower-cased: the rule for every name clash.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+/// `wanted` when `taken(wanted)` is false, else the first of "wanted (1)", "wanted (2)", ... that
+/// is free: how a clashing name is resolved.
+template <typename Taken> std::string firstFreeNumberedName(std::string_view wanted, Taken taken)
+{
+    std::string name(wanted);
+    for (int n = 1; taken(name); ++n)
+        name = std::string(wanted) + " (" + std::to_string(n) + ")";
+    return name;
+}
+
 } // namespace brindlet

@@ -36,26 +36,6 @@ std::optional<std::string> utf8(const std::optional<QString>& text)
     return text->toStdString();
 }
 
-// Offers the file through the save dialog and remembers how that went.
-class DialogFileSaver final : public TextFileSaver {
-public:
-    explicit DialogFileSaver(QWidget* parent)
-        : m_parent(parent)
-    {
-    }
-    void downloadTextFile(std::string_view text, std::string_view fileName, std::string_view mediaType) override
-    {
-        outcome = FileSaver::saveText(m_parent, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-            QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())),
-            QString::fromUtf8(mediaType.data(), static_cast<qsizetype>(mediaType.size())));
-    }
-
-    Result<std::optional<QString>> outcome = std::optional<QString>();
-
-private:
-    QWidget* m_parent;
-};
-
 } // namespace
 
 struct CollectionActions::PendingExport {

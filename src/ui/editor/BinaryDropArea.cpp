@@ -30,16 +30,19 @@ BinaryDropArea::BinaryDropArea(QWidget* parent)
     title->setProperty("role", "heading");
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto* hint = new QLabel(tr("Support for a single file upload. The file will be sent as binary data."));
-    hint->setProperty("role", "secondary");
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
+    m_hint = new QLabel(tr("Support for a single file upload. The file will be sent as binary data."));
+    m_hint->setObjectName(QStringLiteral("dropAreaHint"));
+    m_hint->setProperty("role", "secondary");
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
+    layout->addWidget(m_hint);
 }
+
+void BinaryDropArea::setHint(const QString& hint) { m_hint->setText(hint); }
 
 void BinaryDropArea::choose()
 {
-    if (const std::optional<QString> path = FilePicker::chooseFile(this, tr("Select File")))
+    if (const std::optional<QString> path = FilePicker::chooseFile(this, tr("Select File"), m_filter))
         Q_EMIT fileChosen(*path);
 }
 

@@ -6,13 +6,13 @@ namespace brindlet {
 
 std::optional<QString> FilePicker::s_nextFileName;
 
-std::optional<QString> FilePicker::chooseFile(QWidget* parent, const QString& title)
+std::optional<QString> FilePicker::chooseFile(QWidget* parent, const QString& title, const QString& filter)
 {
     QString path;
     if (s_nextFileName)
         path = *std::exchange(s_nextFileName, std::nullopt);
     else
-        path = QFileDialog::getOpenFileName(parent, title);
+        path = QFileDialog::getOpenFileName(parent, title, {}, filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
