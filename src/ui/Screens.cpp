@@ -13,6 +13,7 @@
 #include "ui/history/SavedRequestsList.h"
 #include "ui/history/SavedRequestsPage.h"
 #include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/transfer/TransferDialogs.h"
 #include "ui/workspace/WorkspaceIndicator.h"
 
 #include <QAction>
@@ -54,6 +55,8 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
         QObject::connect(panel, &WorkspacePanel::compareRequested, &window,
             [&window, &core, &sends] { openComparison(window, core, sends, {}); });
         panel->setFavoritesPanel(new SavedRequestsList(core));
+        QObject::connect(editor, &RequestEditor::importRequested, &window,
+            [&window, &core] { openImportRequestDialog(core, &window); });
         return panel;
     });
 }
@@ -105,6 +108,15 @@ void installWorkspaceIndicator(MainWindow& window, AppCore& core)
     }
 }
 
+void installTransferDialogs(MainWindow& window, AppCore& core)
+{
+    Sidebar* sidebar = window.sidebar();
+    if (!sidebar)
+        return;
+    QObject::connect(sidebar, &Sidebar::importRequested, &window, [&window, &core] { openImportDialog(core, &window); });
+    QObject::connect(sidebar, &Sidebar::exportRequested, &window, [&window, &core] { openExportDialog(core, &window); });
+}
+
 } // namespace
 
 void installScreens(MainWindow& window, AppCore& core, SendController& sends)
@@ -113,6 +125,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
     installSidebarPanels(window, core);
     installHistoryPanels(window, core, sends);
     installWorkspaceIndicator(window, core);
+    installTransferDialogs(window, core);
 }
 
 } // namespace brindlet

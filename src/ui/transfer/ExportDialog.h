@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/runtime/Notifier.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brindlet {
+
+class AppCore;
+class ExportTab;
+
+/// "Export": a collection as the native file or cURL commands, an environment as its file, or
+/// the whole workspace to a folder, warning of what looks like secrets first. What was chosen
+/// stays chosen for the next opening.
+class ExportDialog final : public QDialog {
+    Q_OBJECT
+public:
+    /// Leads to the folder export; the default picks a folder and writes it directly.
+    using FolderExport = std::function<void(QWidget* parent)>;
+
+    ExportDialog(AppCore& core, FolderExport folderExport, QWidget* parent = nullptr);
+
+    ExportTab* collectionTab() const { return m_collection; }
+    ExportTab* environmentTab() const { return m_environment; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool exportCollection(const std::optional<std::string>& id, const QString& format);
+    bool exportEnvironment(const std::optional<std::string>& id);
+    void notify(NoticeKind kind, const QString& message);
+
+    AppCore& m_core;
+    ExportTab* m_collection;
+    ExportTab* m_environment;
+};
+
+} // namespace brindlet
