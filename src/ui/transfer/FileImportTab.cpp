@@ -113,7 +113,7 @@ void FileImportTab::reset()
     updateControls();
 }
 
-QString FileImportTab::errorText() const { return m_error->isVisible() ? m_error->text() : QString(); }
+QString FileImportTab::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 void FileImportTab::begin()
 {
