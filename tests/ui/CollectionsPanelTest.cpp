@@ -15,6 +15,7 @@
 #include "ui/collections/FolderPicker.h"
 #include "ui/collections/MoveCopyDialog.h"
 #include "ui/collections/SaveRequestDialog.h"
+#include "ui/support/RecordingNotifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -33,13 +34,6 @@
 using namespace brindlet;
 
 namespace {
-
-class RecordingNotifier final : public Notifier {
-public:
-    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
-    QString last() const { return notices.empty() ? QString() : QString::fromStdString(notices.back().message); }
-    std::vector<Notice> notices;
-};
 
 CollectionNode request(std::string id, std::string name, std::string method = "GET", std::string url = {})
 {
