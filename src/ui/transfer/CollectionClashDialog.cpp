@@ -16,7 +16,7 @@ QPushButton* answerButton(const QString& title, const QString& detail, const QSt
 {
     auto* button = new QPushButton;
     button->setObjectName(objectName);
-    button->setProperty("role", "choice");
+    button->setProperty("role", "answer");
     button->setAutoDefault(false);
     auto* layout = new QVBoxLayout(button);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -31,7 +31,6 @@ QPushButton* answerButton(const QString& title, const QString& detail, const QSt
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(text);
     button->setAccessibleName(title);
-    button->setMinimumHeight(layout->sizeHint().height());
     return button;
 }
 
@@ -79,6 +78,7 @@ CollectionClashDialog::CollectionClashDialog(const QString& existingName, QWidge
         });
         layout->addWidget(button);
     }
+    layout->addStretch(1);
 }
 
 void CollectionClashDialog::done(int result)
