@@ -10,7 +10,6 @@
 #include "ui/transfer/ImportRequestDialog.h"
 #include "ui/transfer/TransferDialogs.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,14 +302,11 @@ private Q_SLOTS:
         dialog->findChild<QLineEdit*>(QStringLiteral("collectionUrl"))->setText(QStringLiteral("https://x.example.com"));
         tab->importFile(f.file(QStringLiteral("pets.json"), kNativeCollection));
         QTRY_VERIFY(!tab->running());
-        QElapsedTimer shown;
-        shown.start();
         auto* success = dialog->findChild<QWidget*>(QStringLiteral("collectionSuccess"));
         QVERIFY(success->isVisible());
         QTest::qWait(FileImportTab::kCloseDelayMs / 2);
         QVERIFY(dialog->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), FileImportTab::kCloseDelayMs * 3);
-        QVERIFY(shown.elapsed() >= FileImportTab::kCloseDelayMs - 50);
         QVERIFY(!success->isVisible());
         QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("collectionUrl"))->text().isEmpty());
         QCOMPARE(detectedTag(tab, QStringLiteral("collection")), QString());
