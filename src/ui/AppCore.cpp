@@ -94,7 +94,8 @@ struct AppCore::Parts {
 };
 
 AppCore::AppCore(QObject* context, std::optional<std::string> dataDir, Notifier& notifier, LogSink log)
-    : m_commands(dataDir)
+    : m_dataDir(dataDir)
+    , m_commands(dataDir)
     , m_notifier(notifier)
     , m_parts(std::make_unique<Parts>(*this, context, dataDir, std::move(log)))
 {

@@ -54,6 +54,8 @@ public:
     Notifier& notifier();
     const Logger& logger();
     const HostCommands& commands() const { return m_commands; }
+    /// The folder the program keeps its data in; none when it keeps nothing on disk.
+    const std::optional<std::string>& dataDir() const { return m_dataDir; }
     HostBridge& bridge();
     HttpClient& http();
     SendPipeline& sendPipeline();
@@ -68,6 +70,7 @@ public:
 private:
     struct Parts;
 
+    std::optional<std::string> m_dataDir;
     HostCommands m_commands;
     Notifier& m_notifier;
     std::function<void(const std::optional<Response>&)> m_responseSink;

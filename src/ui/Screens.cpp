@@ -13,6 +13,7 @@
 #include "ui/history/SavedRequestsList.h"
 #include "ui/history/SavedRequestsPage.h"
 #include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/settings/SettingsDialog.h"
 #include "ui/transfer/TransferDialogs.h"
 #include "ui/workspace/WorkspaceIndicator.h"
 
@@ -117,6 +118,17 @@ void installTransferDialogs(MainWindow& window, AppCore& core)
     QObject::connect(sidebar, &Sidebar::exportRequested, &window, [&window, &core] { openExportDialog(core, &window); });
 }
 
+void installSettings(MainWindow& window, AppCore& core)
+{
+    Sidebar* sidebar = window.sidebar();
+    if (!sidebar)
+        return;
+    QObject::connect(sidebar, &Sidebar::settingsRequested, &window, [&window, &core] {
+        SettingsDialog dialog(core, &window);
+        dialog.exec();
+    });
+}
+
 } // namespace
 
 void installScreens(MainWindow& window, AppCore& core, SendController& sends)
@@ -126,6 +138,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
     installHistoryPanels(window, core, sends);
     installWorkspaceIndicator(window, core);
     installTransferDialogs(window, core);
+    installSettings(window, core);
 }
 
 } // namespace brindlet

@@ -8,11 +8,17 @@ std::optional<QString> FilePicker::s_nextFileName;
 
 std::optional<QString> FilePicker::chooseFile(QWidget* parent, const QString& title, const QString& filter)
 {
-    QString path;
-    if (s_nextFileName)
-        path = *std::exchange(s_nextFileName, std::nullopt);
-    else
-        path = QFileDialog::getOpenFileName(parent, title, {}, filter);
+    return answer([&] { return QFileDialog::getOpenFileName(parent, title, {}, filter); });
+}
+
+std::optional<QString> FilePicker::chooseFolder(QWidget* parent, const QString& title)
+{
+    return answer([&] { return QFileDialog::getExistingDirectory(parent, title); });
+}
+
+std::optional<QString> FilePicker::answer(const std::function<QString()>& ask)
+{
+    const QString path = s_nextFileName ? *std::exchange(s_nextFileName, std::nullopt) : ask();
     if (path.isEmpty())
         return std::nullopt;
     return path;

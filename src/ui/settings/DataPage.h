@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/StoreSubscription.h"
+
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+
+namespace brindlet {
+
+class AppCore;
+struct State;
+
+/// The "Data" tab: counts of what is stored, and linking or unlinking a workspace folder.
+class DataPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataPage(AppCore& core, QWidget* parent = nullptr);
+
+private:
+    QWidget* countRow(const QString& label, const QString& objectName, QLabel** count);
+    QWidget* buildLinked();
+    QWidget* buildUnlinked();
+    void refresh(const State& state);
+    void link();
+    void unlink();
+
+    AppCore& m_core;
+    QLabel* m_collections = nullptr;
+    QLabel* m_requests = nullptr;
+    QLabel* m_environments = nullptr;
+    QStackedWidget* m_link = nullptr;
+    QLabel* m_linkedPath = nullptr;
+    StoreSubscription m_subscription;
+};
+
+} // namespace brindlet
