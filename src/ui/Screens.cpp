@@ -13,6 +13,7 @@
 #include "ui/history/SavedRequestsList.h"
 #include "ui/history/SavedRequestsPage.h"
 #include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/palette/SearchPalette.h"
 #include "ui/settings/SettingsDialog.h"
 #include "ui/transfer/TransferDialogs.h"
 #include "ui/workspace/WorkspaceIndicator.h"
@@ -129,6 +130,12 @@ void installSettings(MainWindow& window, AppCore& core)
     });
 }
 
+void installSearchPalette(MainWindow& window, AppCore& core)
+{
+    auto* palette = new SearchPalette(core.store(), core.notifier(), &window);
+    QObject::connect(window.searchAction(), &QAction::triggered, palette, &SearchPalette::toggle);
+}
+
 } // namespace
 
 void installScreens(MainWindow& window, AppCore& core, SendController& sends)
@@ -139,6 +146,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
     installWorkspaceIndicator(window, core);
     installTransferDialogs(window, core);
     installSettings(window, core);
+    installSearchPalette(window, core);
 }
 
 } // namespace brindlet

@@ -48,6 +48,8 @@ const ThemeColors kLight {
     .codeBlockText = QColor::fromRgb(0xe8e8e8u),
     .tooltipText = QColor::fromRgb(0xffffffu),
     .shadow = QColor(0, 0, 0, 46),
+    .scrim = QColor(0, 0, 0, 115),
+    .searchMatch = QColor::fromRgb(0xffc069u),
     .jsonMember = QColor::fromRgb(0x881391u),
     .jsonString = QColor::fromRgb(0xc41a16u),
     .jsonNumber = QColor::fromRgb(0x1c00cfu),
@@ -89,6 +91,8 @@ const ThemeColors kDark {
     .codeBlockText = QColor::fromRgb(0xe8e8e8u),
     .tooltipText = QColor::fromRgb(0xffffffu),
     .shadow = QColor(0, 0, 0, 140),
+    .scrim = QColor(0, 0, 0, 150),
+    .searchMatch = QColor::fromRgb(0x7c5a1au),
     .jsonMember = QColor::fromRgb(0xc678ddu),
     .jsonString = QColor::fromRgb(0x98c379u),
     .jsonNumber = QColor::fromRgb(0xd19a66u),
@@ -132,6 +136,7 @@ constexpr std::array kTokens {
     std::pair { "tooltipText", &ThemeColors::tooltipText },
     std::pair { "shadow", &ThemeColors::shadow },
     std::pair { "missing", &ThemeColors::missing },
+    std::pair { "scrim", &ThemeColors::scrim },
 };
 
 QString cssColor(const QColor& color)

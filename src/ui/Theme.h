@@ -39,6 +39,8 @@ struct ThemeColors {
     QColor codeBlockText;
     QColor tooltipText;
     QColor shadow;
+    QColor scrim; ///< darkens the window behind an overlay
+    QColor searchMatch; ///< background of the marked search term
 
     // Colouring of JSON documents in the response viewer.
     QColor jsonMember;
