@@ -3,6 +3,8 @@
 #include "core/formats/TextUtil.h"
 #include "core/model/Time.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace brindlet {
@@ -201,6 +203,20 @@ EnvMerge mergeEnvVariables(const TextMap& existing, const TextMap& imported, boo
 std::string envFileName(std::string_view environmentName)
 {
     return safeFileName(replaceBlankRuns(toLowerAscii(environmentName), '_')) + ".env";
+}
+
+std::vector<std::string> sensitiveVariableNames(const TextMap& variables)
+{
+    // "api_key" and "apikey" hold "key" already.
+    static constexpr std::array<std::string_view, 7> kWords { "key", "secret", "token", "password", "auth",
+        "credential", "private" };
+    std::vector<std::string> names;
+    for (const auto& [name, value] : variables) {
+        const std::string lower = toLowerAscii(name);
+        if (std::ranges::any_of(kWords, [&](std::string_view word) { return lower.contains(word); }))
+            names.push_back(name);
+    }
+    return names;
 }
 
 void exportEnvFile(

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindlet {
 
@@ -37,6 +38,10 @@ EnvMerge mergeEnvVariables(const TextMap& existing, const TextMap& imported, boo
 
 /// The panel file name: the environment's name in lower case, white space runs as "_", ".env".
 std::string envFileName(std::string_view environmentName);
+
+/// The names, in map order, that suggest the value is a credential (they hold key, secret, token,
+/// password, auth, credential or private in any letter case): an exported file gives them away.
+std::vector<std::string> sensitiveVariableNames(const TextMap& variables);
 
 /// Saves the panel dialect text under `fileName` (".env" when empty).
 void exportEnvFile(

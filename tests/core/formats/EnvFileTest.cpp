@@ -82,6 +82,17 @@ TEST(PanelEnvFile, SavesUnderItsFileName)
     EXPECT_TRUE(saver.files[0].text.ends_with("\n\nA=1"));
 }
 
+TEST(PanelEnvFile, NamesTheVariablesThatLookLikeCredentials)
+{
+    const TextMap all = variables({ { "baseUrl", "https://x" }, { "API_KEY", "1" }, { "monkey", "2" },
+        { "ClientSecret", "3" }, { "refresh_token", "4" }, { "DB_PASSWORD", "5" }, { "OAuthUrl", "6" },
+        { "credentials", "7" }, { "privateCert", "8" }, { "user", "9" }, { "pass", "10" } });
+    // Substrings count, so "monkey" is flagged: a false alarm costs a click, a miss leaks a secret.
+    EXPECT_EQ(sensitiveVariableNames(all), (std::vector<std::string> { "API_KEY", "monkey", "ClientSecret",
+                                               "refresh_token", "DB_PASSWORD", "OAuthUrl", "credentials", "privateCert" }));
+    EXPECT_TRUE(sensitiveVariableNames(variables({ { "host", "secret-value" } })).empty());
+}
+
 TEST(WorkspaceEnvFile, WritesTheGoldenFileAndReadsItBack)
 {
     Environment environment;
