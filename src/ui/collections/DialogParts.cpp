@@ -1,5 +1,7 @@
 #include "ui/collections/DialogParts.h"
 
+#include "ui/ThemedIconEngine.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +10,19 @@
 #include <QVBoxLayout>
 
 namespace brindlet::dialog {
+
+QHBoxLayout* iconHeading(const QString& icon, IconTone tone, const QString& text, int size)
+{
+    auto* head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto* picture = new QLabel;
+    picture->setPixmap(ThemedIconEngine::icon(icon, tone).pixmap(size, size));
+    head->addWidget(picture, 0, Qt::AlignTop);
+    auto* title = new QLabel(text);
+    title->setProperty("role", QStringLiteral("heading"));
+    head->addWidget(title, 1);
+    return head;
+}
 
 QWidget* labelled(const QString& label, QWidget* field)
 {
@@ -51,6 +66,27 @@ QHBoxLayout* buttons(QDialog* dialog, const QString& okText, const QString& okOb
     (*ok)->setDefault(true);
     row->addWidget(*ok);
     return row;
+}
+
+QHBoxLayout* exportAnywayButtons(QDialog* dialog)
+{
+    QPushButton* ok = nullptr;
+    QHBoxLayout* row = buttons(dialog, QDialog::tr("Export Anyway"), QStringLiteral("exportAnywayButton"), &ok);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    ok->setDefault(false);
+    if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")))
+        cancel->setDefault(true);
+    return row;
+}
+
+QLabel* warningNote(const QString& text, const QString& objectName, bool richText)
+{
+    auto* note = new QLabel(text);
+    note->setObjectName(objectName);
+    note->setTextFormat(richText ? Qt::RichText : Qt::PlainText);
+    note->setProperty("role", QStringLiteral("warningBox"));
+    note->setWordWrap(true);
+    return note;
 }
 
 } // namespace brindlet::dialog

@@ -5,7 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -20,15 +19,7 @@ SecretsWarningDialog::SecretsWarningDialog(bool collection, const std::vector<st
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
 
-    auto* head = new QHBoxLayout;
-    head->setSpacing(10);
-    auto* icon = new QLabel;
-    icon->setPixmap(ThemedIconEngine::icon(QStringLiteral("notice-warning"), IconTone::Warning).pixmap(22, 22));
-    head->addWidget(icon, 0, Qt::AlignTop);
-    auto* title = new QLabel(tr("Potential secrets detected"));
-    title->setProperty("role", QStringLiteral("heading"));
-    head->addWidget(title, 1);
-    layout->addLayout(head);
+    layout->addLayout(dialog::iconHeading(QStringLiteral("notice-warning"), IconTone::Warning, tr("Potential secrets detected")));
 
     auto* intro = new QLabel(collection ? tr("This collection may contain sensitive data:")
                                         : tr("This request may contain sensitive data:"));
@@ -42,19 +33,10 @@ SecretsWarningDialog::SecretsWarningDialog(bool collection, const std::vector<st
     list->setTextFormat(Qt::PlainText);
     list->setContentsMargins(8, 0, 0, 0);
     layout->addWidget(list);
-    auto* note = new QLabel(tr("Review the exported file before sharing. Other secrets may exist that weren't detected."));
-    note->setObjectName(QStringLiteral("secretsNote"));
-    note->setProperty("role", QStringLiteral("warningBox"));
-    note->setWordWrap(true);
-    layout->addWidget(note);
-
-    QPushButton* ok = nullptr;
-    layout->addLayout(dialog::buttons(this, tr("Export Anyway"), QStringLiteral("exportAnywayButton"), &ok));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    // Nothing is written by accident: Enter cancels.
-    ok->setDefault(false);
-    if (auto* cancel = findChild<QPushButton*>(QStringLiteral("cancelButton")))
-        cancel->setDefault(true);
+    layout->addWidget(dialog::warningNote(
+        tr("Review the exported file before sharing. Other secrets may exist that weren't detected."),
+        QStringLiteral("secretsNote")));
+    layout->addLayout(dialog::exportAnywayButtons(this));
 }
 
 } // namespace brindlet
