@@ -3,6 +3,7 @@
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/CollectionsPanel.h"
+#include "ui/EnvironmentsPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/RequestEditor.h"
 #include "ui/SendController.h"
@@ -102,6 +103,21 @@ void installSidebarPanels(MainWindow& window, AppCore& core)
         [&window, &core] { CollectionsPanel::openCreateCollectionDialog(core, &window); });
 }
 
+void installEnvironmentsPanel(MainWindow& window, AppCore& core)
+{
+    Sidebar* sidebar = window.sidebar();
+    if (!sidebar)
+        return;
+    sidebar->setPanel(SidebarPanel::Environments, [sidebar, &core]() -> QWidget* {
+        auto* panel = new EnvironmentsPanel(core);
+        panel->setSearchText(sidebar->searchText());
+        QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &EnvironmentsPanel::setSearchText);
+        return panel;
+    });
+    QObject::connect(sidebar, &Sidebar::createEnvironmentRequested, &window,
+        [&window, &core] { EnvironmentsPanel::openCreateEnvironmentDialog(core, &window); });
+}
+
 void installWorkspaceIndicator(MainWindow& window, AppCore& core)
 {
     if (Sidebar* sidebar = window.sidebar()) {
@@ -147,6 +163,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
     installTransferDialogs(window, core);
     installSettings(window, core);
     installSearchPalette(window, core);
+    installEnvironmentsPanel(window, core);
 }
 
 } // namespace brindlet

@@ -1,0 +1,127 @@
+#include "ui/environments/EnvironmentCard.h"
+
+#include "core/model/Environment.h"
+#include "ui/ThemedIconEngine.h"
+#include "ui/environments/EnvironmentMessages.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+namespace {
+
+constexpr int kIconSize = 16;
+
+QToolButton* cardButton(const QString& icon, IconTone tone, const QString& toolTip, const QString& objectName)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setIcon(ThemedIconEngine::icon(icon, tone));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+EnvironmentCard::EnvironmentCard(QWidget* parent)
+    : QFrame(parent)
+    , m_icon(new QToolButton)
+    , m_name(new QLabel)
+    , m_count(new QLabel)
+    , m_edit(cardButton(QStringLiteral("edit"), IconTone::Secondary, tr("Edit Environment"), QStringLiteral("editEnvironmentButton")))
+    , m_delete(cardButton(QStringLiteral("trash"), IconTone::Error, tr("Delete Environment"), QStringLiteral("deleteEnvironmentButton")))
+    , m_activate(new QPushButton)
+{
+    setObjectName(QStringLiteral("environmentCard"));
+    setProperty("role", QStringLiteral("environmentCard"));
+    setCursor(Qt::PointingHandCursor);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 9, 8, 9);
+    layout->setSpacing(8);
+    // A button only to draw its icon at paint time, in the colours of the current theme.
+    m_icon->setObjectName(QStringLiteral("environmentIcon"));
+    m_icon->setProperty("role", QStringLiteral("plainIcon"));
+    m_icon->setIconSize(QSize(kIconSize, kIconSize));
+    m_icon->setFocusPolicy(Qt::NoFocus);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(m_icon, 0, Qt::AlignTop);
+
+    auto* text = new QVBoxLayout;
+    text->setContentsMargins(0, 0, 0, 0);
+    text->setSpacing(2);
+    m_name->setObjectName(QStringLiteral("environmentName"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setMinimumWidth(40);
+    m_count->setObjectName(QStringLiteral("variableCount"));
+    m_count->setProperty("role", QStringLiteral("hint"));
+    text->addWidget(m_name);
+    text->addWidget(m_count);
+    layout->addLayout(text, 1);
+
+    m_activate->setObjectName(QStringLiteral("activateEnvironmentButton"));
+    m_activate->setProperty("size", QStringLiteral("small"));
+    m_activate->setAutoDefault(false);
+    layout->addWidget(m_edit, 0, Qt::AlignVCenter);
+    layout->addWidget(m_delete, 0, Qt::AlignVCenter);
+    layout->addWidget(m_activate, 0, Qt::AlignVCenter);
+
+    connect(m_edit, &QToolButton::clicked, this, [this] { Q_EMIT editRequested(m_id); });
+    connect(m_delete, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(m_id); });
+    connect(m_activate, &QPushButton::clicked, this, [this] { Q_EMIT activateRequested(m_id); });
+}
+
+void EnvironmentCard::display(const Environment& environment, bool active)
+{
+    m_id = QString::fromStdString(environment.id);
+    const QString name = QString::fromStdString(environment.name);
+    if (m_name->property("fullName").toString() != name) {
+        m_name->setProperty("fullName", name);
+        m_name->setText(name);
+        m_name->setToolTip(name);
+    }
+    m_count->setText(environmentMessages::variableCount(static_cast<int>(environment.variables.size())));
+    if (active == m_active && !m_icon->icon().isNull())
+        return;
+    m_active = active;
+    m_icon->setIcon(active ? ThemedIconEngine::icon(QStringLiteral("check"), IconTone::Success)
+                           : ThemedIconEngine::icon(QStringLiteral("environments"), IconTone::Secondary));
+    m_activate->setText(active ? tr("Active") : tr("Set Active"));
+    m_activate->setToolTip(active ? tr("Active Environment") : tr("Set as Active"));
+    m_activate->setProperty("role", active ? QStringLiteral("primary") : QString());
+    setProperty("active", active);
+    for (QWidget* widget : { static_cast<QWidget*>(this), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_activate) })
+        repolish(widget);
+}
+
+void EnvironmentCard::mousePressEvent(QMouseEvent* event)
+{
+    // Taking the press makes the release come here, where the click is decided.
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QFrame::mousePressEvent(event);
+}
+
+void EnvironmentCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT activateRequested(m_id);
+    QFrame::mouseReleaseEvent(event);
+}
+
+} // namespace brindlet
