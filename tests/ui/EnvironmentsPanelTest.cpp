@@ -339,7 +339,7 @@ private Q_SLOTS:
 
     void variablesTabWithoutAnActiveEnvironment()
     {
-        Fixture f({});
+        Fixture f(std::vector<Environment> {});
         f.panel->setCurrentTab(EnvironmentsPanel::VariablesTab);
         QVERIFY(f.empty("noActiveEnvironment") != nullptr);
         f.panel->setCurrentTab(EnvironmentsPanel::EnvironmentsTab);
