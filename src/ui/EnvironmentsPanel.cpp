@@ -31,7 +31,7 @@ namespace msg = environmentMessages;
 
 namespace {
 
-constexpr int kRowButton = 26;
+constexpr int kRowButton = 24;
 constexpr int kRowButtonIcon = 15;
 
 QString qs(const std::string& text)
@@ -175,11 +175,12 @@ QWidget* EnvironmentsPanel::buildVariablesPage()
     connect(importButton, &QPushButton::clicked, m_actions, &EnvironmentActions::importEnvFile);
     connect(exportButton, &QPushButton::clicked, m_actions, &EnvironmentActions::exportEnvFile);
     connect(addButton, &QPushButton::clicked, m_actions, [this] { m_actions->editVariable(std::nullopt); });
-    buttons->addWidget(importButton);
-    buttons->addWidget(exportButton);
-    buttons->addStretch(1);
-    buttons->addWidget(addButton);
+    // The file buttons share a line and the primary one takes the next, so all three keep
+    // their labels in the narrowest sidebar.
+    buttons->addWidget(importButton, 1);
+    buttons->addWidget(exportButton, 1);
     layout->addLayout(buttons);
+    layout->addWidget(addButton);
 
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("variablesTable"));
@@ -199,7 +200,7 @@ QWidget* EnvironmentsPanel::buildVariablesPage()
     header->setSectionResizeMode(VariableTableModel::NameColumn, QHeaderView::Interactive);
     header->setSectionResizeMode(VariableTableModel::ValueColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(VariableTableModel::ActionsColumn, QHeaderView::Fixed);
-    header->resizeSection(VariableTableModel::ActionsColumn, 3 * kRowButton + 16);
+    header->resizeSection(VariableTableModel::ActionsColumn, 3 * kRowButton + 10);
     connect(m_table, &QTableView::doubleClicked, m_actions, [this](const QModelIndex& index) {
         m_actions->editVariable(index.data(VariableTableModel::NameRole).toString());
     });
@@ -345,7 +346,7 @@ QWidget* EnvironmentsPanel::rowButtons(const QString& name)
     holder->setObjectName(QStringLiteral("variableActions"));
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(4, 0, 4, 0);
-    layout->setSpacing(2);
+    layout->setSpacing(0);
     const auto add = [&](const QString& icon, IconTone tone, const QString& toolTip, const QString& objectName) {
         auto* button = new QToolButton;
         button->setObjectName(objectName);
@@ -381,7 +382,7 @@ void EnvironmentsPanel::fitNameColumn()
     QHeaderView* header = m_table->horizontalHeader();
     m_table->resizeColumnToContents(VariableTableModel::NameColumn);
     const int wanted = header->sectionSize(VariableTableModel::NameColumn) + 8;
-    header->resizeSection(VariableTableModel::NameColumn, std::clamp(wanted, 60, std::max(60, available * 45 / 100)));
+    header->resizeSection(VariableTableModel::NameColumn, std::clamp(wanted, 60, std::max(60, available * 40 / 100)));
 }
 
 } // namespace brindlet

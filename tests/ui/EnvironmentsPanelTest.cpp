@@ -87,7 +87,7 @@ struct Fixture {
     {
         QStringList shown;
         for (EnvironmentCard* card : panel->visibleCards())
-            shown << card->findChild<QLabel*>(QStringLiteral("environmentName"))->text();
+            shown << card->findChild<QLabel*>(QStringLiteral("environmentName"))->toolTip(); // the name unshortened
         return shown;
     }
     EnvironmentCard* card(const QString& id)

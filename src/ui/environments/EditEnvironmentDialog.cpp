@@ -4,7 +4,7 @@
 #include "ui/environments/EnvironmentMessages.h"
 #include "ui/environments/EnvironmentNames.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,17 +64,18 @@ QWidget* EditEnvironmentDialog::variablesList(const TextMap& variables)
     box->setObjectName(QStringLiteral("variablesPreview"));
     box->setProperty("box", QStringLiteral("neutral"));
     box->setAttribute(Qt::WA_StyledBackground);
-    auto* rows = new QVBoxLayout(box);
+    // Names and values in two aligned columns.
+    auto* rows = new QGridLayout(box);
     rows->setContentsMargins(12, 8, 12, 8);
-    rows->setSpacing(4);
+    rows->setHorizontalSpacing(16);
+    rows->setVerticalSpacing(4);
     if (variables.empty()) {
         auto* none = new QLabel(tr("No variables defined"));
         none->setProperty("role", QStringLiteral("secondary"));
-        rows->addWidget(none);
+        rows->addWidget(none, 0, 0);
     }
+    int row = 0;
     for (const auto& [key, value] : variables) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
         auto* nameLabel = new QLabel(QString::fromStdString(key));
         nameLabel->setProperty("role", QStringLiteral("strong"));
         nameLabel->setTextFormat(Qt::PlainText);
@@ -85,11 +86,12 @@ QWidget* EditEnvironmentDialog::variablesList(const TextMap& variables)
         valueLabel->setToolTip(full);
         valueLabel->setText(valueLabel->fontMetrics().elidedText(
             QString(full).replace(QLatin1Char('\n'), QChar(0x21b5)), Qt::ElideRight, 360));
-        row->addWidget(nameLabel);
-        row->addWidget(valueLabel, 1);
-        rows->addLayout(row);
+        rows->addWidget(nameLabel, row, 0);
+        rows->addWidget(valueLabel, row, 1);
+        ++row;
     }
-    rows->addStretch(1);
+    rows->setColumnStretch(1, 1);
+    rows->setRowStretch(row + 1, 1);
 
     // A long list scrolls inside the dialog instead of stretching it past the screen.
     auto* scroll = new QScrollArea;

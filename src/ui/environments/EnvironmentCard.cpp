@@ -50,35 +50,39 @@ EnvironmentCard::EnvironmentCard(QWidget* parent)
     setObjectName(QStringLiteral("environmentCard"));
     setProperty("role", QStringLiteral("environmentCard"));
     setCursor(Qt::PointingHandCursor);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 9, 8, 9);
-    layout->setSpacing(8);
+    // Two lines, so the card fits the narrowest sidebar: the name with its edit and delete
+    // buttons, then the variable count with the activate button.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 8, 8);
+    layout->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
     // A button only to draw its icon at paint time, in the colours of the current theme.
     m_icon->setObjectName(QStringLiteral("environmentIcon"));
     m_icon->setProperty("role", QStringLiteral("plainIcon"));
     m_icon->setIconSize(QSize(kIconSize, kIconSize));
     m_icon->setFocusPolicy(Qt::NoFocus);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_icon, 0, Qt::AlignTop);
-
-    auto* text = new QVBoxLayout;
-    text->setContentsMargins(0, 0, 0, 0);
-    text->setSpacing(2);
+    top->addWidget(m_icon);
+    top->addSpacing(4);
     m_name->setObjectName(QStringLiteral("environmentName"));
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setMinimumWidth(40);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(m_name, 1);
+    top->addWidget(m_edit);
+    top->addWidget(m_delete);
+    layout->addLayout(top);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(kIconSize + 8, 0, 0, 0);
     m_count->setObjectName(QStringLiteral("variableCount"));
     m_count->setProperty("role", QStringLiteral("hint"));
-    text->addWidget(m_name);
-    text->addWidget(m_count);
-    layout->addLayout(text, 1);
-
+    bottom->addWidget(m_count, 1);
     m_activate->setObjectName(QStringLiteral("activateEnvironmentButton"));
     m_activate->setProperty("size", QStringLiteral("small"));
     m_activate->setAutoDefault(false);
-    layout->addWidget(m_edit, 0, Qt::AlignVCenter);
-    layout->addWidget(m_delete, 0, Qt::AlignVCenter);
-    layout->addWidget(m_activate, 0, Qt::AlignVCenter);
+    bottom->addWidget(m_activate);
+    layout->addLayout(bottom);
 
     connect(m_edit, &QToolButton::clicked, this, [this] { Q_EMIT editRequested(m_id); });
     connect(m_delete, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(m_id); });
@@ -91,8 +95,8 @@ void EnvironmentCard::display(const Environment& environment, bool active)
     const QString name = QString::fromStdString(environment.name);
     if (m_name->property("fullName").toString() != name) {
         m_name->setProperty("fullName", name);
-        m_name->setText(name);
         m_name->setToolTip(name);
+        elideName();
     }
     m_count->setText(environmentMessages::variableCount(static_cast<int>(environment.variables.size())));
     if (active == m_active && !m_icon->icon().isNull())
@@ -106,6 +110,20 @@ void EnvironmentCard::display(const Environment& environment, bool active)
     setProperty("active", active);
     for (QWidget* widget : { static_cast<QWidget*>(this), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_activate) })
         repolish(widget);
+    elideName(); // the active name is bold, so wider
+}
+
+void EnvironmentCard::elideName()
+{
+    const QString full = m_name->property("fullName").toString();
+    // Before the first layout there is no width to fit; the resize brings it.
+    m_name->setText(m_name->width() > 0 ? m_name->fontMetrics().elidedText(full, Qt::ElideRight, m_name->width()) : full);
+}
+
+void EnvironmentCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    elideName();
 }
 
 void EnvironmentCard::mousePressEvent(QMouseEvent* event)

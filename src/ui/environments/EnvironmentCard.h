@@ -27,10 +27,13 @@ Q_SIGNALS:
     void deleteRequested(const QString& environmentId);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void elideName();
+
     QString m_id;
     bool m_active = false;
     QToolButton* m_icon;
