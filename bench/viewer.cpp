@@ -1,4 +1,5 @@
-// The response viewer on the UI thread: showing a 1 MB JSON body in Pretty, against parsing and
+// The response viewer on the UI thread: showing a 1 MB JSON body in Pretty (just under the
+// 1,000,000 characters above which a body is no longer parsed), against parsing and
 // indenting the same body with the JSON library alone; opening a 50 MB text body in Raw, against
 // only converting it to the UI's string type. Both viewer figures are the whole UI-thread stall,
 // since the viewer builds its pages in one go.
@@ -15,6 +16,8 @@
 #include <string>
 
 namespace {
+
+constexpr std::size_t kJsonBytes = 990'000;
 
 class SilentNotifier final : public brindlet::Notifier {
 public:
@@ -86,7 +89,7 @@ struct Viewer {
 
 void BM_ShowJsonInPretty(benchmark::State& state)
 {
-    const brindlet::Response response = responseWith(jsonBody(1 << 20), "application/json");
+    const brindlet::Response response = responseWith(jsonBody(kJsonBytes), "application/json");
     Viewer viewer;
     for (auto _ : state) {
         viewer.show(response);
@@ -99,7 +102,7 @@ BENCHMARK(BM_ShowJsonInPretty)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceParseAndIndentJson(benchmark::State& state)
 {
-    const std::string body = jsonBody(1 << 20);
+    const std::string body = jsonBody(kJsonBytes);
     for (auto _ : state)
         benchmark::DoNotOptimize(nlohmann::json::parse(body).dump(2));
 }
