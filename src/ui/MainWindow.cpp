@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -213,6 +214,8 @@ void MainWindow::clearScreens()
     setWorkspacePanel(defaultWorkspacePanel);
     if (Sidebar* bar = sidebar())
         bar->clearScreens();
+    // Dialogs opened on the window act on the same state.
+    qDeleteAll(findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly));
     // The screens taken out refer to state that is about to go: delete them now, not later.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
