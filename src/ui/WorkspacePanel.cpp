@@ -152,6 +152,7 @@ void WorkspacePanel::setLayoutMode(Layout layout)
 void WorkspacePanel::setFavoritesPanel(QWidget* panel)
 {
     QWidget* old = m_favorites;
+    release(old); // out of the arrangement that arrange() takes down with its children
     m_favorites = panel;
     m_favorites->setParent(this);
     arrange();
