@@ -221,7 +221,10 @@ void WorkspacePanel::arrange()
     }
     for (QWidget* piece : { m_requestPane, m_responsePane, static_cast<QWidget*>(m_layoutButton) })
         piece->show();
-    m_favorites->setVisible(m_layout != Layout::Vertical);
+    // In the tabbed layouts the tab widget shows the page; forcing it visible would draw it over
+    // the current tab.
+    if (m_layout == Layout::Vertical)
+        m_favorites->hide();
     m_tabTag->setVisible(tabbed && m_sends.response().has_value());
     layout()->addWidget(m_arrangement);
     m_arrangement->show();
