@@ -1,3 +1,4 @@
+#include "support/RecordingNotifier.h"
 #include "ui/history/HistoryPanel.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
@@ -35,12 +36,6 @@ constexpr qint64 kMinute = 60 * kSecond;
 constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kDay = 24 * kHour;
 constexpr qint64 kNow = 1'800'000'000'000;
-
-class Notices final : public Notifier {
-public:
-    void notify(Notice notice) override { list.push_back(std::move(notice)); }
-    std::vector<Notice> list;
-};
 
 template <typename T = QWidget> T* find(const QObject& root, const char* name)
 {
@@ -88,7 +83,7 @@ HistoryEntry makeEntry(const EntrySpec& spec)
 }
 
 struct Fixture {
-    Notices notices;
+    RecordingNotifier notices;
     QObject context;
     AppCore core { &context, std::nullopt, notices, [](std::string_view) {} };
     SendController sends { core };
@@ -584,12 +579,12 @@ private Q_SLOTS:
         list.load(QString::fromStdString(id));
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(f.core.store().state().request.url, std::string("https://c.test/alpha"));
-        QCOMPARE(f.notices.list.back().message, std::string("Loaded request: gamma"));
+        QCOMPARE(f.notices.notices.back().message, std::string("Loaded request: gamma"));
 
         ConfirmDialog::setNextAnswer(true);
         list.remove(QString::fromStdString(id));
         QCOMPARE(f.core.store().state().favorites.savedRequests.size(), std::size_t(2));
-        QCOMPARE(f.notices.list.back().message, std::string("Request \"gamma\" deleted"));
+        QCOMPARE(f.notices.notices.back().message, std::string("Request \"gamma\" deleted"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/RecordingNotifier.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
@@ -22,12 +23,6 @@ using namespace brindlet;
 
 namespace {
 
-class Notices final : public Notifier {
-public:
-    void notify(Notice notice) override { list.push_back(std::move(notice)); }
-    std::vector<Notice> list;
-};
-
 template <typename T = QWidget> T* find(const QObject& root, const char* name)
 {
     auto* found = root.findChild<T*>(QString::fromLatin1(name));
@@ -47,7 +42,7 @@ Response makeResponse(int status, std::string body, Json headers = Json::object(
 }
 
 struct Fixture {
-    Notices notices;
+    RecordingNotifier notices;
     QObject context;
     AppCore core { &context, std::nullopt, notices, [](std::string_view) {} };
 
