@@ -8,11 +8,13 @@
 #include "ui/response/HeadersTable.h"
 #include "ui/response/InfoView.h"
 #include "ui/response/JsonLayout.h"
+#include "ui/response/PreparedBody.h"
 #include "ui/response/ResponseFormat.h"
 #include "ui/response/SaveVariableDialog.h"
 #include "ui/response/Tag.h"
 #include "ui/response/TextView.h"
 #include "ui/response/WrapRow.h"
+#include "ui/transfer/Background.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,6 +61,16 @@ bool copyToClipboard(const QString& text)
         return false;
     clipboard->setText(text);
     return true;
+}
+
+/// Null when the body could not be prepared; the viewer then says it failed to render.
+std::shared_ptr<const PreparedBody> prepareOrFail(std::string_view body, const Json& headers)
+{
+    try {
+        return prepareBody(body, headers);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -201,15 +213,29 @@ QWidget* ResponseViewer::buildContent()
 
 void ResponseViewer::setResponse(const std::optional<Response>& response)
 {
-    m_response = response;
-    m_parsed.reset();
-    m_layout.reset();
+    m_response = response ? std::make_shared<const Response>(*response) : nullptr;
+    m_body.reset();
     m_failed = false;
+    m_preparing = false;
+    ++m_generation;
     if (m_response) {
-        try {
-            show(*m_response);
-        } catch (const std::exception&) {
-            m_failed = true;
+        showSummary(*m_response);
+        const std::string& body = m_response->body;
+        if (body.size() <= kPrepareInPlaceLimit) {
+            showBody(prepareOrFail(body, m_response->metadata.headers));
+        } else {
+            // The worker shares the response, so a newer one or the viewer's end cannot pull
+            // the body away under it; a result for a response no longer shown is dropped.
+            m_preparing = true;
+            runInBackground(
+                this, [shown = m_response] { return prepareOrFail(shown->body, shown->metadata.headers); },
+                [this, generation = m_generation](std::shared_ptr<const PreparedBody> prepared) {
+                    if (generation != m_generation)
+                        return;
+                    m_preparing = false;
+                    showBody(std::move(prepared));
+                    showPage();
+                });
         }
     }
     showPage();
@@ -224,7 +250,7 @@ void ResponseViewer::setLoading(bool loading)
 void ResponseViewer::showPage()
 {
     QWidget* page = m_empty;
-    if (m_loading)
+    if (m_loading || m_preparing)
         page = m_loadingView;
     else if (m_failed)
         page = m_failure;
@@ -233,7 +259,7 @@ void ResponseViewer::showPage()
     m_pages->setCurrentWidget(page);
 }
 
-void ResponseViewer::show(const Response& response)
+void ResponseViewer::showSummary(const Response& response)
 {
     const ResponseMetadata& meta = response.metadata;
     m_statusTag->setText(QString::number(meta.status));
@@ -243,27 +269,36 @@ void ResponseViewer::show(const Response& response)
     m_sizeTag->setText(formatSize(meta.size_bytes));
     m_sizeTag->setTone(Tone::Neutral);
     m_copyButton->setEnabled(!response.body.empty());
-
-    const QString body = QString::fromStdString(response.body);
-    m_parsed = parseJsonBody(response.body, meta.headers);
-    if (m_parsed && !isEmptyLike(*m_parsed)) {
-        m_layout = std::make_unique<JsonLayout>(layoutJson(*m_parsed));
-        m_pretty->setText(m_layout->text, m_layout->spans);
-    } else {
-        m_pretty->setText(body);
-    }
-    m_raw->setText(body);
-    m_rawPages->setCurrentIndex(body.isEmpty() ? 1 : 0);
     m_headers->setHeaders(meta.headers);
-    m_info->setResponse(response, body, m_layout.get());
-    m_tabs->setCurrentWidget(m_parsed ? static_cast<QWidget*>(m_pretty) : m_rawPages);
+}
+
+void ResponseViewer::showBody(std::shared_ptr<const PreparedBody> prepared)
+{
+    m_body = std::move(prepared);
+    if (!m_body) {
+        m_failed = true;
+        return;
+    }
+    if (m_body->layout)
+        m_pretty->setText(m_body->layout->text, m_body->layout->spans, m_body->layoutLines);
+    else
+        m_pretty->setText(m_body->text, {}, m_body->textLines);
+    m_raw->setText(m_body->text, {}, m_body->textLines);
+    m_rawPages->setCurrentIndex(m_body->text.isEmpty() ? 1 : 0);
+    m_info->setResponse(*m_response, m_body);
+    m_tabs->setCurrentWidget(m_body->parsed ? static_cast<QWidget*>(m_pretty) : m_rawPages);
+}
+
+bool ResponseViewer::hasParsedJson() const
+{
+    return m_body && m_body->parsed.has_value();
 }
 
 void ResponseViewer::copyResponse()
 {
-    if (!m_response || m_response->body.empty())
+    if (!m_response || !m_body || m_response->body.empty())
         return;
-    if (copyToClipboard(QString::fromStdString(responseCopyText(m_response->body, m_parsed))))
+    if (copyToClipboard(QString::fromStdString(responseCopyText(m_response->body, m_body->parsed))))
         notify(m_core, NoticeKind::Success, tr("Response data copied to clipboard"));
     else
         notify(m_core, NoticeKind::Error, tr("Failed to copy to clipboard"));
@@ -299,9 +334,9 @@ void ResponseViewer::offerScalarMenu(int scalar, const QPoint& globalPos)
 
 void ResponseViewer::saveScalarAsVariable(int scalar)
 {
-    if (!m_layout || scalar < 0 || static_cast<std::size_t>(scalar) >= m_layout->scalars.size())
+    if (!m_body || !m_body->layout || scalar < 0 || static_cast<std::size_t>(scalar) >= m_body->layout->scalars.size())
         return;
-    const JsonScalar& found = m_layout->scalars[static_cast<std::size_t>(scalar)];
+    const JsonScalar& found = m_body->layout->scalars[static_cast<std::size_t>(scalar)];
     auto* dialog = new SaveVariableDialog(m_core.store(), m_core.notifier(), scalarText(*found.value),
         QString::fromStdString(found.key), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

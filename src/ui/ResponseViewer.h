@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/model/Json.h"
 #include "core/model/Response.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -20,7 +20,7 @@ class HeadersTable;
 class InfoView;
 class Tag;
 class TextView;
-struct JsonLayout;
+struct PreparedBody;
 
 /// Shows one response: status, time and size, the body pretty-printed and raw, the headers
 /// and a summary, with actions to copy the body or the cURL command of the draft.
@@ -35,9 +35,10 @@ public:
     /// While loading, a loading view stands in for the response.
     void setLoading(bool loading);
 
-    const std::optional<Response>& response() const { return m_response; }
     /// True when the body was recognised as JSON and parsed.
-    bool hasParsedJson() const { return m_parsed.has_value(); }
+    bool hasParsedJson() const;
+    /// True while a large body is being prepared in the background.
+    bool isPreparingBody() const { return m_preparing; }
 
     void copyResponse();
     void copyCurl();
@@ -54,16 +55,20 @@ Q_SIGNALS:
 private:
     QWidget* buildContent();
     QWidget* buildHeaderBar();
-    void show(const Response& response);
+    void showSummary(const Response& response);
+    void showBody(std::shared_ptr<const PreparedBody> prepared);
     void showPage();
     void offerScalarMenu(int scalar, const QPoint& globalPos);
 
     AppCore& m_core;
-    std::optional<Response> m_response;
-    std::optional<Json> m_parsed;
-    std::unique_ptr<JsonLayout> m_layout;
+    /// Shared with the worker preparing its body.
+    std::shared_ptr<const Response> m_response;
+    std::shared_ptr<const PreparedBody> m_body;
     bool m_loading = false;
+    bool m_preparing = false;
     bool m_failed = false;
+    /// Counts shown responses, so a body prepared for an earlier one is not shown.
+    int m_generation = 0;
 
     QStackedWidget* m_pages = nullptr;
     EmptyState* m_empty = nullptr;

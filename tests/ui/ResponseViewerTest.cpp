@@ -173,9 +173,39 @@ private Q_SLOTS:
             body += "{\"id\":12345,\"name\":\"someone\"},";
         body += "{}]";
         f.show(makeResponse(200, body, Json { { "content-type", "application/json" } }));
+        QTRY_VERIFY(!f.viewer().isPreparingBody());
         QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Raw"));
         QVERIFY(!f.viewer().hasParsedJson());
         QCOMPARE(find<TextView>(f.viewer(), "prettyView")->text().size(), qsizetype(body.size()));
+    }
+
+    void aLargeBodyIsPreparedInTheBackgroundBehindTheLoadingView()
+    {
+        Fixture f;
+        const auto shownPage = [&] {
+            auto* pages = find<QWidget>(f.viewer(), "responseLoading")->parentWidget();
+            return static_cast<QStackedWidget*>(pages)->currentWidget()->objectName();
+        };
+        std::string large = "{\"items\":[";
+        while (large.size() < 600'000)
+            large += "{\"id\":1,\"name\":\"someone\"},";
+        large += "{}]}";
+        f.show(makeResponse(200, large, Json { { "content-type", "application/json" } }));
+        QVERIFY(f.viewer().isPreparingBody());
+        QCOMPARE(shownPage(), QStringLiteral("responseLoading"));
+        QCOMPARE(find<Tag>(f.viewer(), "statusTag")->text(), QStringLiteral("200"));
+        QTRY_VERIFY(!f.viewer().isPreparingBody());
+        QCOMPARE(shownPage(), QStringLiteral("responseContent"));
+        QVERIFY(f.viewer().hasParsedJson());
+        QVERIFY(find<TextView>(f.viewer(), "prettyView")->text().startsWith(QStringLiteral("{\n  \"items\": [")));
+
+        // A response shown while a large one is still being prepared wins, whatever finishes last.
+        f.show(makeResponse(200, large, Json { { "content-type", "application/json" } }));
+        f.show(makeResponse(201, "small", Json { { "content-type", "text/plain" } }));
+        QVERIFY(!f.viewer().isPreparingBody());
+        QTest::qWait(200);
+        QCOMPARE(find<TextView>(f.viewer(), "rawView")->text(), QStringLiteral("small"));
+        QCOMPARE(find<Tag>(f.viewer(), "statusTag")->text(), QStringLiteral("201"));
     }
 
     void anEmptyBodySaysSoAndCannotBeCopied()
@@ -227,6 +257,7 @@ private Q_SLOTS:
         Fixture f;
         std::string body = "{\"json\":{\"a\":1},\"pad\":\"" + std::string(1'000'000, 'x') + "\"}";
         f.show(makeResponse(200, body));
+        QTRY_VERIFY(!f.viewer().isPreparingBody());
         f.viewer().copyResponse();
         QCOMPARE(QGuiApplication::clipboard()->text().size(), qsizetype(body.size()));
     }

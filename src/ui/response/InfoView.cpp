@@ -4,6 +4,7 @@
 #include "ui/Theme.h"
 #include "ui/response/HeadersTable.h"
 #include "ui/response/JsonLayout.h"
+#include "ui/response/PreparedBody.h"
 #include "ui/response/ResponseFormat.h"
 #include "ui/response/Tag.h"
 #include "ui/response/TextView.h"
@@ -263,7 +264,7 @@ InfoView::Section* InfoView::addSection(
 
 QWidget* InfoView::buildStructure()
 {
-    if (m_body.isEmpty()) {
+    if (m_body == nullptr || m_body->text.isEmpty()) {
         auto* none = makeLabel(tr("No response body"), "secondary", nullptr, "structureEmpty");
         none->setContentsMargins(24, 4, 0, 8);
         return none;
@@ -271,21 +272,20 @@ QWidget* InfoView::buildStructure()
     auto* view = new TextView;
     view->setObjectName(QStringLiteral("structureView"));
     view->setMinimumHeight(240);
-    if (m_layout != nullptr) {
-        view->setText(m_layout->text, m_layout->spans);
+    if (m_body->layout) {
+        view->setText(m_body->layout->text, m_body->layout->spans, m_body->layoutLines);
         view->setScalarToolTip(tr("Right-click to save as variable"));
         connect(view, &TextView::scalarMenuRequested, this, &InfoView::scalarMenuRequested);
     } else {
-        view->setText(m_body);
+        view->setText(m_body->text, {}, m_body->textLines);
     }
     return view;
 }
 
-void InfoView::setResponse(const Response& response, const QString& body, const JsonLayout* layout)
+void InfoView::setResponse(const Response& response, std::shared_ptr<const PreparedBody> body)
 {
     const ResponseMetadata& meta = response.metadata;
-    m_body = body;
-    m_layout = layout;
+    m_body = std::move(body);
     for (const auto& section : m_sections)
         section->setOpen(false);
     if (m_structure->content != nullptr) {
@@ -312,7 +312,7 @@ void InfoView::setResponse(const Response& response, const QString& body, const 
     m_cache->setText(!xCache.isEmpty() ? xCache : !cacheControl.isEmpty() ? cacheControl : tr("No cache info"));
     m_cache->setTone(xCache == QLatin1String("HIT") ? Tone::Success : Tone::Neutral);
 
-    m_jsonTag->setVisible(layout != nullptr || looksLikeJson(response.body, meta.headers));
+    m_jsonTag->setVisible(m_body->layout || looksLikeJson(response.body, meta.headers));
     m_responseHeaders->setHeaders(meta.headers);
     fillTimings(response);
     refreshRequest();

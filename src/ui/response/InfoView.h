@@ -17,7 +17,7 @@ namespace brindlet {
 class HeadersTable;
 class Store;
 class Tag;
-struct JsonLayout;
+struct PreparedBody;
 
 /// The summary of a response: status, time, size and type figures, server and cache, the
 /// request it answered, and sections (closed at first) with the body's structure, both header
@@ -28,9 +28,8 @@ public:
     explicit InfoView(const Store& store, QWidget* parent = nullptr);
     ~InfoView() override;
 
-    /// `body` is the response's body as text; `layout` the drawn JSON body, or null when the
-    /// body is shown as text. `layout` must stay alive until the next call.
-    void setResponse(const Response& response, const QString& body, const JsonLayout* layout);
+    /// `body` is the response's body made ready to show.
+    void setResponse(const Response& response, std::shared_ptr<const PreparedBody> body);
     /// Shows the draft's method, URL and enabled headers as they are now.
     void refreshRequest();
 
@@ -65,8 +64,7 @@ private:
     QLabel* m_httpVersion;
     std::vector<std::unique_ptr<Section>> m_sections;
     Section* m_structure = nullptr;
-    QString m_body;
-    const JsonLayout* m_layout = nullptr;
+    std::shared_ptr<const PreparedBody> m_body;
 };
 
 } // namespace brindlet

@@ -64,22 +64,30 @@ TextView::TextView(QWidget* parent)
     setText({});
 }
 
-void TextView::setText(QString text, std::vector<Span> spans)
+TextLineIndex TextView::indexLines(const QString& text)
+{
+    TextLineIndex index;
+    index.starts.push_back(0);
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == QLatin1Char('\n')) {
+            index.longest = std::max(index.longest, i - index.starts.back());
+            index.starts.push_back(i + 1);
+        }
+    }
+    index.longest = std::max(index.longest, size - index.starts.back());
+    return index;
+}
+
+void TextView::setText(QString text, std::vector<Span> spans, TextLineIndex lines)
 {
     m_text = std::move(text);
     m_spans = std::move(spans);
-    m_lineStarts.clear();
-    m_lineStarts.push_back(0);
-    const QChar* data = m_text.constData();
-    const qsizetype size = m_text.size();
-    m_longestLine = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == QLatin1Char('\n')) {
-            m_longestLine = std::max(m_longestLine, i - m_lineStarts.back());
-            m_lineStarts.push_back(i + 1);
-        }
-    }
-    m_longestLine = std::max(m_longestLine, size - m_lineStarts.back());
+    if (lines.starts.empty())
+        lines = indexLines(m_text);
+    m_lineStarts = std::move(lines.starts);
+    m_longestLine = lines.longest;
     m_anchor = m_cursor = -1;
     m_layoutColumns = -1;
     updateMetrics();
@@ -138,6 +146,16 @@ qsizetype TextView::lineEnd(qsizetype line) const
     return end;
 }
 
+qsizetype TextView::nextWordRow(const QChar* data, qsizetype at, qsizetype length) const
+{
+    const qsizetype limit = std::min(length, at + columns());
+    for (qsizetype i = limit; i > at + 1; --i) {
+        if (breaksAfter(data[i - 1]))
+            return i;
+    }
+    return limit;
+}
+
 std::vector<qsizetype> TextView::rowStarts(qsizetype line) const
 {
     const qsizetype length = lineEnd(line) - m_lineStarts[static_cast<std::size_t>(line)];
@@ -151,18 +169,9 @@ std::vector<qsizetype> TextView::rowStarts(qsizetype line) const
         return starts;
     }
     const QChar* data = m_text.constData() + m_lineStarts[static_cast<std::size_t>(line)];
-    qsizetype at = 0;
-    while (length - at > cols) {
-        const qsizetype limit = at + cols;
-        qsizetype next = limit;
-        for (qsizetype i = limit; i > at + 1; --i) {
-            if (breaksAfter(data[i - 1])) {
-                next = i;
-                break;
-            }
-        }
-        starts.push_back(next);
-        at = next;
+    for (qsizetype at = 0; length - at > cols;) {
+        at = nextWordRow(data, at, length);
+        starts.push_back(at);
     }
     return starts;
 }
@@ -175,7 +184,12 @@ qsizetype TextView::rowCount(qsizetype line) const
         return 1;
     if (length > kWordWrapLimit)
         return (length + cols - 1) / cols;
-    return static_cast<qsizetype>(rowStarts(line).size());
+    // Counted without keeping the row starts: this runs for every line of a large body.
+    const QChar* data = m_text.constData() + m_lineStarts[static_cast<std::size_t>(line)];
+    qsizetype rows = 1;
+    for (qsizetype at = 0; length - at > cols; ++rows)
+        at = nextWordRow(data, at, length);
+    return rows;
 }
 
 void TextView::relayout()

@@ -7,6 +7,12 @@
 
 namespace brindlet {
 
+/// Where each line of a text starts, and the length of the longest.
+struct TextLineIndex {
+    std::vector<qsizetype> starts;
+    qsizetype longest = 0;
+};
+
 /// A read-only monospaced text view that lays out only what is on screen, so a body of many
 /// megabytes shows at once: line numbers, wrapping (at word boundaries for lines of ordinary
 /// length, at the edge for very long ones), coloured spans, selection and copying.
@@ -30,8 +36,13 @@ public:
 
     explicit TextView(QWidget* parent = nullptr);
 
-    /// `spans` must be sorted and must not overlap.
-    void setText(QString text, std::vector<Span> spans = {});
+    /// Finds the lines of `text`; callable on any thread, so a large text can be indexed in
+    /// the background and handed to `setText`.
+    static TextLineIndex indexLines(const QString& text);
+
+    /// `spans` must be sorted and must not overlap; `lines`, when given, must be the index of
+    /// `text`.
+    void setText(QString text, std::vector<Span> spans = {}, TextLineIndex lines = {});
     const QString& text() const { return m_text; }
     void setLineNumbersVisible(bool visible);
     void setWordWrap(bool wrap);
@@ -72,6 +83,9 @@ private:
     qsizetype lineEnd(qsizetype line) const;
     /// Where the rows of `line` start, within the line; the first is always 0.
     std::vector<qsizetype> rowStarts(qsizetype line) const;
+    /// Where the row after the one starting at `at` starts, for a line of `length` characters
+    /// at `data` broken at word boundaries.
+    qsizetype nextWordRow(const QChar* data, qsizetype at, qsizetype length) const;
     qsizetype rowCount(qsizetype line) const;
     Row rowAt(qint64 visualRow) const;
     qsizetype positionAt(const QPoint& viewportPos) const;
@@ -82,9 +96,9 @@ private:
     QString m_text;
     std::vector<Span> m_spans;
     std::vector<qsizetype> m_lineStarts;
+    qsizetype m_longestLine = 0;
     /// The first visual row of each line, and the total after the last.
     std::vector<qint64> m_firstRow;
-    qsizetype m_longestLine = 0;
     bool m_lineNumbers = true;
     bool m_wrap = true;
     int m_charWidth = 8;
