@@ -125,6 +125,23 @@ private Q_SLOTS:
         QCOMPARE(url->text(), QStringLiteral("https://loaded.example/x"));
     }
 
+    void buttonsMoveBelowTheUrlWhenThePaneIsNarrow()
+    {
+        Fixture f;
+        auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        auto* send = f.find(QStringLiteral("sendButton"));
+        const auto sameLine = [&] {
+            QCoreApplication::processEvents();
+            return send->mapTo(&f.editor, QPoint()).y() < url->mapTo(&f.editor, QPoint()).y() + url->height();
+        };
+        QVERIFY(sameLine());
+        f.editor.resize(460, 700);
+        QTRY_VERIFY(!sameLine());
+        QVERIFY(url->width() > 220);
+        f.editor.resize(900, 700);
+        QTRY_VERIFY(sameLine());
+    }
+
     void enterSendsTheTypedUrlAndSendTurnsIntoCancel()
     {
         Fixture f;

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -37,6 +38,9 @@ void repolish(QWidget* widget)
     widget->style()->polish(widget);
 }
 
+// Narrower than this, a URL field shows too little of an address to edit it.
+constexpr int kMinimumUrlWidth = 220;
+
 } // namespace
 
 UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
@@ -45,9 +49,16 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
     , m_sends(sends)
 {
     setObjectName(QStringLiteral("urlBar"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    m_firstLine = new QHBoxLayout;
+    m_firstLine->setSpacing(6);
+    m_secondLine = new QHBoxLayout;
+    m_secondLine->setSpacing(6);
+    m_secondLine->addStretch(1);
+    lines->addLayout(m_firstLine);
+    lines->addLayout(m_secondLine);
 
     m_method = new QComboBox;
     m_method->setObjectName(QStringLiteral("methodSelect"));
@@ -56,30 +67,37 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
         m_method->addItem(QString::fromLatin1(method));
         m_method->setItemData(m_method->count() - 1, Theme::methodColor(QString::fromLatin1(method)), Qt::ForegroundRole);
     }
-    layout->addWidget(m_method);
+    m_firstLine->addWidget(m_method);
 
     m_url = new UrlField;
-    layout->addWidget(m_url, 1);
+    m_firstLine->addWidget(m_url, 1);
+
+    m_buttons = new QWidget;
+    m_buttons->setObjectName(QStringLiteral("urlBarButtons"));
+    auto* buttons = new QHBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
 
     m_environment = new QPushButton;
     m_environment->setObjectName(QStringLiteral("environmentButton"));
     m_environment->setIcon(ThemedIconEngine::icon(QStringLiteral("environments"), IconTone::Secondary));
     m_environment->setMaximumWidth(200);
-    layout->addWidget(m_environment);
+    buttons->addWidget(m_environment);
 
     m_import = iconButton(QStringLiteral("import"), QStringLiteral("importRequestButton"), tr("Import Request"));
     m_save = iconButton(QStringLiteral("save"), QStringLiteral("saveRequestButton"), tr("Save request to collection"));
     m_details
         = iconButton(QStringLiteral("details"), QStringLiteral("requestDetailsButton"), tr("View full request details"));
-    layout->addWidget(m_import);
-    layout->addWidget(m_save);
-    layout->addWidget(m_details);
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_details);
 
     m_send = new QPushButton(tr("Send"));
     m_send->setObjectName(QStringLiteral("sendButton"));
     m_send->setProperty("role", "primary");
     m_send->setMinimumWidth(88);
-    layout->addWidget(m_send);
+    buttons->addWidget(m_send);
+    m_firstLine->addWidget(m_buttons);
 
     connect(m_method, &QComboBox::activated, this, [this](int index) {
         const std::string method = m_method->itemText(index).toStdString();
@@ -193,6 +211,28 @@ void UrlBar::pasteWithQuery(const QString& text)
         m_core.notifier().notify({ NoticeKind::Success,
             "Extracted " + std::to_string(added) + " query param" + (added > 1 ? "s" : "") + " to Params tab",
             std::nullopt, std::chrono::milliseconds(2000) });
+    }
+}
+
+void UrlBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void UrlBar::placeButtons()
+{
+    const int spacing = m_firstLine->spacing();
+    const int oneLine = m_method->minimumSizeHint().width() + kMinimumUrlWidth + m_buttons->sizeHint().width() + 2 * spacing;
+    const bool besideUrl = width() >= oneLine;
+    if (besideUrl == (m_firstLine->indexOf(m_buttons) >= 0))
+        return;
+    if (besideUrl) {
+        m_secondLine->removeWidget(m_buttons);
+        m_firstLine->addWidget(m_buttons);
+    } else {
+        m_firstLine->removeWidget(m_buttons);
+        m_secondLine->addWidget(m_buttons);
     }
 }
 

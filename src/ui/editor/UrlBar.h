@@ -6,6 +6,7 @@
 #include <string>
 
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 class QToolButton;
 
@@ -42,7 +43,13 @@ Q_SIGNALS:
     void saveRequested();
     void detailsRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    /// Puts the buttons beside the URL when the field keeps a usable width there, else on a
+    /// line of their own below it.
+    void placeButtons();
     void showBusy(bool busy);
     void pasteWithQuery(const QString& text);
 
@@ -55,6 +62,9 @@ private:
     QToolButton* m_save;
     QToolButton* m_details;
     QPushButton* m_send;
+    QWidget* m_buttons;
+    QHBoxLayout* m_firstLine;
+    QHBoxLayout* m_secondLine;
     /// The draft URL the field last took, to tell a change from elsewhere from our own commit.
     std::optional<std::string> m_shownDraftUrl;
 };
