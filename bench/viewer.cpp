@@ -1,8 +1,9 @@
-// The response viewer on the UI thread: showing a 1 MB JSON body in Pretty (just under the
-// 1,000,000 characters above which a body is no longer parsed), against parsing and
-// indenting the same body with the JSON library alone; opening a 50 MB text body in Raw, against
-// only converting it to the UI's string type. Both viewer figures are the whole UI-thread stall,
-// since the viewer builds its pages in one go.
+// The response viewer: showing a 1 MB JSON body in Pretty (just under the 1,000,000 characters
+// above which a body is no longer parsed), against parsing and indenting the same body with the
+// JSON library alone; opening a 50 MB text body in Raw, against only converting it to the UI's
+// string type. Each viewer figure is the time until the body is painted; the counter
+// "longest_ui_stall_ms" is the longest the UI thread was held at once meanwhile, since large
+// bodies are prepared in the background.
 #include "core/runtime/Notifier.h"
 #include "ui/AppCore.h"
 #include "ui/ResponseViewer.h"
@@ -11,8 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QString>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -75,11 +79,24 @@ struct Viewer {
         viewer.QWidget::show();
     }
 
-    // Shows the response and paints it, as the window would right after.
-    void show(const brindlet::Response& response)
+    // Shows the response and waits until its body is painted, running the event loop as the
+    // window would. Answers the longest the UI thread was held at once, in milliseconds.
+    double show(const std::shared_ptr<const brindlet::Response>& response)
     {
+        QElapsedTimer held;
+        held.start();
         viewer.setResponse(response);
         viewer.repaint();
+        double longest = static_cast<double>(held.nsecsElapsed()) / 1e6;
+        while (viewer.isPreparingBody()) {
+            QThread::msleep(1);
+            held.restart();
+            QCoreApplication::processEvents();
+            if (!viewer.isPreparingBody())
+                viewer.repaint();
+            longest = std::max(longest, static_cast<double>(held.nsecsElapsed()) / 1e6);
+        }
+        return longest;
     }
 
     SilentNotifier notifier;
@@ -87,16 +104,24 @@ struct Viewer {
     brindlet::ResponseViewer viewer;
 };
 
-void BM_ShowJsonInPretty(benchmark::State& state)
+// Times showing `response` until it is painted, and reports the longest UI-thread stall.
+void measureShowing(benchmark::State& state, brindlet::Response body)
 {
-    const brindlet::Response response = responseWith(jsonBody(kJsonBytes), "application/json");
+    const auto response = std::make_shared<const brindlet::Response>(std::move(body));
     Viewer viewer;
+    double longest = 0;
     for (auto _ : state) {
-        viewer.show(response);
+        longest = std::max(longest, viewer.show(response));
         state.PauseTiming();
-        viewer.viewer.setResponse(std::nullopt);
+        viewer.viewer.setResponse(nullptr);
         state.ResumeTiming();
     }
+    state.counters["longest_ui_stall_ms"] = longest;
+}
+
+void BM_ShowJsonInPretty(benchmark::State& state)
+{
+    measureShowing(state, responseWith(jsonBody(kJsonBytes), "application/json"));
 }
 BENCHMARK(BM_ShowJsonInPretty)->Unit(benchmark::kMillisecond);
 
@@ -110,14 +135,7 @@ BENCHMARK(BM_ReferenceParseAndIndentJson)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTextInRaw(benchmark::State& state)
 {
-    const brindlet::Response response = responseWith(textBody(50 << 20), "text/plain");
-    Viewer viewer;
-    for (auto _ : state) {
-        viewer.show(response);
-        state.PauseTiming();
-        viewer.viewer.setResponse(std::nullopt);
-        state.ResumeTiming();
-    }
+    measureShowing(state, responseWith(textBody(50 << 20), "text/plain"));
 }
 BENCHMARK(BM_OpenTextInRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 

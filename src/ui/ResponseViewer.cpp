@@ -211,9 +211,9 @@ QWidget* ResponseViewer::buildContent()
     return content;
 }
 
-void ResponseViewer::setResponse(const std::optional<Response>& response)
+void ResponseViewer::setResponse(std::shared_ptr<const Response> response)
 {
-    m_response = response ? std::make_shared<const Response>(*response) : nullptr;
+    m_response = std::move(response);
     m_body.reset();
     m_failed = false;
     m_preparing = false;

@@ -31,7 +31,7 @@ public:
     ~ResponseViewer() override;
 
     /// Rebuilds the viewer for `response`; none shows the empty state.
-    void setResponse(const std::optional<Response>& response);
+    void setResponse(std::shared_ptr<const Response> response);
     /// While loading, a loading view stands in for the response.
     void setLoading(bool loading);
 

@@ -39,7 +39,8 @@ void openCollectionRunner(QWidget& panel, AppCore& core, const QString& collecti
 /// Opens the comparison window with the response on show, starting from `entryId` when given.
 void openComparison(MainWindow& window, AppCore& core, SendController& sends, const QString& entryId)
 {
-    auto* dialog = new ResponseComparisonDialog(core, sends.response(), entryId, &window);
+    auto* dialog = new ResponseComparisonDialog(
+        core, sends.response() ? std::optional<Response>(*sends.response()) : std::nullopt, entryId, &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

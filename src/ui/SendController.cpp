@@ -29,7 +29,7 @@ void SendController::cancel() { m_flight.cancel(); }
 
 void SendController::showResponse(std::optional<Response> response)
 {
-    m_response = std::move(response);
+    m_response = response ? std::make_shared<const Response>(std::move(*response)) : nullptr;
     Q_EMIT responseChanged();
 }
 

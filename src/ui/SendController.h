@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace brindlet {
@@ -25,8 +26,9 @@ public:
     void cancel();
     bool busy() const { return m_busy; }
 
-    /// The response on show, or none (at start and after a failed send).
-    const std::optional<Response>& response() const { return m_response; }
+    /// The response on show, or null (at start and after a failed send). Shared, so a large
+    /// body is not copied for each screen that shows it.
+    const std::shared_ptr<const Response>& response() const { return m_response; }
     /// Shows `response` as the current one, as when a history entry is opened.
     void showResponse(std::optional<Response> response);
 
@@ -37,7 +39,7 @@ Q_SIGNALS:
 private:
     AppCore& m_core;
     SendPipeline::Handle m_flight;
-    std::optional<Response> m_response;
+    std::shared_ptr<const Response> m_response;
     bool m_busy = false;
 };
 

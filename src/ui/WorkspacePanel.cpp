@@ -225,7 +225,7 @@ void WorkspacePanel::arrange()
     // the current tab.
     if (m_layout == Layout::Vertical)
         m_favorites->hide();
-    m_tabTag->setVisible(tabbed && m_sends.response().has_value());
+    m_tabTag->setVisible(tabbed && m_sends.response() != nullptr);
     layout()->addWidget(m_arrangement);
     m_arrangement->show();
     applySizes();
@@ -289,8 +289,8 @@ void WorkspacePanel::updateResponseMarkers()
             tag->setTone(statusTone(response->metadata.status));
         }
     }
-    m_headingTag->setVisible(response.has_value());
-    m_tabTag->setVisible(response.has_value() && m_layout == Layout::Tabs);
+    m_headingTag->setVisible(response != nullptr);
+    m_tabTag->setVisible(response != nullptr && m_layout == Layout::Tabs);
 }
 
 void WorkspacePanel::updateBusy(bool busy)

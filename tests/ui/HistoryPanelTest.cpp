@@ -388,7 +388,7 @@ private Q_SLOTS:
         find<QToolButton>(*rowFor(panel, "a"), "historyUse")->click();
         QVERIFY(!panel.findChild<HistoryDetailsDialog*>());
         QCOMPARE(f.core.store().state().request.url, std::string("https://api.test/items"));
-        QVERIFY(f.sends.response().has_value());
+        QVERIFY(f.sends.response() != nullptr);
         QCOMPARE(f.sends.response()->body, std::string("{\"v\":1}"));
         QTest::mouseClick(rowFor(panel, "a"), Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(panel.findChild<HistoryDetailsDialog*>());

@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <numeric>
 
 namespace brindlet {
 
@@ -195,7 +196,15 @@ qsizetype TextView::rowCount(qsizetype line) const
 void TextView::relayout()
 {
     const int cols = columns();
-    if (cols != m_layoutColumns || m_firstRow.size() != m_lineStarts.size() + 1) {
+    if (!isVisible()) {
+        // A hidden view's width is not yet its own: one row per line until it is shown, so a
+        // large text set on a view in a background tab is not wrapped at a made-up width.
+        if (m_layoutColumns != -1 || m_firstRow.size() != m_lineStarts.size() + 1) {
+            m_layoutColumns = -1;
+            m_firstRow.resize(m_lineStarts.size() + 1);
+            std::iota(m_firstRow.begin(), m_firstRow.end(), qint64 { 0 });
+        }
+    } else if (cols != m_layoutColumns || m_firstRow.size() != m_lineStarts.size() + 1) {
         m_layoutColumns = cols;
         m_firstRow.resize(m_lineStarts.size() + 1);
         qint64 row = 0;
@@ -342,6 +351,12 @@ void TextView::drawRow(QPainter& painter, const Row& row, int y) const
 void TextView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void TextView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
     relayout();
 }
 
