@@ -63,7 +63,7 @@ void AppRoot::onRestored()
     connectWindow();
     m_subscription = m_core.store().subscribe([this](const StoreChange& change) { onStoreChange(change); });
     if (m_installScreens)
-        m_installScreens(m_window, m_core, *m_sends);
+        Theme::instance().buildUnstyled([this] { m_installScreens(m_window, m_core, *m_sends); });
     else
         connect(m_window.sendAction(), &QAction::triggered, m_sends, &SendController::send);
     if (m_onReady)

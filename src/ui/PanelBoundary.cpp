@@ -47,9 +47,14 @@ PanelBoundary::Factory textFallback(QString text)
 
 } // namespace
 
-PanelBoundary::PanelBoundary(Factory factory, QString fallbackText, QWidget* parent)
-    : PanelBoundary(std::move(factory), textFallback(std::move(fallbackText)), parent)
+PanelBoundary::PanelBoundary(Factory factory, QString fallbackText, Build when, QWidget* parent)
+    : QWidget(parent)
+    , m_factory(std::move(factory))
+    , m_fallback(textFallback(std::move(fallbackText)))
 {
+    setUp();
+    if (when == Build::Now)
+        rebuild();
 }
 
 PanelBoundary::PanelBoundary(Factory factory, Factory fallback, QWidget* parent)
@@ -57,15 +62,28 @@ PanelBoundary::PanelBoundary(Factory factory, Factory fallback, QWidget* parent)
     , m_factory(std::move(factory))
     , m_fallback(std::move(fallback))
 {
+    setUp();
+    rebuild();
+}
+
+void PanelBoundary::setUp()
+{
     setObjectName(QStringLiteral("panelBoundary"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    rebuild();
+}
+
+void PanelBoundary::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_built)
+        rebuild();
 }
 
 void PanelBoundary::rebuild()
 {
+    m_built = true;
     QString error;
     QWidget* widget = m_factory ? build(m_factory, error) : nullptr;
     m_hasError = widget == nullptr;

@@ -15,9 +15,12 @@ class PanelBoundary final : public QWidget {
 public:
     /// Creates the part; the boundary becomes its parent.
     using Factory = std::function<QWidget*()>;
+    /// When the part is built: at once, or when the boundary is first shown, so a part that
+    /// starts hidden (a sidebar page not on show) costs nothing at start.
+    enum class Build { Now, WhenShown };
 
     /// Shows `fallbackText` on failure, or the error page when it is empty.
-    PanelBoundary(Factory factory, QString fallbackText, QWidget* parent = nullptr);
+    PanelBoundary(Factory factory, QString fallbackText, Build when = Build::Now, QWidget* parent = nullptr);
     /// Shows the widget `fallback` builds on failure (the error page if that fails too).
     PanelBoundary(Factory factory, Factory fallback, QWidget* parent = nullptr);
 
@@ -25,10 +28,14 @@ public:
     void rebuild();
     bool hasError() const { return m_hasError; }
     QString errorMessage() const { return m_errorMessage; }
-    /// The part built by the factory, or null after a failure.
+    /// The part built by the factory, or null after a failure or before it is built.
     QWidget* content() const { return m_content; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void setUp();
     void display(QWidget* widget);
     QWidget* makeFailureView();
     QWidget* makeErrorPage();
@@ -37,6 +44,7 @@ private:
     Factory m_fallback;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_shown;
+    bool m_built = false;
     bool m_hasError = false;
     QString m_errorMessage;
 };

@@ -5,6 +5,7 @@
 #include "ui/CollectionsPanel.h"
 #include "ui/EnvironmentsPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelBoundary.h"
 #include "ui/RequestEditor.h"
 #include "ui/SendController.h"
 #include "ui/Sidebar.h"
@@ -58,7 +59,8 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
         QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::compareRequested, &window,
             [&window, &core, &sends] { openComparison(window, core, sends, {}); });
-        panel->setFavoritesPanel(new SavedRequestsList(core));
+        panel->setFavoritesPanel(new PanelBoundary(
+            [&core] { return new SavedRequestsList(core); }, QString(), PanelBoundary::Build::WhenShown));
         QObject::connect(editor, &RequestEditor::importRequested, &window,
             [&window, &core] { openImportRequestDialog(core, &window); });
         return panel;

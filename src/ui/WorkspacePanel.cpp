@@ -151,11 +151,21 @@ void WorkspacePanel::setLayoutMode(Layout layout)
 
 void WorkspacePanel::setFavoritesPanel(QWidget* panel)
 {
+    // Swapped in place: arranging again would move the editor and the viewer, and every move
+    // of a widget tree styles it anew.
     QWidget* old = m_favorites;
-    release(old); // out of the arrangement that arrange() takes down with its children
     m_favorites = panel;
-    m_favorites->setParent(this);
-    arrange();
+    QTabWidget* holder = m_tabs != nullptr ? m_tabs : m_leftTabs;
+    const int index = holder != nullptr ? holder->indexOf(old) : -1;
+    if (index >= 0) {
+        const int current = holder->currentIndex();
+        holder->insertTab(index, panel, tr("Favorites"));
+        holder->removeTab(index + 1);
+        holder->setCurrentIndex(current);
+    } else {
+        panel->setParent(this);
+        panel->hide();
+    }
     delete old;
 }
 

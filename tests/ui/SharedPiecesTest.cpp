@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -237,6 +238,29 @@ private Q_SLOTS:
         QVERIFY(!boundary.hasError());
         QCOMPARE(attempts, 2);
         QTRY_COMPARE(shownText(&boundary), QStringLiteral("panel"));
+    }
+
+    void aBoundaryBuiltWhenShownWaitsForItsFirstShow()
+    {
+        int builds = 0;
+        QStackedWidget pages;
+        pages.addWidget(new QLabel(QStringLiteral("front")));
+        auto* boundary = new PanelBoundary(
+            [&] {
+                ++builds;
+                return new QLabel(QStringLiteral("panel"));
+            },
+            QString(), PanelBoundary::Build::WhenShown);
+        pages.addWidget(boundary);
+        pages.show();
+        QCOMPARE(builds, 0);
+        QVERIFY(boundary->content() == nullptr);
+        pages.setCurrentWidget(boundary);
+        QCOMPARE(builds, 1);
+        QTRY_COMPARE(shownText(boundary), QStringLiteral("panel"));
+        pages.setCurrentIndex(0);
+        pages.setCurrentWidget(boundary);
+        QCOMPARE(builds, 1);
     }
 
     void failingFallbackStillLeavesAnErrorPage()
