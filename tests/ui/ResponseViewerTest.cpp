@@ -12,6 +12,7 @@
 #include "ui/response/SaveVariableDialog.h"
 #include "ui/response/Tag.h"
 #include "ui/response/TextView.h"
+#include "ui/response/WrapRow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -437,6 +438,19 @@ private Q_SLOTS:
         dragTo(520);
         f.panel->resize(900, 700); // half the width is now below the stored width
         QCOMPARE(f.panel->requestWidth(), 450);
+    }
+
+    void aNarrowPaneGivesTheWrappedButtonsTheirHeight()
+    {
+        Fixture f;
+        f.panel->show();
+        f.show(makeResponse(200, "ok"));
+        auto* bar = find<WrapRow>(f.viewer(), "responseHeaderBar");
+        auto* actions = find<QWidget>(f.viewer(), "responseActions");
+        f.panel->resize(700, 700);
+        QTRY_VERIFY(bar->wrapped());
+        QTRY_VERIFY(bar->height() >= actions->geometry().bottom());
+        QCOMPARE(actions->height(), actions->sizeHint().height());
     }
 
     void loadingShowsWhileBusyAndLeavesTheResponseAfter()

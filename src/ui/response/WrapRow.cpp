@@ -30,18 +30,20 @@ bool WrapRow::fits(int width) const
     return m_leading->sizeHint().width() + kGap + m_trailing->sizeHint().width() <= width;
 }
 
+// The height follows the current arrangement: layouts inside stacked widgets and scroll areas
+// do not ask for the height at a width, so the row states the height it needs as its hint.
 QSize WrapRow::sizeHint() const
 {
     const QSize a = m_leading->sizeHint();
     const QSize b = m_trailing->sizeHint();
-    return { a.width() + kGap + b.width(), std::max(a.height(), b.height()) };
+    return { a.width() + kGap + b.width(), m_wrapped ? a.height() + kRowSpacing + b.height() : std::max(a.height(), b.height()) };
 }
 
 QSize WrapRow::minimumSizeHint() const
 {
     const QSize a = m_leading->minimumSizeHint();
     const QSize b = m_trailing->minimumSizeHint();
-    return { std::max(a.width(), b.width()), std::max(a.height(), b.height()) };
+    return { std::max(a.width(), b.width()), sizeHint().height() };
 }
 
 int WrapRow::heightForWidth(int width) const
@@ -70,7 +72,11 @@ void WrapRow::place()
 {
     const QSize a = m_leading->sizeHint();
     const QSize b = m_trailing->sizeHint();
-    m_wrapped = !fits(width());
+    const bool wrapped = !fits(width());
+    if (wrapped != m_wrapped) {
+        m_wrapped = wrapped;
+        updateGeometry();
+    }
     if (!m_wrapped) {
         const int h = std::max(a.height(), b.height());
         m_leading->setGeometry(0, (h - a.height()) / 2, a.width(), a.height());
