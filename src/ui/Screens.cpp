@@ -14,8 +14,12 @@
 #include "ui/history/HistoryPanel.h"
 #include "ui/history/SavedRequestsList.h"
 #include "ui/history/SavedRequestsPage.h"
-#include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/onboarding/Diagnostics.h"
+#include "ui/onboarding/HelpDialog.h"
+#include "ui/onboarding/Onboarding.h"
+#include "ui/onboarding/ProgramSettings.h"
 #include "ui/palette/SearchPalette.h"
+#include "ui/runner/CollectionRunnerDialog.h"
 #include "ui/settings/SettingsDialog.h"
 #include "ui/transfer/TransferDialogs.h"
 #include "ui/workspace/WorkspaceIndicator.h"
@@ -155,6 +159,23 @@ void installSearchPalette(MainWindow& window, AppCore& core)
     QObject::connect(window.searchAction(), &QAction::triggered, palette, &SearchPalette::toggle);
 }
 
+void installOnboarding(MainWindow& window, AppCore& core, SendController& sends)
+{
+    auto* onboarding
+        = new Onboarding(core, sends, std::make_unique<ProgramSettings>(core.dataDir()), &window);
+    // Kept by the window, so the last run's results are there when the help opens again.
+    auto* diagnostics = new Diagnostics(core.bridge(), onboarding->settings(), onboarding);
+    if (Sidebar* sidebar = window.sidebar()) {
+        QObject::connect(
+            sidebar, &Sidebar::helpRequested, &window, [&window, &core, onboarding, diagnostics] {
+                HelpDialog dialog(
+                    *diagnostics, core.notifier(), [onboarding] { onboarding->forceShowTour(); }, &window);
+                dialog.exec();
+            });
+    }
+    onboarding->start();
+}
+
 } // namespace
 
 void installScreens(MainWindow& window, AppCore& core, SendController& sends)
@@ -167,6 +188,7 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
     installSettings(window, core);
     installSearchPalette(window, core);
     installEnvironmentsPanel(window, core);
+    installOnboarding(window, core, sends);
 }
 
 } // namespace brindlet

@@ -25,6 +25,8 @@ SendController::~SendController()
 
 void SendController::send() { m_flight = m_core.sendPipeline().sendDraft(); }
 
+void SendController::sendExample() { m_flight = m_core.sendPipeline().sendDraft(true); }
+
 void SendController::cancel() { m_flight.cancel(); }
 
 void SendController::showResponse(std::optional<Response> response)

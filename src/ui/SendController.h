@@ -22,6 +22,9 @@ public:
 
     /// Sends the draft as it is now; refused sends only show their notice.
     void send();
+    /// The send made for the user right after the examples are loaded; it greets the first
+    /// response.
+    void sendExample();
     /// Stops the running send, if any; the previous response stays.
     void cancel();
     bool busy() const { return m_busy; }
