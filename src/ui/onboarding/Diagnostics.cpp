@@ -50,19 +50,26 @@ DiagnosticRow fail(QString message, QString details = {})
     return { {}, DiagnosticRow::Status::Fail, std::move(message), std::move(details) };
 }
 
-// The lower-cased names of the `headers` member of an echoed JSON body; an error for any other body.
-std::optional<QStringList> echoedHeaderNames(const Response& response, QString& error)
+using Judge = std::function<DiagnosticRow(const Response&)>;
+
+// Judges an echo of the request's headers: a transport failure, another status than 200 (which
+// fails with `otherStatus`) or a body without a `headers` object fail here; otherwise `judge`
+// gets the lower-cased names the echo service saw.
+Judge judgeEchoedHeaders(QString otherStatus, std::function<DiagnosticRow(const QStringList&)> judge)
 {
-    const Json body = Json::parse(response.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object() || !body.contains("headers")
-        || !body["headers"].is_object()) {
-        error = tr("The answer is not the echo service's JSON");
-        return std::nullopt;
-    }
-    QStringList names;
-    for (const auto& [name, value] : body["headers"].items())
-        names << QString::fromStdString(name).toLower();
-    return names;
+    return [otherStatus = std::move(otherStatus), judge = std::move(judge)](const Response& response) {
+        if (const QString error = Diagnostics::failureText(response); !error.isEmpty())
+            return fail(error);
+        if (response.metadata.status != 200)
+            return fail(otherStatus);
+        const Json body = Json::parse(response.body, nullptr, false);
+        if (!body.is_object() || !body.contains("headers") || !body["headers"].is_object())
+            return fail(tr("The answer is not the echo service's JSON"));
+        QStringList names;
+        for (const auto& [name, value] : body["headers"].items())
+            names << QString::fromStdString(name).toLower();
+        return judge(names);
+    };
 }
 
 } // namespace
@@ -113,27 +120,19 @@ std::vector<Diagnostics::Check> Diagnostics::checks(const QString& echoUrl, cons
 
     SendOptions headers = get(joined(echoUrl, "/headers"));
     headers.headers.set("User-Agent", "Brindlet/1.0");
-    list.push_back(
-        { tr("Browser Headers Check"), headers, [](const Response& response) {
-             if (const QString error = failureText(response); !error.isEmpty())
-                 return fail(error);
-             if (response.metadata.status != 200)
-                 return fail(tr("Could not verify headers"));
-             QString error;
-             const std::optional<QStringList> names = echoedHeaderNames(response, error);
-             if (!names)
-                 return fail(error);
-             QStringList found;
-             for (const char* header : kBrowserHeaders) {
-                 if (names->contains(QLatin1String(header)))
-                     found << QLatin1String(header);
-             }
-             if (!found.isEmpty())
-                 return fail(tr("Browser headers found: %1").arg(found.join(QStringLiteral(", "))),
-                     tr("These headers may cause OAuth/enterprise APIs to require PKCE or reject requests."));
-             return pass(tr("No browser headers detected"),
-                 tr("Headers sent: %1").arg(names->join(QStringLiteral(", "))));
-         } });
+    list.push_back({ tr("Browser Headers Check"), headers,
+        judgeEchoedHeaders(tr("Could not verify headers"), [](const QStringList& names) {
+            QStringList found;
+            for (const char* header : kBrowserHeaders) {
+                if (names.contains(QLatin1String(header)))
+                    found << QLatin1String(header);
+            }
+            if (!found.isEmpty())
+                return fail(tr("Browser headers found: %1").arg(found.join(QStringLiteral(", "))),
+                    tr("These headers may cause OAuth/enterprise APIs to require PKCE or reject requests."));
+            return pass(tr("No browser headers detected"),
+                tr("Headers sent: %1").arg(names.join(QStringLiteral(", "))));
+        }) });
 
     SendOptions token = get(joined(echoUrl, "/post"));
     token.method = "POST";
@@ -141,21 +140,14 @@ std::vector<Diagnostics::Check> Diagnostics::checks(const QString& echoUrl, cons
     // Dummy client credentials: the echo service only reflects them.
     token.headers.set("Authorization", "Basic ZGlhZ25vc3RpY3M6bm90LWEtc2VjcmV0");
     token.body = "grant_type=client_credentials";
-    list.push_back({ tr("OAuth Compatibility"), token, [](const Response& response) {
-                        if (const QString error = failureText(response); !error.isEmpty())
-                            return fail(error);
-                        if (response.metadata.status != 200)
-                            return fail(tr("Request failed"));
-                        QString error;
-                        const std::optional<QStringList> names = echoedHeaderNames(response, error);
-                        if (!names)
-                            return fail(error);
-                        if (names->contains(QLatin1String("origin")))
-                            return fail(tr("Origin header detected"),
-                                tr("OAuth providers may require PKCE or reject the request."));
-                        return pass(tr("OAuth-style requests will work"),
-                            tr("No Origin header sent - enterprise OAuth (Okta, Azure AD) should work."));
-                    } });
+    list.push_back({ tr("OAuth Compatibility"), token,
+        judgeEchoedHeaders(tr("Request failed"), [](const QStringList& names) {
+            if (names.contains(QLatin1String("origin")))
+                return fail(tr("Origin header detected"),
+                    tr("OAuth providers may require PKCE or reject the request."));
+            return pass(tr("OAuth-style requests will work"),
+                tr("No Origin header sent - enterprise OAuth (Okta, Azure AD) should work."));
+        }) });
     return list;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/workspace/WorkspaceStatusIcon.h"
 
+#include "ui/Spinner.h"
 #include "ui/Theme.h"
 #include "ui/ThemedIconEngine.h"
 
@@ -10,14 +11,11 @@ namespace brindlet {
 WorkspaceStatusIcon::WorkspaceStatusIcon(int size, QWidget* parent)
     : QWidget(parent)
     , m_size(size)
+    , m_spinner(new Spinner(size, this))
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spin.setInterval(60);
-    connect(&m_spin, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
+    m_spinner->hide();
 }
 
 void WorkspaceStatusIcon::setState(State state)
@@ -25,10 +23,7 @@ void WorkspaceStatusIcon::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
-    if (state == State::Syncing)
-        m_spin.start();
-    else
-        m_spin.stop();
+    m_spinner->setVisible(state == State::Syncing);
     update();
 }
 
@@ -46,11 +41,7 @@ void WorkspaceStatusIcon::paintEvent(QPaintEvent*)
         draw(QStringLiteral("folder"), IconTone::Neutral);
         break;
     case State::Syncing:
-        painter.translate(box.center() + QPointF(0.5, 0.5));
-        painter.rotate(m_angle);
-        painter.translate(-box.center() - QPointF(0.5, 0.5));
-        draw(QStringLiteral("spinner"), IconTone::Primary);
-        break;
+        break; // the spinner child turns on top
     case State::Error:
         draw(QStringLiteral("notice-error"), IconTone::Error);
         break;

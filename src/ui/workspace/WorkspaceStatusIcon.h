@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 namespace brindlet {
+
+class Spinner;
 
 /// The small picture of the workspace state: a grey folder when nothing is linked, a spinning
 /// ring while syncing, an error mark, a folder with a warning dot for unsaved changes, a check
@@ -26,8 +27,7 @@ protected:
 private:
     int m_size;
     State m_state = State::Unlinked;
-    int m_angle = 0;
-    QTimer m_spin;
+    Spinner* m_spinner;
 };
 
 } // namespace brindlet
