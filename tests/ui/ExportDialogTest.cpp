@@ -7,6 +7,8 @@
 #include "ui/support/RecordingNotifier.h"
 #include "ui/transfer/ExportTab.h"
 #include "ui/transfer/TransferDialogs.h"
+#include "ui/workspace/ExportToFolderDialog.h"
+#include "ui/workspace/FolderChooser.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -231,6 +233,23 @@ private Q_SLOTS:
         f.store().dispatch(ops::environment::DeleteEnvironment { "clean" });
         QTest::mouseClick(exportButton(environments, QStringLiteral("environmentExport")), Qt::LeftButton);
         QCOMPARE(f.notifier.last(), QStringLiteral("Environment not found"));
+    }
+
+    void folderTabHandsOverToTheFolderExport()
+    {
+        Fixture f;
+        ExportDialog* dialog = f.open();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("folderExportButton")), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        auto* folder = f.window.findChild<ExportToFolderDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(folder != nullptr);
+        QVERIFY(folder->isVisible());
+
+        setNextChosenFolder(f.dir.path());
+        folder->browse();
+        folder->exportNow();
+        QTRY_VERIFY_WITH_TIMEOUT(folder->result().has_value(), 10'000);
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("brindlet-export/workspace.json"))));
     }
 
     void environmentExportWritesItsFileUnlessCancelled()

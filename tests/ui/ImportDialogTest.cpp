@@ -9,11 +9,13 @@
 #include "ui/transfer/EnvironmentImportTab.h"
 #include "ui/transfer/ImportRequestDialog.h"
 #include "ui/transfer/TransferDialogs.h"
+#include "ui/workspace/ImportFromFolderDialog.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -311,6 +313,19 @@ private Q_SLOTS:
         QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("collectionUrl"))->text().isEmpty());
         QCOMPARE(detectedTag(tab, QStringLiteral("collection")), QString());
         QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("collectionFormat_unknown"))->property("checked").toBool());
+    }
+
+    void folderTabHandsOverToTheFolderImport()
+    {
+        Fixture f;
+        ImportDialog* dialog = f.importDialog();
+        dialog->tabs()->setCurrentIndex(2);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("folderImportButton")), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->tabs()->currentIndex(), 0);
+        auto* folder = f.window.findChild<ImportFromFolderDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(folder != nullptr);
+        QVERIFY(folder->isVisible());
     }
 
     void postmanVariablesAreOfferedAsAnEnvironment()

@@ -11,6 +11,7 @@
 #include "ui/transfer/ExportTab.h"
 #include "ui/transfer/FolderTab.h"
 #include "ui/transfer/TransferText.h"
+#include "ui/workspace/ExportToFolderDialog.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -45,7 +46,7 @@ const Environment* findEnvironment(const EnvironmentState& state, const std::str
 
 } // namespace
 
-ExportDialog::ExportDialog(AppCore& core, FolderExport folderExport, QWidget* parent)
+ExportDialog::ExportDialog(AppCore& core, QWidget* parent)
     : QDialog(parent)
     , m_core(core)
 {
@@ -100,10 +101,11 @@ ExportDialog::ExportDialog(AppCore& core, FolderExport folderExport, QWidget* pa
     connect(m_collection, &ExportTab::closeRequested, this, &ExportDialog::reject);
     connect(m_environment, &ExportTab::closeRequested, this, &ExportDialog::reject);
     connect(folder, &FolderTab::closeRequested, this, &ExportDialog::reject);
-    connect(folder, &FolderTab::actionRequested, this, [this, folderExport = std::move(folderExport)] {
+    // The folder export has its own dialog, over the window rather than over this one.
+    connect(folder, &FolderTab::actionRequested, this, [this] {
         QWidget* owner = parentWidget();
         reject();
-        folderExport(owner);
+        ExportToFolderDialog::open(m_core, owner);
     });
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +18,7 @@ class ExportTab;
 class ExportDialog final : public QDialog {
     Q_OBJECT
 public:
-    /// Leads to the folder export; the default picks a folder and writes it directly.
-    using FolderExport = std::function<void(QWidget* parent)>;
-
-    ExportDialog(AppCore& core, FolderExport folderExport, QWidget* parent = nullptr);
+    explicit ExportDialog(AppCore& core, QWidget* parent = nullptr);
 
     ExportTab* collectionTab() const { return m_collection; }
     ExportTab* environmentTab() const { return m_environment; }

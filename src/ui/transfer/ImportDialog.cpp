@@ -3,6 +3,7 @@
 #include "ui/transfer/CollectionImportTab.h"
 #include "ui/transfer/EnvironmentImportTab.h"
 #include "ui/transfer/FolderTab.h"
+#include "ui/workspace/ImportFromFolderDialog.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -11,7 +12,7 @@
 
 namespace brindlet {
 
-ImportDialog::ImportDialog(AppCore& core, FolderImport folderImport, QWidget* parent)
+ImportDialog::ImportDialog(AppCore& core, QWidget* parent)
     : QDialog(parent)
     , m_collection(new CollectionImportTab(core))
     , m_environment(new EnvironmentImportTab(core))
@@ -50,10 +51,11 @@ ImportDialog::ImportDialog(AppCore& core, FolderImport folderImport, QWidget* pa
     }
     connect(m_collection, &CollectionImportTab::collectionImported, this, &ImportDialog::collectionImported);
     connect(folder, &FolderTab::closeRequested, this, &ImportDialog::reject);
-    connect(folder, &FolderTab::actionRequested, this, [this, folderImport = std::move(folderImport)] {
+    // The folder import has its own dialog, over the window rather than over this one.
+    connect(folder, &FolderTab::actionRequested, this, [this, &core] {
         QWidget* owner = parentWidget();
         reject();
-        folderImport(owner);
+        ImportFromFolderDialog::open(core, owner);
     });
 }
 

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QTabWidget;
 class QTimer;
 
@@ -19,10 +17,7 @@ struct Collection;
 class ImportDialog final : public QDialog {
     Q_OBJECT
 public:
-    /// Leads to the folder import; the default picks a folder and reads it directly.
-    using FolderImport = std::function<void(QWidget* parent)>;
-
-    ImportDialog(AppCore& core, FolderImport folderImport, QWidget* parent = nullptr);
+    explicit ImportDialog(AppCore& core, QWidget* parent = nullptr);
 
     CollectionImportTab* collectionTab() const { return m_collection; }
     EnvironmentImportTab* environmentTab() const { return m_environment; }

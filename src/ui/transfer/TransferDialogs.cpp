@@ -4,7 +4,6 @@
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/transfer/ExportDialog.h"
-#include "ui/transfer/FolderTransfer.h"
 #include "ui/transfer/ImportDialog.h"
 #include "ui/transfer/ImportRequestDialog.h"
 
@@ -40,17 +39,13 @@ void openImportRequestDialog(AppCore& core, QWidget* window)
 
 void openImportDialog(AppCore& core, QWidget* window)
 {
-    auto* dialog = kept<ImportDialog>(window, [&] {
-        return new ImportDialog(core, [&core](QWidget* owner) { importWorkspaceFolder(core, owner); }, window);
-    });
+    auto* dialog = kept<ImportDialog>(window, [&] { return new ImportDialog(core, window); });
     dialog->open();
 }
 
 void openExportDialog(AppCore& core, QWidget* window)
 {
-    auto* dialog = kept<ExportDialog>(window, [&] {
-        return new ExportDialog(core, [&core](QWidget* owner) { exportWorkspaceFolder(core, owner); }, window);
-    });
+    auto* dialog = kept<ExportDialog>(window, [&] { return new ExportDialog(core, window); });
     dialog->open();
 }
 
