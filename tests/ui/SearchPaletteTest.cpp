@@ -1,13 +1,13 @@
 #include "ui/palette/SearchPalette.h"
 
 #include "core/runtime/ManualExecutor.h"
-#include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/MainWindow.h"
 #include "ui/Theme.h"
 #include "ui/palette/PaletteRow.h"
 #include "ui/palette/PaletteSearch.h"
 #include "ui/palette/PaletteSelection.h"
+#include "ui/support/RecordingNotifier.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,12 +18,6 @@
 using namespace brindlet;
 
 namespace {
-
-class RecordingNotifier final : public Notifier {
-public:
-    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
-    std::vector<Notice> notices;
-};
 
 CollectionNode request(std::string id, std::string name, std::string method, std::string url)
 {

@@ -1,6 +1,5 @@
 #include "ui/settings/SettingsDialog.h"
 
-#include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/ConfirmDialog.h"
@@ -10,6 +9,8 @@
 #include "ui/editor/ToggleSwitch.h"
 #include "ui/settings/AppearancePage.h"
 #include "ui/settings/StateBackup.h"
+#include "ui/support/RecordingNotifier.h"
+#include "ui/workspace/FolderChooser.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -26,17 +27,6 @@
 using namespace brindlet;
 
 namespace {
-
-class RecordingNotifier final : public Notifier {
-public:
-    void notify(Notice notice) override { notices.push_back(std::move(notice)); }
-    QString last() const
-    {
-        return notices.empty() ? QString() : QString::fromStdString(notices.back().message);
-    }
-    NoticeKind lastKind() const { return notices.back().kind; }
-    std::vector<Notice> notices;
-};
 
 CollectionNode request(std::string id, std::string name)
 {
@@ -394,12 +384,12 @@ private Q_SLOTS:
         QVERIFY(f.find(QStringLiteral("linkWorkspaceButton"))->isVisible());
 
         // Cancelling the picker does nothing.
-        FilePicker::setNextFileName(QString());
+        setNextChosenFolder(std::nullopt);
         f.find<QPushButton>(QStringLiteral("linkWorkspaceButton"))->click();
         QVERIFY(f.notifier.notices.empty());
 
         // An empty folder becomes a new workspace without a question.
-        FilePicker::setNextFileName(folder.path());
+        setNextChosenFolder(folder.path());
         f.find<QPushButton>(QStringLiteral("linkWorkspaceButton"))->click();
         QTRY_COMPARE(f.notifier.last(), QStringLiteral("Workspace created and linked successfully"));
         QVERIFY(f.find(QStringLiteral("unlinkWorkspaceButton"))->isVisible());

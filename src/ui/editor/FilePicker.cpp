@@ -11,11 +11,6 @@ std::optional<QString> FilePicker::chooseFile(QWidget* parent, const QString& ti
     return answer([&] { return QFileDialog::getOpenFileName(parent, title, {}, filter); });
 }
 
-std::optional<QString> FilePicker::chooseFolder(QWidget* parent, const QString& title)
-{
-    return answer([&] { return QFileDialog::getExistingDirectory(parent, title); });
-}
-
 std::optional<QString> FilePicker::answer(const std::function<QString()>& ask)
 {
     const QString path = s_nextFileName ? *std::exchange(s_nextFileName, std::nullopt) : ask();

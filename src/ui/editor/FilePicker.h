@@ -9,14 +9,12 @@ class QWidget;
 
 namespace brindlet {
 
-/// The native dialogs that choose one file or one folder, with an answer tests can give in advance.
+/// The native dialog that chooses one file, with an answer tests can give in advance.
 class FilePicker final {
 public:
     /// The chosen path, or nothing when the user cancelled.
     /// `filter` narrows the files offered ("Collections (*.json *.yaml)"); empty offers all.
     static std::optional<QString> chooseFile(QWidget* parent, const QString& title, const QString& filter = {});
-    /// The chosen folder, or nothing when the user cancelled.
-    static std::optional<QString> chooseFolder(QWidget* parent, const QString& title);
     /// Tests answer the next dialog with `path`; an empty path cancels it.
     static void setNextFileName(const QString& path);
 

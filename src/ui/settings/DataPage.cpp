@@ -4,9 +4,9 @@
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
-#include "ui/editor/FilePicker.h"
 #include "ui/editor/FormParts.h"
 #include "ui/settings/SettingsParts.h"
+#include "ui/workspace/FolderChooser.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -134,10 +134,10 @@ void DataPage::refresh(const State& state)
 
 void DataPage::link()
 {
-    const std::optional<QString> folder = FilePicker::chooseFolder(this, tr("Select Workspace Folder"));
+    const std::optional<QString> folder = chooseFolder(this, tr("Select Workspace Folder"));
     if (!folder)
         return;
-    const std::string path = QDir::fromNativeSeparators(*folder).toStdString();
+    const std::string path = folder->toStdString();
     Notifier& notifier = m_core.notifier();
     WorkspaceSync& workspace = m_core.workspace();
     const auto failed = [&notifier](const WorkspaceLinkResult& result, const QString& fallback) {
