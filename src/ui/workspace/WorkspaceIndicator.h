@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +14,6 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class QWidget;
 
 namespace brindlet {
