@@ -2,43 +2,132 @@
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
+#include "ui/CollectionsPanel.h"
+#include "ui/EnvironmentsPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/Screens.h"
 #include "ui/Sidebar.h"
 #include "ui/Theme.h"
 #include "ui/Toast.h"
 #include "ui/ToastOverlay.h"
+#include "ui/environments/EnvironmentActions.h"
+#include "ui/history/HistoryPanel.h"
+#include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/workspace/WorkspaceIndicator.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace brindlet;
 
 namespace {
 
-// One start of the program on a data folder: the window, the core behind it and the root.
+// One start of the program on a data folder: the window, the core behind it and the root,
+// with the screens when `screens` installs them.
 struct ProgramStart {
-    explicit ProgramStart(const QString& dataDir)
+    explicit ProgramStart(const QString& dataDir, AppRoot::ScreensInstaller screens = {})
         : core(&window, dataDir.toStdString(), *window.toasts(), [](std::string_view) {})
-        , root(window, core)
     {
-        root.start([this] { ready = true; });
+        root.emplace(window, core, std::move(screens));
+        root->start([this] { ready = true; });
         window.show();
     }
 
     Store& store() { return core.store(); }
+    /// Shows a sidebar panel, which builds it when first shown.
+    void showPanel(const char* key) { store().dispatch(ops::ui::SetActiveSidebarPanel { key }); }
+    template <typename T> T& find() const
+    {
+        T* found = window.findChild<T*>();
+        if (found == nullptr)
+            qFatal("no %s in the window", T::staticMetaObject.className());
+        return *found;
+    }
 
     MainWindow window;
     AppCore core;
-    AppRoot root;
+    std::optional<AppRoot> root;
     bool ready = false;
 };
+
+// A loopback port that takes connections and never answers them.
+class SilentPort {
+public:
+    SilentPort()
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (::bind(m_socket, generic, length) == 0 && ::listen(m_socket, 8) == 0
+            && ::getsockname(m_socket, generic, &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(m_socket); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+QList<QPointer<QDialog>> openDialogs()
+{
+    QList<QPointer<QDialog>> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            dialogs << dialog;
+    }
+    return dialogs;
+}
+
+void addHistoryEntry(Store& store, const std::string& id)
+{
+    HistoryEntry entry;
+    entry.id = id;
+    entry.timestamp = 1'800'000'000'000;
+    entry.request.method = "GET";
+    entry.request.url = "https://api.test/" + id;
+    entry.status = 200;
+    entry.response = Response {};
+    entry.response->metadata.status = 200;
+    entry.response->body = R"({"id":1})";
+    store.dispatch(ops::history::AddHistoryEntry { entry });
+    store.dispatch(ops::responseBodyCache::CacheBody { id, entry.response->body });
+}
+
+void linkWorkspaceFolder(ProgramStart& program, const QString& folder)
+{
+    std::optional<WorkspaceLinkResult> linked;
+    WorkspaceLinkOptions options;
+    options.initializeIfEmpty = true;
+    options.workspaceName = "Team";
+    program.core.workspace().linkWorkspaceFolder(
+        folder.toStdString(), options, [&](WorkspaceLinkResult result) { linked = result; });
+    QTRY_VERIFY(linked.has_value() && linked->success);
+}
 
 QStringList toastTexts(const MainWindow& window)
 {
@@ -112,14 +201,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         ProgramStart program(dir.path());
         QTRY_VERIFY(program.ready);
-        std::optional<WorkspaceLinkResult> linked;
-        WorkspaceLinkOptions options;
-        options.initializeIfEmpty = true;
-        options.workspaceName = "Team";
-        program.core.workspace().linkWorkspaceFolder(
-            folder.path().toStdString(), options, [&](WorkspaceLinkResult result) { linked = result; });
-        QTRY_VERIFY(linked.has_value());
-        QVERIFY(linked->success);
+        linkWorkspaceFolder(program, folder.path());
+        if (QTest::currentTestFailed())
+            return;
 
         program.store().dispatch(ops::collection::AddCollection { "Orders API", std::nullopt });
         QVERIFY(program.core.workspace().hasUnsavedWorkspaceChanges());
@@ -158,6 +242,73 @@ private Q_SLOTS:
         QVERIFY(allow != nullptr);
         QTest::mouseClick(allow, Qt::LeftButton);
         QVERIFY(program.store().state().ui.allowPrivateNetworkAddresses);
+    }
+
+    // Dialogs left open on the window act on the core, which goes right after the root: they
+    // must go with the root, a collection run still waiting for its server included.
+    void dialogsLeftOpenGoWithTheRoot()
+    {
+        const SilentPort silent;
+        QVERIFY(silent.port() != 0);
+        const std::string silentUrl = "http://127.0.0.1:" + std::to_string(silent.port()) + "/slow";
+        QTemporaryDir folder;
+
+        const std::vector<std::pair<const char*, std::function<void(ProgramStart&)>>> cases {
+            { "comparison window",
+                [](ProgramStart& program) {
+                    addHistoryEntry(program.store(), "first");
+                    addHistoryEntry(program.store(), "second");
+                    program.showPanel("history");
+                    Q_EMIT program.find<HistoryPanel>().compareRequested(QStringLiteral("first"));
+                } },
+            { "history details",
+                [](ProgramStart& program) {
+                    addHistoryEntry(program.store(), "first");
+                    program.showPanel("history");
+                    program.find<HistoryPanel>().openDetails(QStringLiteral("first"));
+                } },
+            { "running collection runner",
+                [&silentUrl](ProgramStart& program) {
+                    program.store().dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
+                    program.store().dispatch(ops::collection::AddCollection { "Slow", std::nullopt });
+                    const std::string id = program.store().state().collection.collections.back().id;
+                    Request request = makeEmptyRequest();
+                    request.url = silentUrl;
+                    program.store().dispatch(ops::collection::AddRequest { id, std::nullopt, "Wait", request });
+                    Q_EMIT program.find<CollectionsPanel>().runCollectionRequested(QString::fromStdString(id));
+                    auto& runner = program.find<CollectionRunnerDialog>();
+                    QTest::mouseClick(runner.findChild<QAbstractButton*>(QStringLiteral("runnerPrimaryButton")),
+                        Qt::LeftButton);
+                    QVERIFY(runner.running());
+                } },
+            { "environment editor",
+                [](ProgramStart& program) {
+                    const auto& active = program.store().state().environment.activeEnvironmentId;
+                    program.showPanel("environments");
+                    program.find<EnvironmentsPanel>().actions().edit(QString::fromStdString(active.value_or("")));
+                } },
+            { "create collection", [](ProgramStart& program) { Q_EMIT program.find<Sidebar>().createCollectionRequested(); } },
+            { "workspace question",
+                [&folder](ProgramStart& program) {
+                    linkWorkspaceFolder(program, folder.path());
+                    program.store().dispatch(ops::collection::AddCollection { "Orders API", std::nullopt });
+                    program.find<WorkspaceIndicator>().unlinkWorkspace();
+                } },
+        };
+        for (const auto& [name, open] : cases) {
+            QTemporaryDir dir;
+            ProgramStart program(dir.path(), installScreens);
+            QTRY_VERIFY(program.ready);
+            open(program);
+            if (QTest::currentTestFailed())
+                QFAIL(name);
+            // Some dialogs open once a check on the workspace worker has answered.
+            QTRY_VERIFY2(!openDialogs().isEmpty(), name);
+            const QList<QPointer<QDialog>> dialogs = openDialogs();
+            program.root.reset();
+            for (const QPointer<QDialog>& dialog : dialogs)
+                QVERIFY2(dialog.isNull(), name);
+        }
     }
 };
 
