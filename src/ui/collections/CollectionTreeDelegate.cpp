@@ -249,9 +249,27 @@ void CollectionTreeDelegate::paintButton(
     painter->drawPixmap(centered(rect, kIcon).topLeft(), icon);
 }
 
-void CollectionTreeDelegate::paintRowButtons(
-    QPainter* painter, const QRect& rect, const QModelIndex& index, bool favorite) const
+bool CollectionTreeDelegate::showsButtons(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    return (option.state & QStyle::State_MouseOver) != 0 || index == m_hoverIndex || index == m_view.currentIndex();
+}
+
+int CollectionTreeDelegate::textRight(const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box) const
+{
+    const bool collection = kindOf(index) == TreeRowKind::Collection;
+    if (showsButtons(option, index))
+        return partRect(option.rect, index, collection ? RowPart::Run : RowPart::Star).left() - 4;
+    if (index.data(CollectionTreeModel::FavoriteRole).toBool())
+        return partRect(option.rect, index, RowPart::Star).left() - 4;
+    return box.right() - 6;
+}
+
+void CollectionTreeDelegate::paintRowButtons(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect& rect = option.rect;
+    const bool favorite = index.data(CollectionTreeModel::FavoriteRole).toBool();
+    const bool all = showsButtons(option, index);
     const ThemeColors& c = Theme::instance().colors();
     const auto icon = [&](const QString& name, const QColor& color) {
         const qreal dpr = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
@@ -262,18 +280,21 @@ void CollectionTreeDelegate::paintRowButtons(
         drawIcon(&p, QRect(0, 0, kIcon, kIcon), name, color);
         return image;
     };
-    const bool collection = kindOf(index) == TreeRowKind::Collection;
-    if (collection) {
+    if (all && kindOf(index) == TreeRowKind::Collection) {
         paintButton(painter, partRect(rect, index, RowPart::Run), index, RowPart::Run,
             icon(QStringLiteral("play"), c.primary));
         paintButton(painter, partRect(rect, index, RowPart::AddRequest), index, RowPart::AddRequest,
             icon(QStringLiteral("plus"), c.textSecondary));
     }
-    paintButton(painter, partRect(rect, index, RowPart::Star), index, RowPart::Star,
-        favorite ? icon(QStringLiteral("star-filled"), kFavoriteColor)
-                 : icon(QStringLiteral("favorites"), c.neutralIcon));
-    paintButton(painter, partRect(rect, index, RowPart::More), index, RowPart::More,
-        icon(QStringLiteral("more"), c.textSecondary));
+    if (all || favorite) {
+        paintButton(painter, partRect(rect, index, RowPart::Star), index, RowPart::Star,
+            favorite ? icon(QStringLiteral("star-filled"), kFavoriteColor)
+                     : icon(QStringLiteral("favorites"), c.neutralIcon));
+    }
+    if (all) {
+        paintButton(painter, partRect(rect, index, RowPart::More), index, RowPart::More,
+            icon(QStringLiteral("more"), c.textSecondary));
+    }
 }
 
 void CollectionTreeDelegate::paintCollection(
@@ -299,7 +320,7 @@ void CollectionTreeDelegate::paintCollection(
     const QRect icon(arrow.right() + 5, arrow.top(), kIcon, kIcon);
     drawIcon(painter, icon, QStringLiteral("collections"), active ? c.primary : c.textSecondary);
 
-    const int buttonsLeft = partRect(option.rect, index, RowPart::Run).left() - 4;
+    const int buttonsLeft = textRight(option, index, card);
     int nameRight = buttonsLeft;
     const QFont small = scaled(option.font, 0.85);
     const int count = index.data(CollectionTreeModel::NodeCountRole).toInt();
@@ -325,7 +346,7 @@ void CollectionTreeDelegate::paintCollection(
     painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
 
-    paintRowButtons(painter, option.rect, index, index.data(CollectionTreeModel::FavoriteRole).toBool());
+    paintRowButtons(painter, option, index);
 }
 
 void CollectionTreeDelegate::paintNode(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -361,7 +382,7 @@ void CollectionTreeDelegate::paintNode(QPainter* painter, const QStyleOptionView
     const QRect icon(arrow.right() + 3, arrow.top(), kIcon, kIcon);
     drawIcon(painter, icon, folder ? QStringLiteral("folder") : QStringLiteral("request"), tone);
 
-    const int buttonsLeft = partRect(option.rect, index, RowPart::Star).left() - 4;
+    const int buttonsLeft = textRight(option, index, row);
     QFont nameFont = option.font;
     if (active)
         nameFont.setWeight(QFont::Medium);
@@ -392,7 +413,7 @@ void CollectionTreeDelegate::paintNode(QPainter* painter, const QStyleOptionView
         painter->drawText(tagRect, Qt::AlignCenter, tag);
     }
 
-    paintRowButtons(painter, option.rect, index, index.data(CollectionTreeModel::FavoriteRole).toBool());
+    paintRowButtons(painter, option, index);
 }
 
 void CollectionTreeDelegate::paintEmpty(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

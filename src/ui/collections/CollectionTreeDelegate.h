@@ -37,7 +37,12 @@ private:
     void paintEmpty(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintButton(QPainter* painter, const QRect& rect, const QModelIndex& index, RowPart part,
         const QPixmap& icon) const;
-    void paintRowButtons(QPainter* painter, const QRect& rect, const QModelIndex& index, bool favorite) const;
+    /// The row's buttons show under the pointer and on the current row; elsewhere only a
+    /// favourite's filled star stays, so that names keep the width of a narrow sidebar.
+    bool showsButtons(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    /// Where the name and badge or tag of a row must end, left of what is drawn on its right.
+    int textRight(const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box) const;
+    void paintRowButtons(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QTreeView& m_view;
     QPersistentModelIndex m_hoverIndex;
