@@ -41,11 +41,20 @@ void ElidedLabel::changeEvent(QEvent* event)
         elide();
 }
 
+void ElidedLabel::setFixedToolTip(const QString& toolTip)
+{
+    m_fixedToolTip = toolTip;
+    elide();
+}
+
 void ElidedLabel::elide()
 {
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
     setText(shown);
-    setToolTip(shown == m_text ? QString() : m_text);
+    if (!m_fixedToolTip.isEmpty())
+        setToolTip(m_fixedToolTip);
+    else
+        setToolTip(shown == m_text ? QString() : m_text);
 }
 
 } // namespace brindlet

@@ -13,6 +13,8 @@ public:
 
     void setFullText(const QString& text);
     const QString& fullText() const { return m_text; }
+    /// A tooltip shown whether or not the text is cut, in place of the full text.
+    void setFixedToolTip(const QString& toolTip);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -25,6 +27,7 @@ private:
     void elide();
 
     QString m_text;
+    QString m_fixedToolTip;
 };
 
 } // namespace brindlet

@@ -127,10 +127,11 @@ HistoryPanel::~HistoryPanel()
 
 QWidget* HistoryPanel::buildToolbar()
 {
+    // The tabs and the tools take a line each, so both fit the narrowest sidebar.
     auto* bar = new QWidget;
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
     m_tabs = new QTabBar;
     m_tabs->setObjectName(QStringLiteral("historyTabs"));
     m_tabs->setDrawBase(false);
@@ -146,8 +147,10 @@ QWidget* HistoryPanel::buildToolbar()
     m_favoriteBadge->setMinimumWidth(16);
     m_tabs->setTabButton(1, QTabBar::RightSide, m_favoriteBadge);
     connect(m_tabs, &QTabBar::currentChanged, this, &HistoryPanel::applyFilter);
-    layout->addWidget(m_tabs);
-    layout->addStretch(1);
+    rows->addWidget(m_tabs);
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(2);
+    rows->addLayout(layout);
 
     m_selectButton
         = toolButton(QStringLiteral("select"), tr("Select entries"), QStringLiteral("historySelectMode"));
@@ -163,6 +166,7 @@ QWidget* HistoryPanel::buildToolbar()
         m_model->setOldestFirst(oldestFirst);
     });
     layout->addWidget(m_sortButton);
+    layout->addStretch(1);
     auto* clear = new QPushButton(tr("Clear"));
     clear->setObjectName(QStringLiteral("historyClear"));
     clear->setProperty("role", QStringLiteral("danger"));
@@ -252,23 +256,28 @@ QWidget* HistoryPanel::buildSelectionBar()
     m_selectionBar = new QWidget;
     m_selectionBar->setObjectName(QStringLiteral("historySelectionBar"));
     m_selectionBar->setProperty("box", QStringLiteral("info"));
-    auto* layout = new QHBoxLayout(m_selectionBar);
-    layout->setContentsMargins(10, 6, 6, 6);
-    layout->setSpacing(6);
+    // The count and "Cancel" on one line, the dangerous button on the next, full width: the
+    // bar fits the narrowest sidebar.
+    auto* rows = new QVBoxLayout(m_selectionBar);
+    rows->setContentsMargins(10, 6, 6, 6);
+    rows->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
     m_selectionCount = new QLabel;
     m_selectionCount->setObjectName(QStringLiteral("historySelectionCount"));
-    layout->addWidget(m_selectionCount, 1);
+    top->addWidget(m_selectionCount, 1);
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("historyCancelSelection"));
+    cancel->setProperty("size", QStringLiteral("small"));
+    connect(cancel, &QPushButton::clicked, this, &HistoryPanel::leaveSelection);
+    top->addWidget(cancel);
+    rows->addLayout(top);
     auto* remove = new QPushButton(tr("Delete Selected"));
     remove->setObjectName(QStringLiteral("historyDeleteSelected"));
     remove->setProperty("role", QStringLiteral("danger"));
     remove->setProperty("size", QStringLiteral("small"));
     connect(remove, &QPushButton::clicked, this, &HistoryPanel::deleteSelected);
-    layout->addWidget(remove);
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("historyCancelSelection"));
-    cancel->setProperty("size", QStringLiteral("small"));
-    connect(cancel, &QPushButton::clicked, this, &HistoryPanel::leaveSelection);
-    layout->addWidget(cancel);
+    rows->addWidget(remove);
     m_selectionBar->setVisible(false);
     return m_selectionBar;
 }

@@ -34,16 +34,23 @@ HistoryRow::HistoryRow(
         setGraphicsEffect(dim);
     }
     setCursor(Qt::PointingHandCursor);
-    auto* layout = new QHBoxLayout(this);
+    // Marks and actions, the URL, then time and outcome: three lines, so that a row fits the
+    // narrowest sidebar and the URL still gets the whole width.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 6, 6);
-    layout->setSpacing(6);
-    auto* text = new QVBoxLayout;
-    text->setSpacing(4);
-    text->addWidget(buildTitle(entry, selectionMode, selected));
-    text->addWidget(buildFooter(entry, nowMs));
-    layout->addLayout(text, 1);
+    layout->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(buildMarks(entry, selectionMode, selected));
+    top->addStretch(1);
     if (!selectionMode)
-        layout->addWidget(buildActions(entry), 0, Qt::AlignTop);
+        top->addWidget(buildActions(entry));
+    layout->addLayout(top);
+    auto* url = new ElidedLabel;
+    url->setObjectName(QStringLiteral("historyUrl"));
+    url->setFullText(QString::fromStdString(entry.request.url));
+    layout->addWidget(url);
+    layout->addWidget(buildFooter(entry, nowMs));
 }
 
 void HistoryRow::mouseReleaseEvent(QMouseEvent* event)
@@ -53,10 +60,10 @@ void HistoryRow::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
 }
 
-QWidget* HistoryRow::buildTitle(const HistoryEntry& entry, bool selectionMode, bool selected)
+QWidget* HistoryRow::buildMarks(const HistoryEntry& entry, bool selectionMode, bool selected)
 {
-    auto* title = new QWidget;
-    auto* layout = new QHBoxLayout(title);
+    auto* marks = new QWidget;
+    auto* layout = new QHBoxLayout(marks);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (selectionMode) {
@@ -82,11 +89,7 @@ QWidget* HistoryRow::buildTitle(const HistoryEntry& entry, bool selectionMode, b
     method->setObjectName(QStringLiteral("historyMethod"));
     showMethod(*method, entry.request.method);
     layout->addWidget(method);
-    auto* url = new ElidedLabel;
-    url->setObjectName(QStringLiteral("historyUrl"));
-    url->setFullText(QString::fromStdString(entry.request.url));
-    layout->addWidget(url, 1);
-    return title;
+    return marks;
 }
 
 QWidget* HistoryRow::buildFooter(const HistoryEntry& entry, std::int64_t nowMs)
@@ -95,10 +98,12 @@ QWidget* HistoryRow::buildFooter(const HistoryEntry& entry, std::int64_t nowMs)
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* when = new QLabel(relativeTime(entry.timestamp, nowMs));
+    // The time gives way first in a narrow sidebar; its tooltip keeps the exact date.
+    auto* when = new ElidedLabel;
     when->setObjectName(QStringLiteral("historyTime"));
     when->setProperty("role", QStringLiteral("secondary"));
-    when->setToolTip(
+    when->setFullText(relativeTime(entry.timestamp, nowMs));
+    when->setFixedToolTip(
         QLocale().toString(QDateTime::fromMSecsSinceEpoch(entry.timestamp), QLocale::LongFormat));
     layout->addWidget(when, 1);
     auto* status = new Tag;

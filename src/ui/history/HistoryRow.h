@@ -41,7 +41,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* buildTitle(const HistoryEntry& entry, bool selectionMode, bool selected);
+    /// The selection box, the star and the method tag.
+    QWidget* buildMarks(const HistoryEntry& entry, bool selectionMode, bool selected);
     QWidget* buildFooter(const HistoryEntry& entry, std::int64_t nowMs);
     QWidget* buildActions(const HistoryEntry& entry);
     QToolButton* actionButton(
