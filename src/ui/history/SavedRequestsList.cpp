@@ -192,7 +192,6 @@ void SavedRequestsList::rebuild()
 
 QWidget* SavedRequestsList::buildCard(const SavedRequest& saved)
 {
-    const QString id = QString::fromStdString(saved.id);
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("savedRequestCard"));
     card->setProperty("role", QStringLiteral("card"));
@@ -215,23 +214,6 @@ QWidget* SavedRequestsList::buildCard(const SavedRequest& saved)
             ThemedIconEngine::icon(QStringLiteral("star-filled"), IconTone::Warning).pixmap(14, 14));
         top->addWidget(star);
     }
-    auto* load = new QPushButton(tr("Load"));
-    load->setObjectName(QStringLiteral("savedLoad"));
-    load->setProperty("role", QStringLiteral("primary"));
-    load->setProperty("size", QStringLiteral("small"));
-    load->setToolTip(tr("Load this request"));
-    connect(load, &QPushButton::clicked, this, [this, id] { this->load(id); });
-    top->addWidget(load);
-    auto* star = iconButton(saved.isFavorite ? QStringLiteral("star-filled") : QStringLiteral("favorites"),
-        saved.isFavorite ? IconTone::Warning : IconTone::Secondary,
-        saved.isFavorite ? tr("Remove from favorites") : tr("Add to favorites"), QStringLiteral("savedStar"));
-    connect(star, &QToolButton::clicked, this,
-        [this, id] { m_core.store().dispatch(ops::favorites::ToggleFavorite { id.toStdString() }); });
-    top->addWidget(star);
-    auto* remove = iconButton(
-        QStringLiteral("trash"), IconTone::Error, tr("Delete request"), QStringLiteral("savedDelete"));
-    connect(remove, &QToolButton::clicked, this, [this, id] { this->remove(id); });
-    top->addWidget(remove);
     layout->addLayout(top);
 
     auto* url = new ElidedLabel;
@@ -264,8 +246,39 @@ QWidget* SavedRequestsList::buildCard(const SavedRequest& saved)
             .arg(QLocale().toString(QDateTime::fromMSecsSinceEpoch(saved.lastUsed), QLocale::ShortFormat)));
     used->setObjectName(QStringLiteral("savedLastUsed"));
     used->setProperty("role", QStringLiteral("hint"));
+    used->setWordWrap(true);
     layout->addWidget(used);
+
+    // The actions close the card on a line of their own, which leaves the name the whole width
+    // of the narrowest sidebar.
+    layout->addLayout(buildCardActions(saved));
     return card;
+}
+
+QHBoxLayout* SavedRequestsList::buildCardActions(const SavedRequest& saved)
+{
+    const QString id = QString::fromStdString(saved.id);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    auto* load = new QPushButton(tr("Load"));
+    load->setObjectName(QStringLiteral("savedLoad"));
+    load->setProperty("role", QStringLiteral("primary"));
+    load->setProperty("size", QStringLiteral("small"));
+    load->setToolTip(tr("Load this request"));
+    connect(load, &QPushButton::clicked, this, [this, id] { this->load(id); });
+    actions->addWidget(load);
+    actions->addStretch(1);
+    auto* star = iconButton(saved.isFavorite ? QStringLiteral("star-filled") : QStringLiteral("favorites"),
+        saved.isFavorite ? IconTone::Warning : IconTone::Secondary,
+        saved.isFavorite ? tr("Remove from favorites") : tr("Add to favorites"), QStringLiteral("savedStar"));
+    connect(star, &QToolButton::clicked, this,
+        [this, id] { m_core.store().dispatch(ops::favorites::ToggleFavorite { id.toStdString() }); });
+    actions->addWidget(star);
+    auto* remove = iconButton(
+        QStringLiteral("trash"), IconTone::Error, tr("Delete request"), QStringLiteral("savedDelete"));
+    connect(remove, &QToolButton::clicked, this, [this, id] { this->remove(id); });
+    actions->addWidget(remove);
+    return actions;
 }
 
 const SavedRequest* SavedRequestsList::find(const QString& id) const

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,8 @@ Q_SIGNALS:
 private:
     QWidget* buildHeader();
     QWidget* buildCard(const SavedRequest& saved);
+    /// "Load", the star and the delete button of a card.
+    QHBoxLayout* buildCardActions(const SavedRequest& saved);
     void rebuild();
     void rebuildFilterButtons();
     const SavedRequest* find(const QString& id) const;
