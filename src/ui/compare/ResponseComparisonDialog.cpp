@@ -202,6 +202,7 @@ QWidget* ResponseComparisonDialog::buildSelectors()
         button->setObjectName(QString::fromLatin1(name));
         button->setProperty("role", QStringLiteral("segment"));
         button->setProperty("position", QString::fromLatin1(position));
+        button->setProperty("size", QStringLiteral("small"));
         button->setCheckable(true);
         button->setAutoExclusive(true);
         modes->addWidget(button);
@@ -339,6 +340,8 @@ void ResponseComparisonDialog::syncSelectors()
     m_baselineBox->setCurrentIndex(m_baselineOptions->rowOf(m_baselineChoice));
     if (m_baselineBox->currentIndex() < 0)
         m_baselineBox->lineEdit()->clear();
+    // A long URL shows from its start, where it says which server and resource it is.
+    m_baselineBox->lineEdit()->setCursorPosition(0);
     m_comparedBox->setCurrentIndex(m_comparedOptions->rowOf(m_comparedChoice));
 }
 
