@@ -166,10 +166,11 @@ QWidget* EnvironmentsPanel::buildVariablesPage()
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    QPushButton* importButton = smallButton(
-        tr("Import .env"), QStringLiteral("importEnvButton"), tr("Import from .env file"), QStringLiteral("import"));
-    QPushButton* exportButton = smallButton(
-        tr("Export .env"), QStringLiteral("exportEnvButton"), tr("Export to .env file"), QStringLiteral("export"));
+    // Without icons, so that both labels fit side by side in the narrowest sidebar.
+    QPushButton* importButton
+        = smallButton(tr("Import .env"), QStringLiteral("importEnvButton"), tr("Import from .env file"));
+    QPushButton* exportButton
+        = smallButton(tr("Export .env"), QStringLiteral("exportEnvButton"), tr("Export to .env file"));
     QPushButton* addButton
         = smallButton(tr("Add Variable"), QStringLiteral("addVariableButton"), QString(), QStringLiteral("plus"), true);
     connect(importButton, &QPushButton::clicked, m_actions, &EnvironmentActions::importEnvFile);
