@@ -3,6 +3,7 @@
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Theme.h"
 #include "ui/workspace/FolderChooser.h"
 #include "ui/workspace/RelativeSyncTime.h"
@@ -104,7 +105,10 @@ struct Fixture {
     {
         QTest::mouseClick(open->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
     }
-    QString expandedText() const { return indicator->expandedForm()->findChild<QLabel*>("workspaceIndicatorText")->text(); }
+    QString expandedText() const
+    {
+        return indicator->expandedForm()->findChild<ElidedLabel*>("workspaceIndicatorText")->fullText();
+    }
     bool unsavedShown() const { return !indicator->expandedForm()->findChild<QLabel*>("workspaceUnsaved")->isHidden(); }
     bool waitForToast(const QString& text)
     {

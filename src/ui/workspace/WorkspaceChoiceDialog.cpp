@@ -39,7 +39,8 @@ WorkspaceChoiceDialog::WorkspaceChoiceDialog(
     row->addWidget(cancel);
     m_buttons.push_back(cancel);
     for (const ChoiceButton& choice : buttons) {
-        auto* button = new QPushButton(choice.text);
+        // The texts are shown as written: a "&" in them is no mnemonic marker.
+        auto* button = new QPushButton(QString(choice.text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(choice.objectName);
         button->setAutoDefault(false);
         if (!choice.role.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/workspace/FolderChooser.h"
 #include "ui/workspace/RelativeSyncTime.h"
@@ -89,11 +90,10 @@ WorkspaceIndicator::WorkspaceIndicator(AppCore& core, QWidget* dialogParent)
     m_icon = new WorkspaceStatusIcon(16);
     m_icon->setObjectName(QStringLiteral("workspaceStatusIcon"));
     row->addWidget(m_icon);
-    m_name = new QLabel;
+    // A long folder name is cut with an ellipsis, not clipped; the button's tooltip has the path.
+    m_name = new ElidedLabel;
     m_name->setObjectName(QStringLiteral("workspaceIndicatorText"));
-    m_name->setTextFormat(Qt::PlainText);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_name, 1);
     m_unsaved = new QLabel(tr("(unsaved)"));
     m_unsaved->setObjectName(QStringLiteral("workspaceUnsaved"));
@@ -142,7 +142,7 @@ void WorkspaceIndicator::refresh()
     using State = WorkspaceStatusIcon::State;
     if (!sync.linkedWorkspace) {
         m_icon->setState(State::Unlinked);
-        m_name->setText(tr("Link Workspace"));
+        m_name->setFullText(tr("Link Workspace"));
         m_name->setProperty("role", QStringLiteral("secondary"));
         m_unsaved->hide();
         m_expanded->setToolTip({});
@@ -157,7 +157,7 @@ void WorkspaceIndicator::refresh()
         else if (unsaved)
             state = State::Unsaved;
         m_icon->setState(state);
-        m_name->setText(sync.syncInProgress ? tr("Syncing...") : folderName(linked.path));
+        m_name->setFullText(sync.syncInProgress ? tr("Syncing...") : folderName(linked.path));
         m_name->setProperty("role", QString());
         m_unsaved->setVisible(unsaved && !sync.syncInProgress);
         m_expanded->setToolTip(QString::fromStdString(linked.path));

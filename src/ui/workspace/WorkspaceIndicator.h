@@ -19,6 +19,7 @@ class QWidget;
 namespace brindlet {
 
 class AppCore;
+class ElidedLabel;
 class WorkspaceStatusIcon;
 
 /// The control at the bottom of the sidebar through which the user links a workspace folder,
@@ -72,7 +73,7 @@ private:
     QPointer<QToolButton> m_compact;
     WorkspaceStatusIcon* m_icon = nullptr;
     WorkspaceStatusIcon* m_compactIcon = nullptr;
-    QLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     QLabel* m_unsaved = nullptr;
     QTimer m_clock;
     std::uint64_t m_subscription = 0;
