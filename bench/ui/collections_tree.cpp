@@ -3,26 +3,23 @@
 // each keystroke of a five-letter search term with everything open. Each is shown next to a
 // reference measured in the same run: the same tree in a QStandardItemModel under a plain
 // QTreeView, the toolkit's own recursive filter over that tree, and a bare case-insensitive
-// substring scan of the same names and addresses. The machine's load average is written into
-// the context before and after the run.
+// substring scan of the same names and addresses.
+
+#include "support/ScreenBenchmarkMain.h"
 
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/CollectionsPanel.h"
-#include "ui/Theme.h"
 #include "ui/collections/CollectionTreeView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QFile>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTreeView>
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -343,28 +340,10 @@ void BM_PanelSearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_PanelSearchKeystroke)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-std::string loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "unknown";
-    return file.readAll().trimmed().toStdString();
-}
-
 } // namespace
 } // namespace brindlet
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    brindlet::Theme::instance().apply(brindlet::ThemeMode::Light);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::AddCustomContext("load_before", brindlet::loadAverage());
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("load average after the run: %s\n", brindlet::loadAverage().c_str());
-    benchmark::Shutdown();
-    return 0;
+    return brindlet::runScreenBenchmarks(argc, argv);
 }

@@ -3,11 +3,12 @@
 // building the history panel and filling the comparison selectors are shown next to building
 // the same number of plain labels.
 
+#include "support/ScreenBenchmarkMain.h"
+
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/SendController.h"
-#include "ui/Theme.h"
 #include "ui/compare/ComparisonRules.h"
 #include "ui/compare/ComparisonTask.h"
 #include "ui/compare/DiffView.h"
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <dtl/dtl.hpp>
 
-#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -194,13 +194,5 @@ BENCHMARK(BM_ComparisonSelectorsWithFiftyEntries)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    brindlet::Theme::instance().apply(brindlet::ThemeMode::Light);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brindlet::runScreenBenchmarks(argc, argv);
 }
