@@ -13,14 +13,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace brindlet {
 
 namespace {
-
-enum LinkPage { Unlinked, Linked };
 
 std::size_t countRequests(const std::vector<CollectionNode>& nodes)
 {
@@ -52,18 +49,16 @@ DataPage::DataPage(AppCore& core, QWidget* parent)
     layout->addWidget(counts);
 
     layout->addWidget(settings::section(tr("Workspace Sync"),
-        tr("Link to a folder to automatically sync your collections and environments. Changes are saved to "
-           "disk "
-           "and can be version controlled with Git.")));
-    m_link = new QStackedWidget;
-    m_link->addWidget(buildUnlinked());
-    m_link->addWidget(buildLinked());
-    layout->addWidget(m_link);
+        tr("Link to a folder to automatically sync your collections and environments. Changes are "
+           "saved to disk and can be version controlled with Git.")));
+    m_unlinked = buildUnlinked();
+    layout->addWidget(m_unlinked);
+    m_linked = buildLinked();
+    layout->addWidget(m_linked);
 
     layout->addWidget(form::box(QStringLiteral("info"), tr("Import & Export"),
-        tr("Use the Import and Export buttons in the sidebar to import from Postman, Insomnia, or a Brindlet "
-           "folder, "
-           "or to export your data.")));
+        tr("Use the Import and Export buttons in the sidebar to import from Postman, Insomnia, or a "
+           "Brindlet folder, or to export your data.")));
     layout->addStretch();
     refresh(core.store().state());
 }
@@ -127,7 +122,8 @@ void DataPage::refresh(const State& state)
     m_requests->setText(QString::number(requests));
     m_environments->setText(QString::number(state.environment.environments.size()));
     const auto& linked = state.workspaceSync.linkedWorkspace;
-    form::showPage(m_link, linked ? Linked : Unlinked);
+    m_unlinked->setVisible(!linked);
+    m_linked->setVisible(bool(linked));
     if (linked)
         m_linkedPath->setText(QDir::toNativeSeparators(QString::fromStdString(linked->path)));
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QLabel;
-class QStackedWidget;
 
 namespace brindlet {
 
@@ -30,7 +29,10 @@ private:
     QLabel* m_collections = nullptr;
     QLabel* m_requests = nullptr;
     QLabel* m_environments = nullptr;
-    QStackedWidget* m_link = nullptr;
+    // One of the two shows; plain siblings rather than a stack, so the wrapped texts get their
+    // height at the page's width.
+    QWidget* m_unlinked = nullptr;
+    QWidget* m_linked = nullptr;
     QLabel* m_linkedPath = nullptr;
     StoreSubscription m_subscription;
 };

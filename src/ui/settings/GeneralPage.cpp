@@ -162,8 +162,10 @@ int GeneralPage::maxRedirectsFromText(const QString& text)
     return std::min(value, 50);
 }
 
-ToggleSwitch* GeneralPage::addSwitch(QLayout* row, const QString& objectName, QLabel** state)
+ToggleSwitch* GeneralPage::addSwitch(QHBoxLayout* row, const QString& objectName, QLabel** state)
 {
+    // Its own spacing, so every switch keeps its label at the same distance whatever holds the row.
+    row->setSpacing(8);
     auto* button = new ToggleSwitch;
     button->setObjectName(objectName);
     row->addWidget(button);
@@ -171,8 +173,7 @@ ToggleSwitch* GeneralPage::addSwitch(QLayout* row, const QString& objectName, QL
     (*state)->setObjectName(objectName + QStringLiteral("State"));
     (*state)->setProperty("role", "secondary");
     row->addWidget(*state);
-    if (auto* box = qobject_cast<QBoxLayout*>(row))
-        box->addStretch();
+    row->addStretch();
     return button;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -28,7 +29,7 @@ public:
     static int maxRedirectsFromText(const QString& text);
 
 private:
-    ToggleSwitch* addSwitch(QLayout* row, const QString& objectName, QLabel** state);
+    ToggleSwitch* addSwitch(QHBoxLayout* row, const QString& objectName, QLabel** state);
     void refresh(const UiState& ui);
 
     Store& m_store;
