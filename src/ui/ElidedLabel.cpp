@@ -18,6 +18,13 @@ void ElidedLabel::setFullText(const QString& text)
     updateGeometry();
 }
 
+void ElidedLabel::setFormat(std::function<QString(const QString&)> format)
+{
+    m_format = std::move(format);
+    setTextFormat(m_format ? Qt::RichText : Qt::PlainText);
+    elide();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return { fontMetrics().horizontalAdvance(QStringLiteral("…")) * 4, QLabel::minimumSizeHint().height() };
@@ -50,7 +57,7 @@ void ElidedLabel::setFixedToolTip(const QString& toolTip)
 void ElidedLabel::elide()
 {
     const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
-    setText(shown);
+    setText(m_format ? m_format(shown) : shown);
     if (!m_fixedToolTip.isEmpty())
         setToolTip(m_fixedToolTip);
     else

@@ -190,6 +190,27 @@ private Q_SLOTS:
         QCOMPARE(PaletteRow::markMatches(QStringLiteral("x.y"), QStringLiteral(".*")), QStringLiteral("x.y"));
     }
 
+    void longLinesAreCutToTheRowAndKeepTheirMarks()
+    {
+        PaletteItem item;
+        item.type = PaletteItemType::Request;
+        item.method = "DELETE";
+        item.name = "Remove users";
+        item.subtitle = "DELETE https://api.example.com/users/" + std::string(300, 'x');
+        PaletteRow row(item, QStringLiteral("users"));
+        row.resize(SearchPalette::kWidth, 64);
+        row.show();
+        auto* subtitle = row.findChild<QLabel*>(QStringLiteral("paletteSubtitle"));
+        QVERIFY(subtitle->text().endsWith(QChar(0x2026)));
+        QVERIFY(subtitle->text().contains(Theme::instance().colors().searchMatch.name()));
+        QCOMPARE(subtitle->toolTip(), QString::fromStdString(*item.subtitle));
+        // A short line stays whole, with no tooltip; the method tag is not cut either.
+        auto* name = row.findChild<QLabel*>(QStringLiteral("paletteName"));
+        QVERIFY(!name->text().contains(QChar(0x2026)));
+        QVERIFY(name->toolTip().isEmpty());
+        QCOMPARE(row.findChild<QLabel*>(QStringLiteral("paletteMethod"))->text(), QStringLiteral("DELETE"));
+    }
+
     void searchesOnlyAfterTypingPauses()
     {
         Fixture f;

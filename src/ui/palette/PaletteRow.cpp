@@ -1,5 +1,6 @@
 #include "ui/palette/PaletteRow.h"
 
+#include "ui/ElidedLabel.h"
 #include "ui/Theme.h"
 #include "ui/ThemedIconEngine.h"
 
@@ -13,14 +14,17 @@ namespace brindlet {
 
 namespace {
 
+// Wide enough for the longest usual method, "OPTIONS", in its small bold tag.
+constexpr int kMarkWidth = 56;
+
 QWidget* typeMark(const PaletteItem& item)
 {
     if (item.type == PaletteItemType::Request && !item.method.empty()) {
         const QString method = QString::fromStdString(item.method);
-        auto* tag = new QLabel(method.left(4));
+        auto* tag = new QLabel(method.left(7));
         tag->setObjectName(QStringLiteral("paletteMethod"));
         tag->setAlignment(Qt::AlignCenter);
-        tag->setFixedWidth(40);
+        tag->setFixedWidth(kMarkWidth);
         tag->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 11px;")
                                .arg(Theme::methodColor(method).name()));
         return tag;
@@ -49,21 +53,22 @@ QWidget* typeMark(const PaletteItem& item)
         break;
     }
     auto* label = new QLabel;
-    label->setFixedWidth(40);
+    label->setFixedWidth(kMarkWidth);
     label->setAlignment(Qt::AlignCenter);
     label->setPixmap(ThemedIconEngine::icon(icon, tone).pixmap(18, 18));
     return label;
 }
 
-QLabel* richLine(const QString& objectName, const QString& html, const char* role)
+// A line cut with an ellipsis to the row's width, the query marked in what is left of it.
+ElidedLabel* line(const QString& objectName, const QString& text, const QString& query, const char* role)
 {
-    auto* label = new QLabel(html);
+    auto* label = new ElidedLabel;
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::RichText);
     if (role)
         label->setProperty("role", role);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (!query.isEmpty())
+        label->setFormat([query](const QString& shown) { return PaletteRow::markMatches(shown, query); });
+    label->setFullText(text);
     return label;
 }
 
@@ -83,25 +88,13 @@ PaletteRow::PaletteRow(const PaletteItem& item, const QString& query, QWidget* p
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    texts->addWidget(richLine(
-        QStringLiteral("paletteName"), markMatches(QString::fromStdString(item.name), query), nullptr));
-    if (item.subtitle && !item.subtitle->empty()) {
-        // Long subtitles (URLs) are cut with an ellipsis; the plain text goes to the tooltip.
-        const QString subtitle = QString::fromStdString(*item.subtitle);
-        const QString shown = subtitle.size() > 90 ? subtitle.left(89) + QChar(0x2026) : subtitle;
-        QLabel* line = richLine(QStringLiteral("paletteSubtitle"), markMatches(shown, query), "secondary");
-        if (shown != subtitle)
-            line->setToolTip(subtitle);
-        texts->addWidget(line);
-    }
-    if (item.parentName) {
-        auto* where = new QLabel(tr("in %1").arg(QString::fromStdString(*item.parentName)));
-        where->setObjectName(QStringLiteral("paletteParent"));
-        where->setProperty("role", "hint");
-        where->setTextFormat(Qt::PlainText);
-        where->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(where);
-    }
+    texts->addWidget(line(QStringLiteral("paletteName"), QString::fromStdString(item.name), query, nullptr));
+    if (item.subtitle && !item.subtitle->empty())
+        texts->addWidget(
+            line(QStringLiteral("paletteSubtitle"), QString::fromStdString(*item.subtitle), query, "secondary"));
+    if (item.parentName)
+        texts->addWidget(line(QStringLiteral("paletteParent"),
+            tr("in %1").arg(QString::fromStdString(*item.parentName)), {}, "hint"));
     layout->addLayout(texts, 1);
 }
 
