@@ -20,6 +20,9 @@ using namespace brindlet;
 namespace {
 
 constexpr int kSequentialGets = 1000;
+// A short binary reply: the test server would brotli-compress a text one, and that work on the
+// same two cores would swamp the client's own cost per request.
+constexpr const char* kSmallReply = "/bytes?n=64";
 constexpr std::size_t kLargeBody = 50 * 1024 * 1024;
 
 brindlet::test::FakeHttpServer& server()
@@ -114,7 +117,7 @@ void BM_SequentialGets_Client(benchmark::State& state)
     HttpClient client;
     WaitingExecutor executor;
     SendOptions options;
-    options.url = server().url("/status/200");
+    options.url = server().url(kSmallReply);
     for (auto _ : state) {
         for (int i = 0; i < kSequentialGets; ++i) {
             const Response response = sendThroughClient(client, executor, options);
@@ -129,7 +132,7 @@ void BM_SequentialGets_Client(benchmark::State& state)
 void BM_SequentialGets_BareCurl(benchmark::State& state)
 {
     CURL* easy = curl_easy_init();
-    const std::string url = server().url("/status/200");
+    const std::string url = server().url(kSmallReply);
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
