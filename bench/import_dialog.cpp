@@ -122,7 +122,7 @@ void BM_ImportDialog_OpenApi10MB_LongestStall(benchmark::State& state)
     SilentNotifier notifier;
     AppCore core(&context, std::nullopt, notifier, [](std::string_view) {});
     QWidget window;
-    ImportDialog dialog(core, [](QWidget*) {}, &window);
+    ImportDialog dialog(core, &window);
     dialog.show();
     CollectionImportTab* tab = dialog.collectionTab();
     StallProbe probe;

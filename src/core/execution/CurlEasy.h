@@ -1,6 +1,6 @@
 #pragma once
 
-#include <curl/curl.h>
+#include "core/execution/CurlLibrary.h"
 
 namespace brindlet {
 
@@ -8,15 +8,16 @@ namespace brindlet {
 class CurlEasy {
 public:
     /// Creates a fresh handle; `get()` is null when libcurl could not allocate one.
-    CurlEasy() noexcept : m_handle(curl_easy_init()) {}
+    explicit CurlEasy(const CurlLibrary& curl) noexcept : m_curl(&curl), m_handle(curl.easyInit()) {}
     ~CurlEasy() { reset(); }
     CurlEasy(const CurlEasy&) = delete;
     CurlEasy& operator=(const CurlEasy&) = delete;
-    CurlEasy(CurlEasy&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+    CurlEasy(CurlEasy&& other) noexcept : m_curl(other.m_curl), m_handle(other.m_handle) { other.m_handle = nullptr; }
     CurlEasy& operator=(CurlEasy&& other) noexcept
     {
         if (this != &other) {
             reset();
+            m_curl = other.m_curl;
             m_handle = other.m_handle;
             other.m_handle = nullptr;
         }
@@ -30,10 +31,11 @@ private:
     void reset() noexcept
     {
         if (m_handle)
-            curl_easy_cleanup(m_handle);
+            m_curl->easyCleanup(m_handle);
         m_handle = nullptr;
     }
 
+    const CurlLibrary* m_curl;
     CURL* m_handle;
 };
 

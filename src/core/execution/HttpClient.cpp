@@ -1,6 +1,7 @@
 #include "core/execution/HttpClient.h"
 
 #include "core/execution/CurlEasy.h"
+#include "core/execution/CurlLibrary.h"
 #include "core/execution/CurlMulti.h"
 #include "core/execution/CurlSlist.h"
 #include "core/execution/WireRequest.h"
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <variant>
@@ -21,13 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxBodyReservation = std::size_t{1} << 30;
 constexpr int kIdlePollMs = 1000;
-
-bool initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return true;
-}
 
 bool isTokenChar(char c)
 {
@@ -95,6 +90,9 @@ std::string httpVersionText(long version)
 
 struct HttpClient::Impl {
     struct Transfer {
+        explicit Transfer(const CurlLibrary& library) : curl(library), easy(library), headerList(library) {}
+
+        const CurlLibrary& curl;
         TransferId id = 0;
         WireRequest request;
         Completion done;
@@ -115,6 +113,8 @@ struct HttpClient::Impl {
         TransferId id;
     };
     using Command = std::variant<Start, Cancel>;
+    // Until libcurl is loaded, commands wait in the inbox; if it cannot be, they are refused.
+    enum class Stage { Loading, Ready, Unavailable };
 
     Impl()
     {
@@ -123,32 +123,84 @@ struct HttpClient::Impl {
 
     ~Impl()
     {
-        m_stopping = true;
-        curl_multi_wakeup(m_multi.get());
+        bool ready = false;
+        {
+            std::lock_guard lock(m_inboxMutex);
+            m_stopping = true;
+            ready = m_stage == Stage::Ready;
+        }
+        if (ready)
+            m_curl->multiWakeup(m_multi->get());
         m_thread.join();
         for (auto& [id, transfer] : m_transfers)
-            curl_multi_remove_handle(m_multi.get(), transfer->easy.get());
+            m_curl->multiRemoveHandle(m_multi->get(), transfer->easy.get());
     }
 
     void enqueue(Command command)
     {
-        {
-            std::lock_guard lock(m_inboxMutex);
+        std::unique_lock lock(m_inboxMutex);
+        switch (m_stage) {
+        case Stage::Loading:
             m_inbox.push_back(std::move(command));
+            return;
+        case Stage::Ready:
+            m_inbox.push_back(std::move(command));
+            lock.unlock();
+            m_curl->multiWakeup(m_multi->get());
+            return;
+        case Stage::Unavailable:
+            lock.unlock();
+            refuseUnavailable(std::move(command));
+            return;
         }
-        curl_multi_wakeup(m_multi.get());
     }
 
     void run()
     {
+        if (!loadCurl())
+            return;
         while (!m_stopping) {
             drainInbox();
             int running = 0;
-            curl_multi_perform(m_multi.get(), &running);
+            m_curl->multiPerform(m_multi->get(), &running);
             collectFinished();
             expireHeadDeadlines();
-            curl_multi_poll(m_multi.get(), nullptr, 0, pollTimeoutMs(), nullptr);
+            m_curl->multiPoll(m_multi->get(), nullptr, 0, pollTimeoutMs(), nullptr);
         }
+    }
+
+    // Runs on the transport thread, so that mapping libcurl never holds up the caller's thread.
+    bool loadCurl()
+    {
+        const CurlLibrary* curl = CurlLibrary::get();
+        std::optional<CurlMulti> multi;
+        if (curl)
+            multi.emplace(*curl);
+        std::vector<Command> waiting;
+        {
+            std::lock_guard lock(m_inboxMutex);
+            if (multi && *multi) {
+                m_curl = curl;
+                m_multi = std::move(multi);
+                m_stage = Stage::Ready;
+                return true;
+            }
+            m_stage = Stage::Unavailable;
+            waiting.swap(m_inbox);
+        }
+        for (Command& command : waiting)
+            refuseUnavailable(std::move(command));
+        return false;
+    }
+
+    static void refuseUnavailable(Command command)
+    {
+        auto* start = std::get_if<Start>(&command);
+        if (!start)
+            return;
+        const std::string& reason = CurlLibrary::loadError();
+        start->done(std::unexpected(
+            Error::make(std::string(kNetwork), reason.empty() ? "Could not set up the HTTP library" : reason)));
     }
 
     void drainInbox()
@@ -169,7 +221,7 @@ struct HttpClient::Impl {
 
     void begin(Start start)
     {
-        auto transfer = std::make_unique<Transfer>();
+        auto transfer = std::make_unique<Transfer>(*m_curl);
         transfer->id = start.id;
         transfer->request = std::move(start.request);
         transfer->done = std::move(start.done);
@@ -181,7 +233,7 @@ struct HttpClient::Impl {
         }
         if (transfer->request.headTimeout)
             transfer->headDeadline = Clock::now() + *transfer->request.headTimeout;
-        if (curl_multi_add_handle(m_multi.get(), transfer->easy.get()) != CURLM_OK) {
+        if (m_curl->multiAddHandle(m_multi->get(), transfer->easy.get()) != CURLM_OK) {
             Completion done = std::move(transfer->done);
             transfer.reset();
             done(std::unexpected(Error::make(std::string(kNetwork), "Could not start the request")));
@@ -197,6 +249,7 @@ struct HttpClient::Impl {
         if (!transfer.easy)
             return refused("Could not create the request");
         CURL* easy = transfer.easy.get();
+        const auto setopt = transfer.curl.easySetopt;
         const WireRequest& request = transfer.request;
 
         if (!isToken(request.method))
@@ -222,41 +275,41 @@ struct HttpClient::Impl {
         if (!hasExpect)
             transfer.headerList.append("Expect:");
 
-        if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK)
+        if (setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK)
             return refused("Invalid URL: " + request.url);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList.get());
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        setopt(easy, CURLOPT_PRIVATE, &transfer);
+        setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+        setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList.get());
+        setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
+        setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 
         const int redirects = request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(redirects, 0)));
+        setopt(easy, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
+        setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(redirects, 0)));
 
         const std::string& method = request.method;
         if (!request.body.empty() || method == "POST" || method == "PUT") {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
             // A plain POST lets libcurl turn it into GET after 301, 302 and 303, as browsers do.
             if (method != "POST")
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+                setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (method != "GET") {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
 
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        setopt(easy, CURLOPT_WRITEDATA, &transfer);
         return std::nullopt;
     }
 
@@ -287,7 +340,7 @@ struct HttpClient::Impl {
     static void onHeadEnd(Transfer& transfer)
     {
         long status = 0;
-        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        transfer.curl.easyGetinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
         const bool interim = status >= 100 && status < 200;
         const bool following = transfer.request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections) > 0
             && status >= 300 && status < 400 && transfer.locationInHead;
@@ -325,17 +378,17 @@ struct HttpClient::Impl {
     void collectFinished()
     {
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &queued)) {
+        while (CURLMsg* message = m_curl->multiInfoRead(m_multi->get(), &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            m_curl->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const CURLcode code = message->data.result;
             if (code == CURLE_OK) {
                 fillOutcome(*transfer);
                 finish(transfer->id, std::move(transfer->response));
             } else {
-                std::string text = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+                std::string text = transfer->errorBuffer[0] ? transfer->errorBuffer : m_curl->easyStrerror(code);
                 finish(transfer->id, std::unexpected(Error::make(std::string(kNetwork), std::move(text))));
             }
         }
@@ -344,20 +397,21 @@ struct HttpClient::Impl {
     static void fillOutcome(Transfer& transfer)
     {
         CURL* easy = transfer.easy.get();
+        const auto getinfo = transfer.curl.easyGetinfo;
         long status = 0;
         long version = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+        getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        getinfo(easy, CURLINFO_HTTP_VERSION, &version);
         transfer.response.status = static_cast<int>(status);
         transfer.response.httpVersion = httpVersionText(version);
 
         curl_off_t dns = 0, connect = 0, tls = 0, pretransfer = 0, firstByte = 0, total = 0;
-        curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &dns);
-        curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
-        curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls);
-        curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-        curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
-        curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &total);
+        getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &dns);
+        getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
+        getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls);
+        getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+        getinfo(easy, CURLINFO_TOTAL_TIME_T, &total);
         TransferTimings& timings = transfer.response.timings;
         timings.dnsMs = phaseMs(0, dns);
         timings.connectMs = phaseMs(dns, connect);
@@ -400,18 +454,19 @@ struct HttpClient::Impl {
             return;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         m_transfers.erase(found);
-        curl_multi_remove_handle(m_multi.get(), transfer->easy.get());
+        m_curl->multiRemoveHandle(m_multi->get(), transfer->easy.get());
         Completion done = std::move(transfer->done);
         transfer.reset();
         done(std::move(outcome));
     }
 
-    // libcurl's global set-up must precede the first handle of the process.
-    bool m_curlReady = initCurlOnce();
-    CurlMulti m_multi;
+    // Set once by the transport thread, before the stage becomes Ready.
+    const CurlLibrary* m_curl = nullptr;
+    std::optional<CurlMulti> m_multi;
     std::atomic<bool> m_stopping = false;
     std::atomic<TransferId> m_nextId = 1;
     std::mutex m_inboxMutex;
+    Stage m_stage = Stage::Loading; // guarded by m_inboxMutex
     std::vector<Command> m_inbox;
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> m_transfers;
     std::thread m_thread;

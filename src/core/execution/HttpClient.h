@@ -17,7 +17,8 @@ struct WireRequest;
 class HttpClient {
 public:
     using TransferId = std::uint64_t;
-    /// Called exactly once per send, on the transport thread; post to your own executor from it.
+    /// Called exactly once per send, on the transport thread (or within `send` when libcurl
+    /// cannot be loaded); post to your own executor from it.
     using Completion = std::function<void(Result<WireResponse>)>;
 
     /// Error codes of failed exchanges.
