@@ -1,3 +1,4 @@
+#include "AllocatorTuning.h"
 #include "core/host/DataDir.h"
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
@@ -6,12 +7,12 @@
 #include "ui/ToastOverlay.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,13 +20,13 @@
 namespace {
 
 // For start-up measurements: ends the program once the window has painted the restored state,
-// printing how long that took since `main` began.
+// printing how long that took since the program started.
 class QuitAfterFirstPaint final : public QObject {
 public:
-    QuitAfterFirstPaint(QWidget& window, const QElapsedTimer& sinceStart)
+    QuitAfterFirstPaint(QWidget& window, std::chrono::steady_clock::time_point startedAt)
         : QObject(&window)
         , m_window(window)
-        , m_sinceStart(sinceStart)
+        , m_startedAt(startedAt)
     {
         window.installEventFilter(this);
     }
@@ -51,13 +52,15 @@ private:
         if (m_quitting)
             return;
         m_quitting = true;
-        std::printf("first paint: %lld ms\n", static_cast<long long>(m_sinceStart.elapsed()));
+        const auto elapsed = std::chrono::steady_clock::now() - m_startedAt;
+        std::printf("first paint: %lld ms\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
         std::fflush(stdout);
         QApplication::quit();
     }
 
     QWidget& m_window;
-    const QElapsedTimer& m_sinceStart;
+    std::chrono::steady_clock::time_point m_startedAt;
     bool m_quitting = false;
     bool m_restored = false;
 };
@@ -66,8 +69,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
+    const auto startedAt = brindlet::tuneAllocator(argv);
     QApplication::setApplicationName(QStringLiteral("Brindlet"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLET_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("brindlet.dev"));
@@ -90,7 +92,7 @@ int main(int argc, char* argv[])
     brindlet::AppRoot root(window, core, brindlet::installScreens);
     QuitAfterFirstPaint* quitWatcher = nullptr;
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
-        quitWatcher = new QuitAfterFirstPaint(window, sinceStart);
+        quitWatcher = new QuitAfterFirstPaint(window, startedAt);
     root.start([quitWatcher] {
         if (quitWatcher)
             quitWatcher->restored();
