@@ -7,10 +7,18 @@
 #include "ui/editor/EditorRules.h"
 #include "ui/editor/FilePicker.h"
 
+// QScintilla's headers spell the signal and slot keywords that this project turns off.
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciscintilla.h>
+#undef slots
+#undef signals
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -411,6 +419,42 @@ private Q_SLOTS:
         QTest::keyClick(text, Qt::Key_Return);
         QTest::keyClicks(text, QStringLiteral("}"));
         QCOMPARE(f.draft().body.json, std::optional<std::string>("{\n  \"a\": [\n    1\n  ]\n}"));
+    }
+
+    void jsonBodyKeepsUtf8AndDropsCostlyHelpsWhenLarge()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { "json" });
+        f.store().dispatch(ops::request::SetJsonBody { "{\"name\": \"Zoë\"}" });
+        f.showTab(QStringLiteral("Body"));
+        auto* text = f.find<QsciScintilla>(QStringLiteral("jsonBodyText"));
+        QCOMPARE(text->wrapMode(), QsciScintilla::WrapWord);
+        QCOMPARE(text->braceMatching(), QsciScintilla::SloppyBraceMatch);
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClick(text, Qt::Key_Left);
+        QTest::keyClick(text, Qt::Key_Left);
+        // Typed as a keyboard layout would deliver it: QTest only spells ASCII keys.
+        QTest::keyClick(text, Qt::Key_Space);
+        QKeyEvent snowman(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("☃"));
+        QApplication::sendEvent(text, &snowman);
+        QCOMPARE(f.draft().body.json, std::optional<std::string>("{\"name\": \"Zoë ☃\"}"));
+
+        // Past a quarter of a megabyte, wrapping and brace matching would cost time in
+        // proportion to the whole body at every key; editing still reaches the draft.
+        std::string large = "[";
+        while (large.size() < 300 * 1024)
+            large += "{\"id\": 12345, \"label\": \"row\"},\n";
+        large += "1]";
+        f.store().dispatch(ops::request::SetJsonBody { large });
+        QCOMPARE(text->wrapMode(), QsciScintilla::WrapNone);
+        QCOMPARE(text->braceMatching(), QsciScintilla::NoBraceMatch);
+        text->setCursorPosition(0, 1);
+        QTest::keyClicks(text, QStringLiteral("0, "));
+        QCOMPARE(f.draft().body.json, std::optional<std::string>("[0, " + large.substr(1)));
+        f.store().dispatch(ops::request::SetJsonBody { "{}" });
+        QCOMPARE(text->wrapMode(), QsciScintilla::WrapWord);
     }
 
     void authFormsWriteTheRecordAndKeepOtherSchemes()

@@ -15,6 +15,16 @@
 
 namespace brindlet {
 
+namespace {
+
+// Two helps cost time in proportion to the whole document: matching a brace walks the text to
+// its partner at every caret move (over the outermost brace, that is everything), and wrapping
+// measures every line, in idle time that still competes with typing. Large documents go
+// without both.
+constexpr long kLargeDocumentBytes = 256 * 1024;
+
+} // namespace
+
 JsonEditor::JsonEditor(QWidget* parent)
     : QWidget(parent)
     , m_editor(new QsciScintilla)
@@ -63,8 +73,7 @@ JsonEditor::JsonEditor(QWidget* parent)
     e->setSelectionBackgroundColor(dark.primarySoft.lighter(160));
     e->setMatchedBraceBackgroundColor(dark.primarySoft);
     e->setMatchedBraceForegroundColor(dark.text);
-    e->setBraceMatching(QsciScintilla::SloppyBraceMatch);
-    e->setWrapMode(QsciScintilla::WrapWord);
+    fitHelpsToSize();
     e->setAutoIndent(true);
     e->setIndentationsUseTabs(false);
     e->setIndentationWidth(2);
@@ -73,6 +82,7 @@ JsonEditor::JsonEditor(QWidget* parent)
 
     connect(e, &QsciScintilla::SCN_CHARADDED, this, &JsonEditor::indentAfter);
     connect(e, &QsciScintilla::textChanged, this, [this] {
+        fitHelpsToSize();
         if (m_setting)
             return;
         m_shown = json();
@@ -112,6 +122,24 @@ void JsonEditor::indentAfter(int character)
     }
 }
 
-std::string JsonEditor::json() const { return m_editor->text().toStdString(); }
+void JsonEditor::fitHelpsToSize()
+{
+    const bool large = byteLength() >= kLargeDocumentBytes;
+    if (m_large == large)
+        return;
+    m_large = large;
+    m_editor->setBraceMatching(large ? QsciScintilla::NoBraceMatch : QsciScintilla::SloppyBraceMatch);
+    m_editor->setWrapMode(large ? QsciScintilla::WrapNone : QsciScintilla::WrapWord);
+}
+
+long JsonEditor::byteLength() const { return m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+
+std::string JsonEditor::json() const
+{
+    // The document holds UTF-8 already (setUtf8): copy its bytes instead of going through a
+    // QString and back, which for a large body costs more than the rest of a key press.
+    const auto* bytes = static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(byteLength())) : std::string();
+}
 
 } // namespace brindlet

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QsciScintilla;
@@ -30,9 +31,12 @@ Q_SIGNALS:
 
 private:
     void indentAfter(int character);
+    void fitHelpsToSize();
+    long byteLength() const;
 
     QsciScintilla* m_editor;
     std::string m_shown;
+    std::optional<bool> m_large; // whether the helps are set for a large document
     bool m_setting = false;
 };
 
