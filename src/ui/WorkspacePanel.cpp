@@ -22,6 +22,9 @@ namespace brindlet {
 namespace {
 
 constexpr int kHandleWidth = 6;
+// Both panes' headings sit in rows of one height, so their contents start level; it is the
+// height of the small button the response row holds (28 cut off the button's lower border).
+constexpr int kHeaderHeight = 32;
 // A side keeps at least this much room while the handle is dragged.
 constexpr int kMinRequestWidth = 200;
 constexpr int kMinResponseHeight = 100;
@@ -107,7 +110,7 @@ QWidget* WorkspacePanel::buildPane(
     heading->setProperty("role", QStringLiteral("heading"));
     row->addWidget(heading);
     row->addStretch(1);
-    headerRow->setFixedHeight(28);
+    headerRow->setFixedHeight(kHeaderHeight);
     column->addWidget(headerRow);
     column->addWidget(body, 1);
     return pane;
