@@ -1,11 +1,13 @@
 // Start-up of the desktop program against a bare Qt Widgets window in the same run: wall time
-// from spawn to exit after the first paint of the restored state (5,000 requests in 50
-// collections), and the peak resident memory of the whole process.
+// from spawn to the first paint of the restored state (5,000 requests in 50 collections), as
+// the program reports it on its output, and to its exit right after; and the peak resident
+// memory of the whole process.
 #include "support/LargeState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@ namespace {
 
 struct ProgramRun {
     double seconds = 0;
+    double firstPaintSeconds = 0;
     double peakMiB = 0;
     bool ok = false;
 };
@@ -34,18 +38,42 @@ ProgramRun runOnce(const std::string& program, std::vector<std::string> argument
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    int output[2];
+    if (pipe(output) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
         return {};
+    }
+    // The program writes "first paint: …" once its window has painted.
+    std::optional<std::chrono::steady_clock::time_point> painted;
+    std::string written;
+    char buffer[256];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+        written.append(buffer, static_cast<std::size_t>(got));
+        if (!painted && written.find("first paint") != std::string::npos)
+            painted = std::chrono::steady_clock::now();
+    }
+    close(output[0]);
     int status = 0;
     rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid)
         return {};
     ProgramRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    run.seconds = std::chrono::duration<double>(end - start).count();
+    run.firstPaintSeconds = std::chrono::duration<double>(painted.value_or(end) - start).count();
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = painted && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
@@ -54,6 +82,7 @@ void measure(benchmark::State& state, const std::string& program, const std::vec
     // Off-screen, so the figures do not depend on a display server.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     double peak = 0;
+    double firstPaint = 0;
     for (auto _ : state) {
         const ProgramRun run = runOnce(program, arguments);
         if (!run.ok) {
@@ -62,8 +91,10 @@ void measure(benchmark::State& state, const std::string& program, const std::vec
         }
         state.SetIterationTime(run.seconds);
         peak = std::max(peak, run.peakMiB);
+        firstPaint += run.firstPaintSeconds * 1000.0;
     }
     state.counters["peak_MiB"] = peak;
+    state.counters["first_paint_ms"] = benchmark::Counter(firstPaint, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Start_Brindlet(benchmark::State& state)

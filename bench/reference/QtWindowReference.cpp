@@ -6,16 +6,26 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 class QuitOnPaint final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // What the measured program says at the same moment.
+            std::puts("first paint");
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool m_painted = false;
 };
 
 } // namespace
