@@ -203,7 +203,8 @@ void MainWindow::setWorkspacePanel(PanelBoundary::Factory factory)
 {
     auto* boundary = new PanelBoundary(std::move(factory), QString());
     boundary->setObjectName(QStringLiteral("workspacePanelBoundary"));
-    m_workspaceBoundary->parentWidget()->layout()->replaceWidget(m_workspaceBoundary, boundary);
+    // The layout hands back the old widget's item, which is ours to delete.
+    delete m_workspaceBoundary->parentWidget()->layout()->replaceWidget(m_workspaceBoundary, boundary);
     m_workspaceBoundary->setParent(nullptr);
     m_workspaceBoundary->deleteLater();
     m_workspaceBoundary = boundary;
