@@ -183,8 +183,9 @@ QString WorkspaceIndicator::compactToolTip() const
 
 bool WorkspaceIndicator::eventFilter(QObject* watched, QEvent* event)
 {
-    // The collapsed form's tooltip stands to its right, clear of the pointer.
-    if (watched == m_compact.data() && event->type() == QEvent::ToolTip) {
+    // The collapsed form's tooltip stands to its right, clear of the pointer. The event's type
+    // comes first: events sent while the button is being destroyed must not touch it as one.
+    if (event->type() == QEvent::ToolTip && watched == m_compact.data()) {
         const QPoint right = m_compact->mapToGlobal(QPoint(m_compact->width() + 6, m_compact->height() / 4));
         QToolTip::showText(right, compactToolTip(), m_compact);
         return true;
