@@ -1,4 +1,4 @@
-#include "AllocatorTuning.h"
+#include "app/AllocatorTuning.h"
 
 #include <charconv>
 #include <cstdlib>

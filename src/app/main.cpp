@@ -1,4 +1,4 @@
-#include "AllocatorTuning.h"
+#include "app/AllocatorTuning.h"
 #include "core/host/DataDir.h"
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
