@@ -6,6 +6,7 @@
 #include "ui/editor/ToggleSwitch.h"
 #include "ui/runner/RunTimeline.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -164,6 +165,9 @@ private Q_SLOTS:
         f.press("runnerClearEnvironment");
         // An emptied iterations field counts as one pass.
         f.child<QSpinBox>("runnerIterations")->clear();
+        // Watches the timeline's model through the whole run, rows arriving as requests finish.
+        QAbstractItemModelTester tester(f.child<RunTimeline>("runTimeline")->timelineModel(),
+            QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.press("runnerPrimaryButton");
         QCOMPARE(f.dialog->view(), CollectionRunnerDialog::View::Running);
         QCOMPARE(f.child<QPushButton>("runnerPrimaryButton")->text(), QStringLiteral("Stop"));
