@@ -183,11 +183,13 @@ int runCollection(const Arguments& arguments, CliContext& context)
 
     LoopExecutor executor;
     Store store(executor);
+    // Run at the user's own command, so local and private addresses are the user's to reach.
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     HttpClient client;
     ErrorNoticePrinter notifier(context);
     SendFunction send = transportSender(client, executor, files::readBinaryFile);
     if (arguments.has("insecure")) {
-        send = [inner = std::move(send)](const SendOptions& options, std::function<void(Response)> done) {
+        send = [inner = std::move(send)](const SendOptions& options, std::function<void(Exchange)> done) {
             SendOptions insecure = options;
             insecure.validateSsl = false;
             return inner(insecure, std::move(done));

@@ -6,13 +6,14 @@
 #include "core/execution/BuiltInVariables.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/RequestPreparation.h"
-#include "core/execution/Transport.h"
+#include "core/execution/SendPipeline.h"
 #include "core/execution/Variables.h"
 #include "core/formats/CurlGenerator.h"
 #include "core/formats/CurlParser.h"
 #include "core/formats/ShellWords.h"
 #include "core/host/FileSystemCommands.h"
 #include "core/model/Json.h"
+#include "core/state/Store.h"
 #include "core/state/UiSection.h"
 
 #include <algorithm>
@@ -71,18 +72,6 @@ void printHeaders(std::ostream& out, const Json& headers)
     }
 }
 
-// A failed send answers the JSON text {"error", "hint"}; its members make the message.
-std::string failureMessage(const Response& response)
-{
-    const auto body = parseJson(response.body);
-    if (!body || !body->is_object() || !body->contains("error") || !(*body)["error"].is_string())
-        return response.body.empty() ? std::string("no response") : response.body;
-    std::string message = (*body)["error"].get<std::string>();
-    if (body->contains("hint") && (*body)["hint"].is_string())
-        message += " (" + (*body)["hint"].get<std::string>() + ")";
-    return message;
-}
-
 } // namespace
 
 int runSend(const Arguments& arguments, CliContext& context)
@@ -102,28 +91,29 @@ int runSend(const Arguments& arguments, CliContext& context)
         environment = std::move(*loaded);
     }
     LoopExecutor executor;
+    Store store(executor);
+    // Sent at the user's own command, so local and private addresses are the user's to reach.
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     const BuiltInVariables builtIns(executor);
     const VariableScope scope { environment ? &*environment : nullptr, &builtIns };
     if (const auto missing = listUnresolvedVariables(*request, scope); !missing.empty())
         return reportBadInput(context, kVerb, badInput("unresolved " + describeUnresolved(missing)));
-    const auto resolved = resolveRequest(*request, scope, true);
-    if (!resolved)
-        return reportBadInput(context, kVerb, resolved.error());
+    auto prepared = prepareSend(*request, scope, store.state().ui);
+    if (!prepared)
+        return reportBadInput(context, kVerb, prepared.error());
 
-    // The editor's preparation: its rules for bodies, authentication and the default settings.
-    const SendOptions options = buildSendOptions(*resolved, UiState {}).options;
     HttpClient client;
-    std::optional<Response> answer;
-    sendRequest(client, executor, options, files::readBinaryFile,
-        [&](Response response) { answer = std::move(response); });
+    std::optional<SendOutcome> answer;
+    sendWithCookies(store, executor, transportSender(client, executor, files::readBinaryFile), prepared->options,
+        [&](SendOutcome outcome) { answer = std::move(outcome); });
     executor.runUntil([&] { return answer.has_value(); });
 
-    const Response& response = *answer;
-    const int status = response.metadata.status;
-    if (status == 0) {
-        context.err << "brindlet-cli " << kVerb << ": " << failureMessage(response) << '\n';
+    if (!*answer) {
+        context.err << "brindlet-cli " << kVerb << ": no answer: " << answer->error().cause << '\n';
         return kExitFailed;
     }
+    const Response& response = **answer;
+    const int status = response.metadata.status;
     if (input->includeHeaders) {
         context.out << statusLine(response) << '\n';
         printHeaders(context.out, response.metadata.headers);

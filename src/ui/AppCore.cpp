@@ -3,7 +3,6 @@
 #include "core/bridge/BridgeStorageAdapter.h"
 #include "core/bridge/HostBridge.h"
 #include "core/bridge/SerialWorker.h"
-#include "core/bridge/TransportSendHandler.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendPipeline.h"
 #include "core/host/FileSystemCommands.h"
@@ -30,7 +29,7 @@ struct AppCore::Parts {
               [&commands = core.m_commands](std::string_view name, const nlohmann::ordered_json& args) {
                   return commands.invoke(name, args);
               },
-              transportSendHandler(http, executor, files::readBinaryFile), dataDir,
+              dataDir,
               [log](HostBridge::LogLevel level, std::string_view message) {
                   log(std::string(level == HostBridge::LogLevel::Error ? "error: " : "warning: ")
                       + std::string(message));
@@ -56,9 +55,9 @@ struct AppCore::Parts {
         , pipeline(store, executor, core.m_notifier,
               transportSender(http, executor, files::readBinaryFile),
               SendPipelineListener {
-                  [&core](const std::optional<Response>& response) {
-                      if (core.m_responseSink)
-                          core.m_responseSink(response);
+                  [&core](const SendOutcome& outcome) {
+                      if (core.m_outcomeSink)
+                          core.m_outcomeSink(outcome);
                   },
                   [&core](bool busy) {
                       if (core.m_busySink)
@@ -111,9 +110,9 @@ void AppCore::start(std::function<void()> onRestored, std::function<void()> onSt
 
 bool AppCore::restored() const { return m_parts->persistence.rehydrated(); }
 
-void AppCore::setResponseSink(std::function<void(const std::optional<Response>&)> sink)
+void AppCore::setOutcomeSink(std::function<void(const SendOutcome&)> sink)
 {
-    m_responseSink = std::move(sink);
+    m_outcomeSink = std::move(sink);
 }
 
 void AppCore::setBusySink(std::function<void(bool)> sink) { m_busySink = std::move(sink); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host/HostCommands.h"
+#include "core/model/TransportFailure.h"
 #include "core/runtime/Executor.h"
 #include "core/workspace/WorkspaceLog.h"
 
@@ -46,7 +47,7 @@ public:
     bool restored() const;
 
     /// The send pipeline hands its responses and busy changes to these; set them before sending.
-    void setResponseSink(std::function<void(const std::optional<Response>&)> sink);
+    void setOutcomeSink(std::function<void(const SendOutcome&)> sink);
     void setBusySink(std::function<void(bool)> sink);
 
     Executor& executor();
@@ -73,7 +74,7 @@ private:
     std::optional<std::string> m_dataDir;
     HostCommands m_commands;
     Notifier& m_notifier;
-    std::function<void(const std::optional<Response>&)> m_responseSink;
+    std::function<void(const SendOutcome&)> m_outcomeSink;
     std::function<void(bool)> m_busySink;
     std::function<void()> m_storageFull;
     std::unique_ptr<Parts> m_parts;

@@ -63,6 +63,30 @@ bool copyToClipboard(const QString& text)
     return true;
 }
 
+QString failureHeading(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Dns:
+        return ResponseViewer::tr("The host name could not be resolved");
+    case FailureKind::Refused:
+        return ResponseViewer::tr("The connection was refused");
+    case FailureKind::Reset:
+        return ResponseViewer::tr("The connection was closed before an answer");
+    case FailureKind::Tls:
+        return ResponseViewer::tr("The secure connection failed");
+    case FailureKind::Timeout:
+        return ResponseViewer::tr("The request timed out");
+    case FailureKind::Cancelled:
+        return ResponseViewer::tr("Request cancelled");
+    case FailureKind::TooManyRedirects:
+        return ResponseViewer::tr("Too many redirects");
+    case FailureKind::Preparation:
+    case FailureKind::Network:
+        break;
+    }
+    return ResponseViewer::tr("The request could not be sent");
+}
+
 /// Null when the body could not be prepared; the viewer then says it failed to render.
 std::shared_ptr<const PreparedBody> prepareOrFail(std::string_view body, const Json& headers)
 {
@@ -91,6 +115,11 @@ ResponseViewer::ResponseViewer(AppCore& core, QWidget* parent)
     m_empty->setHeading(tr("Send a request to see the response"));
     m_empty->setText(tr("Configure your request in the Request tab, then click the Send button"));
     m_pages->addWidget(m_empty);
+
+    m_noAnswerView = new EmptyState(m_pages);
+    m_noAnswerView->setObjectName(QStringLiteral("responseNoAnswer"));
+    m_noAnswerView->setIcon(QStringLiteral("notice-error"));
+    m_pages->addWidget(m_noAnswerView);
 
     m_loadingView = new QWidget(m_pages);
     m_loadingView->setObjectName(QStringLiteral("responseLoading"));
@@ -241,6 +270,19 @@ void ResponseViewer::setResponse(std::shared_ptr<const Response> response)
     showPage();
 }
 
+void ResponseViewer::setFailure(const std::optional<TransportFailure>& failure)
+{
+    m_noAnswer = failure.has_value();
+    if (failure) {
+        m_noAnswerView->setHeading(failureHeading(failure->kind));
+        const QString hint = QString::fromUtf8(failureHint(failure->kind));
+        m_noAnswerView->setText(failure->kind == FailureKind::Cancelled
+                ? hint
+                : QString::fromStdString(failure->cause) + QStringLiteral("\n\n") + hint);
+    }
+    showPage();
+}
+
 void ResponseViewer::setLoading(bool loading)
 {
     m_loading = loading;
@@ -252,6 +294,8 @@ void ResponseViewer::showPage()
     QWidget* page = m_empty;
     if (m_loading || m_preparing)
         page = m_loadingView;
+    else if (m_noAnswer)
+        page = m_noAnswerView;
     else if (m_failed)
         page = m_failure;
     else if (m_response)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/Response.h"
+#include "core/model/TransportFailure.h"
 
 #include <QWidget>
 
@@ -32,6 +33,8 @@ public:
 
     /// Rebuilds the viewer for `response`; none shows the empty state.
     void setResponse(std::shared_ptr<const Response> response);
+    /// Shows why a send got no answer, in place of any response; none leaves the response page.
+    void setFailure(const std::optional<TransportFailure>& failure);
     /// While loading, a loading view stands in for the response.
     void setLoading(bool loading);
 
@@ -67,11 +70,13 @@ private:
     bool m_loading = false;
     bool m_preparing = false;
     bool m_failed = false;
+    bool m_noAnswer = false;
     /// Counts shown responses, so a body prepared for an earlier one is not shown.
     int m_generation = 0;
 
     QStackedWidget* m_pages = nullptr;
     EmptyState* m_empty = nullptr;
+    EmptyState* m_noAnswerView = nullptr;
     QWidget* m_loadingView = nullptr;
     QWidget* m_content = nullptr;
     QLabel* m_failure = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/execution/SendPipeline.h"
 #include "core/model/Response.h"
+#include "ui/StoreSubscription.h"
 
 #include <QObject>
 
@@ -13,7 +14,8 @@ namespace brindlet {
 class AppCore;
 
 /// The screens' handle on sending the draft: Send and Cancel from any button or shortcut, the
-/// busy state, and the current response that the last finished send handed over.
+/// busy state, and what the response pane shows: the response of the last finished send, or
+/// why it got none.
 class SendController final : public QObject {
     Q_OBJECT
 public:
@@ -25,14 +27,18 @@ public:
     /// The send made for the user right after the examples are loaded; it greets the first
     /// response.
     void sendExample();
-    /// Stops the running send, if any; the previous response stays.
+    /// Stops the running send, if any; the pane then shows the send as cancelled.
     void cancel();
     bool busy() const { return m_busy; }
 
-    /// The response on show, or null (at start and after a failed send). Shared, so a large
-    /// body is not copied for each screen that shows it.
+    /// The response on show, or null (at start, for a new request and after a failed send).
+    /// Shared, so a large body is not copied for each screen that shows it.
     const std::shared_ptr<const Response>& response() const { return m_response; }
-    /// Shows `response` as the current one, as when a history entry is opened.
+    /// Why the send on show got no answer, if it did not.
+    const std::optional<TransportFailure>& failure() const { return m_failure; }
+    /// Shows how a send ended.
+    void showOutcome(const SendOutcome& outcome);
+    /// Shows `response` as the current one, as when a history entry is opened; none empties the pane.
     void showResponse(std::optional<Response> response);
 
 Q_SIGNALS:
@@ -43,7 +49,10 @@ private:
     AppCore& m_core;
     SendPipeline::Handle m_flight;
     std::shared_ptr<const Response> m_response;
+    std::optional<TransportFailure> m_failure;
     bool m_busy = false;
+    // Another request in the editor empties the pane: it never shows an unrelated response.
+    StoreSubscription m_draftChanges;
 };
 
 } // namespace brindlet

@@ -81,6 +81,7 @@ WorkspacePanel::WorkspacePanel(AppCore& core, SendController& sends, QWidget* re
     connect(m_viewer, &ResponseViewer::compareRequested, this, &WorkspacePanel::compareRequested);
     connect(&sends, &SendController::responseChanged, this, [this] {
         m_viewer->setResponse(m_sends.response());
+        m_viewer->setFailure(m_sends.failure());
         updateResponseMarkers();
     });
     connect(&sends, &SendController::busyChanged, this, &WorkspacePanel::updateBusy);

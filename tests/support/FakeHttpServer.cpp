@@ -93,6 +93,14 @@ void addRoutes(httplib::Server& server)
         response.set_header("Set-Cookie", "b=2; HttpOnly");
         response.set_content("cookies", "text/plain");
     });
+    server.Get("/cookies/set", [](const httplib::Request& request, httplib::Response& response) {
+        for (const auto& [name, value] : request.params)
+            response.set_header("Set-Cookie", name + "=" + value + "; Path=/");
+        response.set_redirect("/cookies/show", 302);
+    });
+    server.Get("/cookies/show", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content("cookies: " + request.get_header_value("Cookie"), "text/plain");
+    });
     server.Get("/vary", [](const httplib::Request&, httplib::Response& response) {
         response.set_header("Vary", "Accept");
         response.set_header("Vary", "Origin");

@@ -24,6 +24,8 @@ class TlsCertificate;
 ///   /slow-body?chunks=N&ms=M  sends the head at once, then N chunks "chunk;" M ms apart
 ///   /status/N              answers status N with the body "status N"
 ///   /cookies               two Set-Cookie headers; /vary: two Vary headers
+///   /cookies/set?k=v       sets each cookie and redirects to /cookies/show
+///   /cookies/show          "cookies: " and the Cookie header received
 ///   /redirect/N            302 to /redirect/N-1; /redirect/0 answers "arrived"
 ///   /gzip                  "compressed hello" sent gzip-encoded
 ///   /latin1                "café" in ISO-8859-1 bytes, announced as such

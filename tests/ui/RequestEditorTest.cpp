@@ -603,20 +603,26 @@ private Q_SLOTS:
     void paramsPreviewUrl_data()
     {
         QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("formEncoded");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absolute URL loses its own query") << "https://a.test/p?old=1" << "https://a.test/p?k=a+b&e=%C3%A9";
-        QTest::newRow("path only") << "/api/users" << "/api/users?k=a+b&e=%C3%A9";
-        QTest::newRow("placeholder uses URI components") << "{{base}}/u?x=1" << "{{base}}/u?k=a%20b&e=%C3%A9";
-        QTest::newRow("unparsable falls back") << "http://[bad" << "http://[bad?k=a%20b&e=%C3%A9";
+        QTest::newRow("absolute URL keeps its own query") << "https://a.test/p?old=1" << false
+                                                          << "https://a.test/p?old=1&k=a%20b%26x%3D1&e=%C3%A9";
+        QTest::newRow("form encoding") << "https://a.test/p?old=1" << true
+                                       << "https://a.test/p?old=1&k=a+b%26x%3D1&e=%C3%A9";
+        QTest::newRow("path only") << "/api/users" << false << "/api/users?k=a%20b%26x%3D1&e=%C3%A9";
+        QTest::newRow("placeholder uses URI components") << "{{base}}/u?x=1" << false
+                                                         << "{{base}}/u?x=1&k=a%20b%26x%3D1&e=%C3%A9";
+        QTest::newRow("unparsable falls back") << "http://[bad" << false << "http://[bad?k=a%20b%26x%3D1&e=%C3%A9";
     }
 
     void paramsPreviewUrl()
     {
         QFETCH(QString, url);
+        QFETCH(bool, formEncoded);
         QFETCH(QString, expected);
-        const std::vector<KeyValueRow> params { { "k", "a b", true, {} }, { "off", "x", false, {} },
+        const std::vector<KeyValueRow> params { { "k", "a b&x=1", true, {} }, { "off", "x", false, {} },
             { "", "no key", true, {} }, { "e", "é", true, {} } };
-        QCOMPARE(QString::fromStdString(editor::paramsPreviewUrl(url.toStdString(), params)), expected);
+        QCOMPARE(QString::fromStdString(editor::paramsPreviewUrl(url.toStdString(), params, formEncoded)), expected);
     }
 
     void authSummaryTags_data()

@@ -1,10 +1,8 @@
 #include "core/bridge/HostBridge.h"
 
 #include "core/bridge/StorageFiles.h"
-#include "core/execution/SendOptions.h"
 #include "core/model/Json.h"
 #include "core/model/JsonRecord.h"
-#include "core/model/Response.h"
 #include "core/model/Utf8.h"
 #include "core/runtime/Executor.h"
 
@@ -13,7 +11,6 @@
 namespace brindlet {
 namespace {
 
-constexpr std::string_view kSendRequest = "send_request";
 constexpr std::string_view kGetStoredData = "get_stored_data";
 constexpr std::string_view kSetStoredData = "set_stored_data";
 constexpr std::string_view kRemoveStoredData = "remove_stored_data";
@@ -34,11 +31,10 @@ std::string textArgument(const Json& args, std::string_view name)
 
 } // namespace
 
-HostBridge::HostBridge(Executor& executor, CommandRunner runCommand, SendHandler send,
-    const std::optional<std::string>& dataDir, LogSink log)
+HostBridge::HostBridge(
+    Executor& executor, CommandRunner runCommand, const std::optional<std::string>& dataDir, LogSink log)
     : m_executor(executor)
     , m_runCommand(std::move(runCommand))
-    , m_send(std::move(send))
     , m_log(std::move(log))
     , m_hostStorageFolder(dataDir ? std::optional(*dataDir + "/storage") : std::nullopt)
     , m_fallback(dataDir)
@@ -49,10 +45,6 @@ HostBridge::~HostBridge() = default;
 
 void HostBridge::invoke(std::string_view name, const Json& args, Completion done)
 {
-    if (name == kSendRequest) {
-        sendRequestJson(args, std::move(done));
-        return;
-    }
     if (isStorageCommand(name)) {
         runOnWorker([this, name = std::string(name), args] { return runStorageCommand(name, args); },
             std::move(done));
@@ -61,29 +53,6 @@ void HostBridge::invoke(std::string_view name, const Json& args, Completion done
     if (m_log)
         m_log(LogLevel::Warning, "Unhandled command: " + std::string(name));
     m_executor.post([done = std::move(done)] { done(Json()); });
-}
-
-void HostBridge::sendRequest(const SendOptions& options, std::function<void(Response)> done)
-{
-    m_send(options, [&executor = m_executor, done = std::move(done)](Response response) {
-        // Shared so that a large body is never copied along with the task.
-        auto shared = std::make_shared<Response>(std::move(response));
-        executor.post([done, shared] { done(std::move(*shared)); });
-    });
-}
-
-void HostBridge::sendRequestJson(const Json& args, Completion done)
-{
-    auto options = recordFromJson<SendOptions>(args.is_object() ? args.value("options", Json()) : Json());
-    if (!options) {
-        // A send never fails through the bridge: options it cannot read become a failed response.
-        const std::string message = "Invalid request options: " + options.error().message;
-        Json response
-            = makeErrorResponse(0, message, std::nullopt, static_cast<std::int64_t>(utf8ByteLength(message)));
-        m_executor.post([done = std::move(done), response = std::move(response)] { done(response); });
-        return;
-    }
-    sendRequest(*options, [done = std::move(done)](Response response) { done(Json(std::move(response))); });
 }
 
 void HostBridge::moveStoredData(std::string from, std::string to, Completion done)

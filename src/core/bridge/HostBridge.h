@@ -14,30 +14,24 @@
 namespace brindlet {
 
 class Executor;
-struct Response;
-struct SendOptions;
 
-/// The one way the interface sends requests (`send_request`) and reads and writes its stored
-/// state (`get_stored_data`, `set_stored_data`, `remove_stored_data`). Calls are asynchronous:
-/// `invoke` returns at once and the answer arrives later through the caller's executor, so
-/// several calls may be pending. Storage commands run one at a time, in the order they were
-/// made, on a worker thread of their own; sends go to the transport.
+/// The way the program reads and writes its stored state (`get_stored_data`,
+/// `set_stored_data`, `remove_stored_data`). Calls are asynchronous: `invoke` returns at once
+/// and the answer arrives later through the caller's executor, so several calls may be pending.
+/// Storage commands run one at a time, in the order they were made, on a worker thread of their own.
 class HostBridge {
 public:
     using Completion = std::function<void(Result<nlohmann::ordered_json>)>;
     /// Runs one native command synchronously (the host's command table); called on the worker.
     using CommandRunner = std::function<Result<nlohmann::ordered_json>(
         std::string_view name, const nlohmann::ordered_json& args)>;
-    /// Sends one request and calls `done` once, from any thread; failures are responses too.
-    using SendHandler = std::function<void(const SendOptions& options, std::function<void(Response)> done)>;
     enum class LogLevel { Warning, Error };
     /// Receives the bridge's log lines, always on the executor's thread.
     using LogSink = std::function<void(LogLevel level, std::string_view message)>;
 
-    /// `runCommand` and `send` must be callable. `dataDir` holds the fallback store (see
-    /// `FallbackStorage`); `executor` must outlive the bridge.
-    HostBridge(Executor& executor, CommandRunner runCommand, SendHandler send,
-        const std::optional<std::string>& dataDir, LogSink log);
+    /// `runCommand` must be callable. `dataDir` holds the fallback store (see `FallbackStorage`);
+    /// `executor` must outlive the bridge.
+    HostBridge(Executor& executor, CommandRunner runCommand, const std::optional<std::string>& dataDir, LogSink log);
     /// Waits for the storage commands already made, so no write is lost at shut-down.
     ~HostBridge();
     HostBridge(const HostBridge&) = delete;
@@ -49,10 +43,6 @@ public:
     /// Call on the executor's thread.
     void invoke(std::string_view name, const nlohmann::ordered_json& args, Completion done);
 
-    /// `send_request` without the JSON round trip: `done` gets the `Response` on the executor's
-    /// thread. Call on the executor's thread.
-    void sendRequest(const SendOptions& options, std::function<void(Response)> done);
-
     /// Not a command: keeps the value stored under `from` under `to`, byte for byte, so that a
     /// stored value that cannot be read as text can be put aside before it is overwritten. Runs
     /// in order with the storage commands; `done` gets null or the error.
@@ -62,7 +52,6 @@ public:
     void waitForStorageWork();
 
 private:
-    void sendRequestJson(const nlohmann::ordered_json& args, Completion done);
     Result<nlohmann::ordered_json> runStorageCommand(
         std::string_view name, const nlohmann::ordered_json& args);
     Result<nlohmann::ordered_json> runMove(const std::string& from, const std::string& to);
@@ -71,7 +60,6 @@ private:
 
     Executor& m_executor;
     CommandRunner m_runCommand;
-    SendHandler m_send;
     LogSink m_log;
     std::optional<std::string> m_hostStorageFolder; // the host's store keeps its files there
     FallbackStorage m_fallback; // used on the worker only

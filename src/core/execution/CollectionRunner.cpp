@@ -1,8 +1,8 @@
 #include "core/execution/CollectionRunner.h"
 
 #include "core/execution/RequestPreparation.h"
-#include "core/execution/SendOptions.h"
 #include "core/execution/Variables.h"
+#include "core/model/Utf8.h"
 #include "core/runtime/Executor.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
@@ -159,28 +159,35 @@ void CollectionRunner::runOneRequest(const RequestItem& item, const std::optiona
     result.startTime = m_executor.nowMs();
 
     const VariableScope scope { environment ? &*environment : nullptr, &m_builtIns };
-    Result<Request> resolved = resolveRequest(item.request, scope, true);
-    if (!resolved) {
+    Result<PreparedSend> prepared = prepareSend(item.request, scope, m_store.state().ui);
+    if (!prepared) {
         result.status = "failed";
-        result.error = resolved.error().message;
+        result.error = prepared.error().message;
         result.endTime = m_executor.nowMs();
         // Answered on a later turn, so that a run of failing requests does not nest its calls.
         m_executor.post(
             [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
         return;
     }
-    const SendOptions options = buildRunnerSendOptions(*resolved, timeoutMs);
+    // The run's own time-out stands for every request of it.
+    prepared->options.timeout_ms = timeoutMs;
     const std::int64_t sendStart = m_executor.nowMs();
-    sendWithCookies(m_store, m_executor, m_send, options,
+    sendWithCookies(m_store, m_executor, m_send, prepared->options,
         [this, alive = std::weak_ptr<bool>(m_alive), sendStart, result = std::move(result),
-            done = std::move(done)](Response response) mutable {
+            done = std::move(done)](SendOutcome outcome) mutable {
             if (alive.expired())
                 return;
-            const int status = response.metadata.status;
-            result.status = status >= 200 && status <= 299 ? "success" : "failed";
             result.duration = m_executor.nowMs() - sendStart;
             result.endTime = m_executor.nowMs();
-            result.response = std::move(response);
+            if (outcome) {
+                const int status = outcome->metadata.status;
+                result.status = status >= 200 && status <= 299 ? "success" : "failed";
+                result.response = std::move(*outcome);
+            } else {
+                result.status = "failed";
+                result.error = "no answer: " + outcome.error().cause;
+                result.failure = outcome.error().kind;
+            }
             done(std::move(result));
         });
 }
@@ -390,15 +397,18 @@ void CollectionRunner::writeHistory(const Run& run)
                 entry.request.body = stored.body.json;
             else
                 entry.request.body = stored.body.raw;
+            entry.request.composed = stored;
             entry.response = result.response;
             entry.duration = result.duration;
-            if (result.response && result.response->metadata.status != 0)
+            if (result.response)
                 entry.status = result.response->metadata.status;
             entry.error = result.error;
+            if (result.failure)
+                entry.failure = std::string(failureKindName(*result.failure));
             entry.tags = tags;
             const std::string id = entry.id;
             m_store.dispatch(ops::history::AddHistoryEntry { std::move(entry) });
-            if (result.response && !result.response->body.empty())
+            if (result.response && !result.response->body.empty() && isValidUtf8(result.response->body))
                 m_store.dispatch(ops::responseBodyCache::CacheBody { id, result.response->body });
         }
     }

@@ -5,6 +5,7 @@
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"
 #include "core/model/Response.h"
+#include "core/model/TransportFailure.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,8 @@ struct RequestResult {
     std::int64_t duration = 0;
     std::optional<Response> response;
     std::optional<std::string> error;
+    /// Set when the send got no answer.
+    std::optional<FailureKind> failure;
 };
 
 /// One pass, or several passes combined. `status` is "running", then "completed", "failed" or "stopped".

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -86,6 +89,54 @@ std::string httpVersionText(long version)
     }
 }
 
+TransportFailure failure(FailureKind kind, std::string cause)
+{
+    return { kind, std::move(cause) };
+}
+
+// What kind of failure ended a transfer, from libcurl's code for it.
+FailureKind failureKindOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FailureKind::Dns;
+    case CURLE_COULDNT_CONNECT:
+        return FailureKind::Refused;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return FailureKind::Reset;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return FailureKind::Tls;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FailureKind::Timeout;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return FailureKind::TooManyRedirects;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_READ_ERROR:
+        return FailureKind::Preparation;
+    default:
+        return FailureKind::Network;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
 } // namespace
 
 struct HttpClient::Impl {
@@ -98,6 +149,7 @@ struct HttpClient::Impl {
         Completion done;
         CurlEasy easy;
         CurlSlist headerList;
+        FileHandle bodyFile;
         WireResponse response;
         std::optional<Clock::time_point> headDeadline;
         bool headComplete = false;
@@ -200,7 +252,7 @@ struct HttpClient::Impl {
             return;
         const std::string& reason = CurlLibrary::loadError();
         start->done(std::unexpected(
-            Error::make(std::string(kNetwork), reason.empty() ? "Could not set up the HTTP library" : reason)));
+            failure(FailureKind::Network, reason.empty() ? "Could not set up the HTTP library" : reason)));
     }
 
     void drainInbox()
@@ -215,7 +267,7 @@ struct HttpClient::Impl {
                 begin(std::move(*start));
             else
                 finish(std::get<Cancel>(command).id,
-                       std::unexpected(Error::make(std::string(kCancelled), "Request cancelled")));
+                       std::unexpected(failure(FailureKind::Cancelled, "Request cancelled")));
         }
     }
 
@@ -236,16 +288,16 @@ struct HttpClient::Impl {
         if (m_curl->multiAddHandle(m_multi->get(), transfer->easy.get()) != CURLM_OK) {
             Completion done = std::move(transfer->done);
             transfer.reset();
-            done(std::unexpected(Error::make(std::string(kNetwork), "Could not start the request")));
+            done(std::unexpected(failure(FailureKind::Network, "Could not start the request")));
             return;
         }
         m_transfers.emplace(transfer->id, std::move(transfer));
     }
 
-    // Sets the handle up from the request; an error when libcurl or the header rules refuse it.
-    static std::optional<Error> configure(Transfer& transfer)
+    // Sets the handle up from the request; a failure when libcurl or the header rules refuse it.
+    static std::optional<TransportFailure> configure(Transfer& transfer)
     {
-        auto refused = [](std::string message) { return Error::make(std::string(kRefused), std::move(message)); };
+        auto refused = [](std::string message) { return failure(FailureKind::Preparation, std::move(message)); };
         if (!transfer.easy)
             return refused("Could not create the request");
         CURL* easy = transfer.easy.get();
@@ -288,15 +340,31 @@ struct HttpClient::Impl {
         setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList.get());
         setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
         setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // The handle's own jar lives for this exchange only: a cookie set by one hop of a
+        // redirect goes with the next hop, and the caller's jar learns of it from `cookies`.
+        setopt(easy, CURLOPT_COOKIEFILE, "");
 
         const int redirects = request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections);
         setopt(easy, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L);
         setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(redirects, 0)));
 
         const std::string& method = request.method;
-        if (!request.body.empty() || method == "POST" || method == "PUT") {
-            setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        if (request.bodyFile) {
+            if (auto problem = openBodyFile(transfer))
+                return problem;
+        }
+        if (transfer.bodyFile || !request.body.empty() || method == "POST" || method == "PUT") {
+            if (transfer.bodyFile) {
+                setopt(easy, CURLOPT_POST, 1L);
+                setopt(easy, CURLOPT_READFUNCTION, &Impl::readBodyFile);
+                setopt(easy, CURLOPT_READDATA, transfer.bodyFile.get());
+                setopt(easy, CURLOPT_SEEKFUNCTION, &Impl::seekBodyFile);
+                setopt(easy, CURLOPT_SEEKDATA, transfer.bodyFile.get());
+                setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, fileSize(transfer.bodyFile.get()));
+            } else {
+                setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+                setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            }
             // A plain POST lets libcurl turn it into GET after 301, 302 and 303, as browsers do.
             if (method != "POST")
                 setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -311,6 +379,37 @@ struct HttpClient::Impl {
         setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
         setopt(easy, CURLOPT_WRITEDATA, &transfer);
         return std::nullopt;
+    }
+
+    static std::optional<TransportFailure> openBodyFile(Transfer& transfer)
+    {
+        const std::string& path = *transfer.request.bodyFile;
+        transfer.bodyFile.reset(std::fopen(path.c_str(), "rb"));
+        if (!transfer.bodyFile)
+            return failure(FailureKind::Preparation, "Cannot read the body file " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+
+    static curl_off_t fileSize(std::FILE* file)
+    {
+        if (fseeko(file, 0, SEEK_END) != 0)
+            return -1;
+        const off_t size = ftello(file);
+        std::rewind(file);
+        return size;
+    }
+
+    static size_t readBodyFile(char* buffer, size_t size, size_t count, void* userdata)
+    {
+        auto* file = static_cast<std::FILE*>(userdata);
+        const size_t read = std::fread(buffer, 1, size * count, file);
+        return read == 0 && std::ferror(file) ? CURL_READFUNC_ABORT : read;
+    }
+
+    // A redirect that keeps the method (307, 308) sends the body again from its start.
+    static int seekBodyFile(void* userdata, curl_off_t offset, int origin)
+    {
+        return fseeko(static_cast<std::FILE*>(userdata), offset, origin) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* userdata)
@@ -342,6 +441,8 @@ struct HttpClient::Impl {
         long status = 0;
         transfer.curl.easyGetinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
         const bool interim = status >= 100 && status < 200;
+        if (!interim)
+            keepCookies(transfer);
         const bool following = transfer.request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections) > 0
             && status >= 300 && status < 400 && transfer.locationInHead;
         if (interim || following)
@@ -357,6 +458,16 @@ struct HttpClient::Impl {
             if (error == std::errc())
                 transfer.response.body.reserve(std::min(length, kMaxBodyReservation));
             break;
+        }
+    }
+
+    static void keepCookies(Transfer& transfer)
+    {
+        const char* url = nullptr;
+        transfer.curl.easyGetinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+        for (const auto& [name, value] : transfer.response.headers) {
+            if (name == "set-cookie")
+                transfer.response.cookies.push_back({ url ? url : transfer.request.url, value });
         }
     }
 
@@ -389,7 +500,7 @@ struct HttpClient::Impl {
                 finish(transfer->id, std::move(transfer->response));
             } else {
                 std::string text = transfer->errorBuffer[0] ? transfer->errorBuffer : m_curl->easyStrerror(code);
-                finish(transfer->id, std::unexpected(Error::make(std::string(kNetwork), std::move(text))));
+                finish(transfer->id, std::unexpected(failure(failureKindOf(code), std::move(text))));
             }
         }
     }
@@ -404,6 +515,9 @@ struct HttpClient::Impl {
         getinfo(easy, CURLINFO_HTTP_VERSION, &version);
         transfer.response.status = static_cast<int>(status);
         transfer.response.httpVersion = httpVersionText(version);
+        curl_off_t transferred = 0;
+        getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &transferred);
+        transfer.response.transferredBytes = transferred;
 
         curl_off_t dns = 0, connect = 0, tls = 0, pretransfer = 0, firstByte = 0, total = 0;
         getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &dns);
@@ -429,7 +543,7 @@ struct HttpClient::Impl {
                 expired.push_back(id);
         }
         for (TransferId id : expired)
-            finish(id, std::unexpected(Error::make(std::string(kTimedOut), "Request timed out")));
+            finish(id, std::unexpected(failure(FailureKind::Timeout, "Request timed out")));
     }
 
     int pollTimeoutMs() const
@@ -447,7 +561,7 @@ struct HttpClient::Impl {
 
     // Frees the transfer before its completion runs, so a caller that starts a new send from
     // the completion finds the connection back in the pool.
-    void finish(TransferId id, Result<WireResponse> outcome)
+    void finish(TransferId id, Outcome outcome)
     {
         const auto found = m_transfers.find(id);
         if (found == m_transfers.end())

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/execution/WireResponse.h"
-#include "core/model/Error.h"
+#include "core/model/TransportFailure.h"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -17,15 +18,10 @@ struct WireRequest;
 class HttpClient {
 public:
     using TransferId = std::uint64_t;
+    using Outcome = std::expected<WireResponse, TransportFailure>;
     /// Called exactly once per send, on the transport thread (or within `send` when libcurl
     /// cannot be loaded); post to your own executor from it.
-    using Completion = std::function<void(Result<WireResponse>)>;
-
-    /// Error codes of failed exchanges.
-    static constexpr std::string_view kTimedOut = "timeout";
-    static constexpr std::string_view kCancelled = "cancelled";
-    static constexpr std::string_view kRefused = "refused";
-    static constexpr std::string_view kNetwork = "network";
+    using Completion = std::function<void(Outcome)>;
 
     HttpClient();
     /// Stops the transport thread; exchanges still running are dropped without completion.
@@ -35,7 +31,7 @@ public:
 
     /// Starts an exchange. Thread-safe.
     TransferId send(WireRequest request, Completion done);
-    /// Stops an exchange that has not completed yet; it completes with `kCancelled` and
+    /// Stops an exchange that has not completed yet; it completes as cancelled and
     /// everything it held is freed. Unknown or finished ids are ignored. Thread-safe.
     void cancel(TransferId id);
 

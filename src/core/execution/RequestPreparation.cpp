@@ -1,6 +1,8 @@
 #include "core/execution/RequestPreparation.h"
 
+#include "core/execution/Validation.h"
 #include "core/model/Base64.h"
+#include "core/model/Environment.h"
 #include "core/model/Request.h"
 #include "core/state/UiSection.h"
 #include "core/url/UrlSearchParams.h"
@@ -155,7 +157,8 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
 
     const std::string& method = resolved.method;
     const RequestBody& body = resolved.body;
-    if (resolved.bodyType != "none" && (method == "POST" || method == "PUT" || method == "PATCH")) {
+    const bool carriesBody = method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+    if (resolved.bodyType != "none" && carriesBody) {
         if (resolved.bodyType == "json") {
             options.body = body.json.value_or("");
             setDefaultContentType(options.headers, "application/json");
@@ -167,6 +170,8 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
         } else if (resolved.bodyType == "form-data") {
             options.formData = sentFormRows(body.formData.value_or(std::vector<FormDataRow> {}));
             prepared.sent.body = formSummary(*options.formData);
+        } else if (resolved.bodyType == "binary") {
+            options.binaryPath = body.binaryPath.value_or("");
         }
         if (options.body)
             prepared.sent.body = options.body;
@@ -179,48 +184,33 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
     return prepared;
 }
 
-SendOptions buildRunnerSendOptions(const Request& resolved, std::int64_t timeoutMs)
+Result<PreparedSend> prepareSend(const Request& draft, const VariableScope& scope, const UiState& ui)
 {
-    SendOptions options;
-    options.method = resolved.method;
-    options.url = resolved.url;
-    for (const KeyValueRow& row : resolved.headers) {
-        if (row.enabled && !row.key.empty() && !row.value.empty())
-            options.headers.set(row.key, row.value);
+    if (draft.url.empty())
+        return std::unexpected(Error::make(std::string(kMissingUrl), "Please enter a URL"));
+    const std::vector<UnresolvedVariable> unresolved = listUnresolvedVariables(draft, scope);
+    if (!unresolved.empty()) {
+        std::string message = "Unresolved environment variables: " + describeUnresolved(unresolved) + ". ";
+        if (scope.environment)
+            message += "Not defined in \"" + scope.environment->name + "\" environment.";
+        else
+            message += "No environment selected. Please select an environment or define these variables.";
+        return std::unexpected(Error::make(std::string(kUnresolvedVariables), std::move(message)));
     }
-    TextMap params;
-    for (const KeyValueRow& row : resolved.params) {
-        if (row.enabled && !row.key.empty() && !row.value.empty())
-            params.set(row.key, row.value);
-    }
+    Result<Request> resolved = resolveRequest(draft, scope);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    // The URL that goes out is checked, so a variable cannot lead a send somewhere the typed
+    // URL could not.
+    const Verdict safe = checkUrl(resolved->url, { ui.allowPrivateNetworkAddresses });
+    if (!safe.valid)
+        return std::unexpected(Error::make(std::string(kUnsafeUrl), safe.error));
 
-    const RequestBody& body = resolved.body;
-    if (resolved.bodyType == "json" && hasText(body.json)) {
-        options.body = *body.json;
-    } else if (resolved.bodyType == "raw" && hasText(body.raw)) {
-        options.body = *body.raw;
-    } else if (resolved.bodyType == "x-www-form-urlencoded") {
-        options.body = encodeFormRows(body.urlencoded.value_or(std::vector<KeyValueRow> {}));
-        options.headers.set(kContentType, std::string(kFormContentType));
-    } else if (resolved.bodyType == "form-data") {
-        options.formData = sentFormRows(body.formData.value_or(std::vector<FormDataRow> {}));
-        options.body = formSummary(*options.formData);
-    }
-    if (resolved.bodyType == "json" && options.body)
-        setDefaultContentType(options.headers, "application/json");
-
-    const AuthConfig auth = effectiveAuth(resolved);
-    if (auto value = authorization(auth, true))
-        options.headers.set(kAuthorization, std::move(*value));
-    if (const ApiKey* apiKey = apiKeyToSend(auth)) {
-        if (apiKey->in == "header")
-            options.headers.set(apiKey->key, apiKey->value);
-        else if (apiKey->in == "query")
-            params.set(apiKey->key, apiKey->value);
-    }
-    options.params = params.entries;
-    options.timeout_ms = timeoutMs;
-    return options;
+    PreparedSend prepared = buildSendOptions(*resolved, ui);
+    prepared.sent.method = draft.method;
+    prepared.sent.url = draft.url;
+    prepared.sent.composed = draft;
+    return prepared;
 }
 
 } // namespace brindlet

@@ -71,6 +71,7 @@ void to_json(Json& json, const SendOptions& options)
     }
     writeOptional(json, "body", options.body);
     writeOptional(json, "formData", options.formData);
+    writeOptional(json, "binaryPath", options.binaryPath);
     writeOptional(json, "timeout_ms", options.timeout_ms);
     writeOptional(json, "followRedirects", options.followRedirects);
     writeOptional(json, "maxRedirects", options.maxRedirects);
@@ -101,6 +102,7 @@ void from_json(const Json& json, SendOptions& options)
     }
     read("body", options.body);
     read("formData", options.formData);
+    read("binaryPath", options.binaryPath);
     read("timeout_ms", options.timeout_ms);
     read("followRedirects", options.followRedirects);
     read("maxRedirects", options.maxRedirects);

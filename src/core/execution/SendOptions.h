@@ -12,7 +12,7 @@
 
 namespace brindlet {
 
-/// What one send asks of the transport: the argument of `send_request`.
+/// What one send asks of the transport.
 struct SendOptions {
     /// "GET" when absent or empty.
     std::optional<std::string> method;
@@ -26,6 +26,8 @@ struct SendOptions {
     std::optional<std::string> body;
     /// Present only for a form-data body.
     std::optional<std::vector<FormDataRow>> formData;
+    /// Present only for a binary body: the file whose bytes are sent.
+    std::optional<std::string> binaryPath;
     /// 0 or absent: no time-out.
     std::optional<std::int64_t> timeout_ms;
     std::optional<bool> followRedirects;

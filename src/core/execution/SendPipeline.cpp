@@ -7,13 +7,13 @@
 #include "core/execution/Variables.h"
 #include "core/model/Id.h"
 #include "core/model/Response.h"
+#include "core/model/Utf8.h"
 #include "core/runtime/Executor.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "core/url/Url.h"
 
 #include <chrono>
-#include <exception>
 
 namespace brindlet {
 
@@ -21,15 +21,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kGreetingDuration { 5000 };
 
-std::string unresolvedMessage(
-    const std::vector<UnresolvedVariable>& unresolved, const Environment* environment)
+std::string hostOf(const std::string& url)
 {
-    std::string message = "Unresolved environment variables: " + describeUnresolved(unresolved) + ". ";
-    if (environment)
-        message += "Not defined in \"" + environment->name + "\" environment.";
-    else
-        message += "No environment selected. Please select an environment or define these variables.";
-    return message;
+    const Result<Url> parsed = parseUrl(url);
+    return parsed ? parsed->hostname() : std::string();
 }
 
 } // namespace
@@ -39,9 +34,6 @@ struct SendPipeline::Handle::Flight {
     bool automatic = false;
     std::int64_t start = 0;
     HistoryRequest sent;
-    // The draft's rows as typed, for the entry of a send that failed before it was prepared.
-    std::vector<KeyValueRow> draftHeaders;
-    std::vector<KeyValueRow> draftParams;
     std::optional<HistoryEnvironment> environment;
     std::function<void()> cancelTransfer;
     std::function<void()> onCancel;
@@ -66,7 +58,7 @@ bool SendPipeline::Handle::running() const
 SendFunction transportSender(HttpClient& client, Executor& executor, BinaryFileReader readFile)
 {
     return [&client, &executor, readFile = std::move(readFile)](
-               const SendOptions& options, std::function<void(Response)> done) -> std::function<void()> {
+               const SendOptions& options, std::function<void(Exchange)> done) -> std::function<void()> {
         const auto transfer = sendRequest(client, executor, options, readFile, std::move(done));
         if (!transfer)
             return [] {};
@@ -75,11 +67,12 @@ SendFunction transportSender(HttpClient& client, Executor& executor, BinaryFileR
 }
 
 std::function<void()> sendWithCookies(Store& store, const Executor& clock, const SendFunction& send,
-    const SendOptions& options, std::function<void(Response)> done)
+    const SendOptions& options, std::function<void(SendOutcome)> done)
 {
     const CookieJarState& jar = store.state().cookieJar;
-    if (!jar.enabled)
-        return send(options, std::move(done));
+    if (!jar.enabled) {
+        return send(options, [done = std::move(done)](Exchange exchange) { done(std::move(exchange.outcome)); });
+    }
 
     const auto cookies = cookieHeaderFor(jar.cookies, options.url, clock.nowMs());
     const SendOptions* outgoing = &options;
@@ -89,14 +82,12 @@ std::function<void()> sendWithCookies(Store& store, const Executor& clock, const
         withCookies.headers.set("Cookie", *cookies);
         outgoing = &withCookies;
     }
-    const Result<Url> url = parseUrl(options.url);
-    std::string host = url ? url->hostname() : std::string();
-    return send(*outgoing, [&store, host = std::move(host), done = std::move(done)](Response response) {
-        for (std::string& cookie : headerValues(response.metadata.headers, "set-cookie")) {
-            if (!cookie.empty())
-                store.dispatch(ops::cookieJar::AddCookiesFromHeader { std::move(cookie), host });
+    return send(*outgoing, [&store, done = std::move(done)](Exchange exchange) {
+        for (ReceivedCookie& cookie : exchange.cookies) {
+            if (!cookie.header.empty())
+                store.dispatch(ops::cookieJar::AddCookiesFromHeader { std::move(cookie.header), hostOf(cookie.url) });
         }
-        done(std::move(response));
+        done(std::move(exchange.outcome));
     });
 }
 
@@ -134,13 +125,14 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
 {
     const State& state = m_store.state();
     const Request draft = state.request;
-    if (draft.url.empty()) {
-        m_notifier.notify({ NoticeKind::Error, "Please enter a URL" });
-        return {};
-    }
-    const Verdict safe = checkUrl(draft.url, { state.ui.allowPrivateNetworkAddresses });
-    if (!safe.valid) {
-        m_notifier.notify(securityNotice(draft.url, safe.error));
+    const Environment* environment = activeEnvironment(state.environment);
+    auto prepared = prepareSend(draft, { environment, &m_builtIns }, state.ui);
+    if (!prepared) {
+        const Error& error = prepared.error();
+        if (error.code == kUnsafeUrl)
+            m_notifier.notify(securityNotice(draft.url, error.message));
+        else
+            m_notifier.notify({ NoticeKind::Error, error.message });
         return {};
     }
     const RateDecision rate = m_rateGuard.check(draft.url, draft.method, draft.headers, draft.params);
@@ -153,106 +145,76 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
     auto flight = std::make_shared<Handle::Flight>();
     flight->automatic = automatic;
     flight->start = m_executor.nowMs();
-    flight->sent.method = draft.method;
-    flight->sent.url = draft.url;
-    flight->draftHeaders = draft.headers;
-    flight->draftParams = draft.params;
+    flight->sent = std::move(prepared->sent);
+    if (environment) {
+        flight->environment = HistoryEnvironment { environment->id, environment->name, {} };
+        m_notifier.notify({ NoticeKind::Info, "Using environment: " + environment->name });
+    }
     setBusy(+1);
 
-    const Environment* environment = activeEnvironment(state.environment);
-    if (environment)
-        flight->environment = HistoryEnvironment { environment->id, environment->name, {} };
-    const VariableScope scope { environment, &m_builtIns };
-    const std::vector<UnresolvedVariable> unresolved = listUnresolvedVariables(draft, scope);
-    if (!unresolved.empty()) {
-        m_notifier.notify({ NoticeKind::Error, unresolvedMessage(unresolved, environment) });
-        flight->ended = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    flight->onCancel = [this, alive] {
+        if (alive.expired())
+            return;
         setBusy(-1);
-        return {};
-    }
-
-    try {
-        PreparedSend prepared = buildSendOptions(resolveRequest(draft, scope).value(), state.ui);
-        prepared.sent.method = draft.method;
-        prepared.sent.url = draft.url;
-        flight->sent = std::move(prepared.sent);
-        if (environment)
-            m_notifier.notify({ NoticeKind::Info, "Using environment: " + environment->name });
-
-        const std::weak_ptr<bool> alive = m_alive;
-        flight->onCancel = [this, alive] {
-            if (alive.expired())
-                return;
-            setBusy(-1);
-            m_notifier.notify({ NoticeKind::Info, "Request cancelled" });
-        };
-        flight->cancelTransfer = sendWithCookies(
-            m_store, m_executor, m_send, prepared.options, [this, alive, flight](Response response) {
-                if (!alive.expired() && !flight->ended)
-                    finish(flight, std::move(response));
-            });
-    } catch (const std::exception& e) {
-        fail(*flight, e.what());
-        flight->ended = true;
-        setBusy(-1);
-        return {};
-    }
+        if (m_listener.showOutcome)
+            m_listener.showOutcome(std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
+        m_notifier.notify({ NoticeKind::Info, "Request cancelled" });
+    };
+    flight->cancelTransfer = sendWithCookies(
+        m_store, m_executor, m_send, prepared->options, [this, alive, flight](SendOutcome outcome) {
+            if (!alive.expired() && !flight->ended)
+                finish(flight, std::move(outcome));
+        });
     Handle handle;
     handle.m_flight = std::move(flight);
     return handle;
 }
 
-void SendPipeline::finish(const std::shared_ptr<Handle::Flight>& flight, Response response)
+void SendPipeline::finish(const std::shared_ptr<Handle::Flight>& flight, SendOutcome outcome)
 {
     flight->ended = true;
-    try {
-        const std::int64_t duration = m_executor.nowMs() - flight->start;
-        HistoryEntry entry;
-        entry.id = newId().value();
-        entry.timestamp = flight->start;
-        entry.request = flight->sent;
-        entry.duration = duration;
-        entry.status = response.metadata.status;
-        entry.environment = flight->environment;
-        entry.response = response;
-        const std::string id = entry.id;
-        m_store.dispatch(ops::history::AddHistoryEntry { std::move(entry) });
-        if (!response.body.empty())
-            m_store.dispatch(ops::responseBodyCache::CacheBody { id, response.body });
-        if (m_listener.showResponse)
-            m_listener.showResponse(std::move(response));
-        if (flight->automatic) {
-            m_notifier.notify({ NoticeKind::Success,
-                "You just called a real API! Explore the response below.", std::nullopt, kGreetingDuration });
-        }
-    } catch (const std::exception& e) {
-        fail(*flight, e.what());
+    if (outcome)
+        recordAnswer(*flight, *outcome);
+    else
+        recordFailure(*flight, outcome.error());
+    if (m_listener.showOutcome)
+        m_listener.showOutcome(outcome);
+    if (outcome && flight->automatic) {
+        m_notifier.notify({ NoticeKind::Success, "You just called a real API! Explore the response below.",
+            std::nullopt, kGreetingDuration });
     }
     setBusy(-1);
 }
 
-void SendPipeline::fail(const Handle::Flight& flight, const std::string& message)
+void SendPipeline::recordAnswer(const Handle::Flight& flight, const Response& response)
 {
-    m_notifier.notify({ NoticeKind::Error, "Request failed: " + message });
+    HistoryEntry entry;
+    entry.id = newId().value_or("sent-" + std::to_string(flight.start));
+    entry.timestamp = flight.start;
+    entry.request = flight.sent;
+    entry.duration = m_executor.nowMs() - flight.start;
+    entry.status = response.metadata.status;
+    entry.environment = flight.environment;
+    entry.response = response;
+    const std::string id = entry.id;
+    m_store.dispatch(ops::history::AddHistoryEntry { std::move(entry) });
+    // The stored state is text: a body that is not UTF-8 would come back altered, so it is not kept.
+    if (!response.body.empty() && isValidUtf8(response.body))
+        m_store.dispatch(ops::responseBodyCache::CacheBody { id, response.body });
+}
+
+void SendPipeline::recordFailure(const Handle::Flight& flight, const TransportFailure& failure)
+{
     HistoryEntry entry;
     entry.id = newId().value_or("failed-" + std::to_string(flight.start));
     entry.timestamp = flight.start;
-    entry.request.method = flight.sent.method;
-    entry.request.url = flight.sent.url;
-    for (const KeyValueRow& row : flight.draftHeaders) {
-        if (row.enabled)
-            entry.request.headers.set(row.key, row.value);
-    }
-    for (const KeyValueRow& row : flight.draftParams) {
-        if (row.enabled && !row.key.empty())
-            entry.request.params.push_back({ { "key", row.key }, { "value", row.value } });
-    }
+    entry.request = flight.sent;
     entry.duration = m_executor.nowMs() - flight.start;
-    entry.error = message;
+    entry.error = failure.cause;
+    entry.failure = std::string(failureKindName(failure.kind));
     entry.environment = flight.environment;
     m_store.dispatch(ops::history::AddHistoryEntry { std::move(entry) });
-    if (m_listener.showResponse)
-        m_listener.showResponse(std::nullopt);
 }
 
 void SendPipeline::setBusy(int change)

@@ -2,6 +2,7 @@
 
 #include "core/execution/BuiltInVariables.h"
 #include "core/execution/RateGuard.h"
+#include "core/execution/Transport.h"
 #include "core/execution/WirePreparation.h"
 #include "core/runtime/Notifier.h"
 
@@ -15,27 +16,28 @@ namespace brindlet {
 class Executor;
 class HttpClient;
 class Store;
-struct Response;
 struct SendOptions;
 
-/// Starts one send and calls `done` once, on the owning thread, with its response (failures
-/// are responses too). Answers a function that stops the send while it runs.
+/// Starts one send and calls `done` once, on the owning thread, with its exchange. Answers a
+/// function that stops the send while it runs.
 using SendFunction
-    = std::function<std::function<void()>(const SendOptions& options, std::function<void(Response)> done)>;
+    = std::function<std::function<void()>(const SendOptions& options, std::function<void(Exchange)> done)>;
 
 /// Sends through the transport: `client` carries the exchange and `executor` receives the answer.
 SendFunction transportSender(HttpClient& client, Executor& executor, BinaryFileReader readFile);
 
 /// The cookie step around a send: when the jar is on, the cookies matching the URL go along in
-/// a "Cookie" header (on a copy of `options`), and every Set-Cookie of the answer is stored in
-/// the jar before `done` gets the response. Answers the send's canceller. `store` must outlive the send.
+/// a "Cookie" header (on a copy of `options`), and every Set-Cookie of every hop is stored in
+/// the jar, for the host of that hop, before `done` gets the outcome. Answers the send's
+/// canceller. `store` must outlive the send.
 std::function<void()> sendWithCookies(Store& store, const Executor& clock, const SendFunction& send,
-    const SendOptions& options, std::function<void(Response)> done);
+    const SendOptions& options, std::function<void(SendOutcome)> done);
 
 /// What the pipeline tells the screens besides its notices.
 struct SendPipelineListener {
-    /// Hands a response to the response panel; none after a failed send, which empties it.
-    std::function<void(const std::optional<Response>&)> showResponse;
+    /// Hands how a send ended to the response panel: the response, or the failure that left the
+    /// send without one (a cancel included).
+    std::function<void(const SendOutcome&)> showOutcome;
     /// True while at least one send is under way.
     std::function<void(bool)> busyChanged;
 };
@@ -49,8 +51,8 @@ public:
     /// One send under way. Copies refer to the same send; a default handle refers to none.
     class Handle {
     public:
-        /// Stops the send while it runs: no history entry is written, the previous response stays
-        /// in place, and the notice "Request cancelled" is shown. Does nothing once it has ended.
+        /// Stops the send while it runs: no history entry is written, the panel shows the send as
+        /// cancelled, and the notice "Request cancelled" is shown. Does nothing once it has ended.
         void cancel();
         /// True until the send has ended or was cancelled.
         bool running() const;
@@ -79,8 +81,9 @@ public:
 private:
     Notice securityNotice(const std::string& url, const std::string& reason);
     void setBusy(int change);
-    void finish(const std::shared_ptr<Handle::Flight>& flight, Response response);
-    void fail(const Handle::Flight& flight, const std::string& message);
+    void finish(const std::shared_ptr<Handle::Flight>& flight, SendOutcome outcome);
+    void recordAnswer(const Handle::Flight& flight, const Response& response);
+    void recordFailure(const Handle::Flight& flight, const TransportFailure& failure);
 
     Store& m_store;
     Executor& m_executor;

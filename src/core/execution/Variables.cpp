@@ -114,12 +114,11 @@ void appendUnresolved(std::vector<UnresolvedVariable>& out, std::string_view tex
     });
 }
 
-// Writes a text as the JSON writer of the web does: quotes, backslashes and control characters
-// escaped, every other character as itself.
-void appendJsonString(std::string& out, std::string_view text)
+// Appends `text` as the inside of a JSON string: quotes, backslashes and control characters
+// escaped, every other byte as itself.
+void appendJsonStringContent(std::string& out, std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -154,115 +153,57 @@ void appendJsonString(std::string& out, std::string_view text)
             }
         }
     }
-    out += '"';
 }
 
-// Re-writes JSON text as it is parsed, with two spaces per level, resolving every text value.
-// Working on the token stream keeps what a parsed tree would lose: member order, repeated member
-// names and each number's text as typed. Indentation grows with depth, so deep nesting could
-// multiply the size of a body many times over; past a budget the writer gives up and the body
-// is resolved as text.
-class ResolvingJsonWriter final : public nlohmann::json_sax<Json> {
+// Follows the string state of JSON text byte by byte: true while inside a string literal.
+class JsonStringTracker {
 public:
-    explicit ResolvingJsonWriter(const VariableScope& scope, std::size_t inputSize)
-        : m_scope(scope)
-        , m_budget(inputSize * 16 + (std::size_t { 1 } << 20))
+    void advance(std::string_view text)
     {
-        m_out.reserve(inputSize + inputSize / 4);
+        for (const char c : text) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (m_inString && c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                m_inString = !m_inString;
+        }
     }
-
-    std::string take() { return std::move(m_out); }
-
-    bool null() override { return scalar("null"); }
-    bool boolean(bool value) override { return scalar(value ? "true" : "false"); }
-    bool number_integer(number_integer_t value) override { return scalar(std::to_string(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return scalar(std::to_string(value)); }
-    bool number_float(number_float_t, const string_t& text) override { return scalar(text); }
-    bool string(string_t& value) override
-    {
-        beforeValue();
-        appendJsonString(m_out, resolveText(value, m_scope));
-        return withinBudget();
-    }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return open('{'); }
-    bool end_object() override { return close('}'); }
-    bool start_array(std::size_t) override { return open('['); }
-    bool end_array() override { return close(']'); }
-    bool key(string_t& name) override
-    {
-        separate();
-        appendJsonString(m_out, name);
-        m_out += ": ";
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
-    {
-        return false;
-    }
+    bool inString() const { return m_inString; }
 
 private:
-    bool withinBudget() const { return m_out.size() <= m_budget; }
-    // Inside a list every value starts its own line; inside a map `key` has placed it already.
-    void beforeValue()
-    {
-        if (!m_levels.empty() && !m_levels.back().isObject)
-            separate();
-    }
-    void separate()
-    {
-        Level& level = m_levels.back();
-        if (!level.empty)
-            m_out += ',';
-        level.empty = false;
-        m_out += '\n';
-        m_out.append(2 * m_levels.size(), ' ');
-    }
-    bool scalar(std::string_view text)
-    {
-        beforeValue();
-        m_out += text;
-        return withinBudget();
-    }
-    bool open(char bracket)
-    {
-        beforeValue();
-        m_out += bracket;
-        m_levels.push_back({ bracket == '{', true });
-        return withinBudget();
-    }
-    bool close(char bracket)
-    {
-        const bool empty = m_levels.back().empty;
-        m_levels.pop_back();
-        if (!empty) {
-            m_out += '\n';
-            m_out.append(2 * m_levels.size(), ' ');
-        }
-        m_out += bracket;
-        return true;
-    }
-
-    struct Level {
-        bool isObject;
-        bool empty;
-    };
-    const VariableScope& m_scope;
-    std::size_t m_budget;
-    std::string m_out;
-    std::vector<Level> m_levels;
+    bool m_inString = false;
+    bool m_escaped = false;
 };
 
-std::optional<std::string> resolveJsonText(std::string_view text, const VariableScope& scope)
+// A JSON body with its defined placeholders replaced and nothing else changed: spacing, member
+// order, repeated names and number text stay as typed, which a signed body depends on. A value
+// replacing a placeholder inside a string is escaped so the body stays the JSON it was.
+std::string resolveJsonBody(std::string_view text, const VariableScope& scope)
 {
-    ResolvingJsonWriter writer(scope, text.size());
-    try {
-        if (!Json::sax_parse(text, &writer))
-            return std::nullopt;
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
-    return writer.take();
+    std::string out;
+    std::size_t copied = 0;
+    std::size_t scanned = 0;
+    JsonStringTracker tracker;
+    forEachPlaceholder(text, [&](const Placeholder& placeholder) {
+        tracker.advance(text.substr(scanned, placeholder.begin - scanned));
+        scanned = placeholder.end;
+        const std::optional<std::string> value = valueOf(placeholder.name, scope);
+        if (!value)
+            return;
+        if (out.empty())
+            out.reserve(text.size());
+        out.append(text, copied, placeholder.begin - copied);
+        if (tracker.inString())
+            appendJsonStringContent(out, *value);
+        else
+            out += *value;
+        copied = placeholder.end;
+    });
+    if (copied == 0)
+        return std::string(text);
+    out.append(text, copied);
+    return out;
 }
 
 void resolveInPlace(std::string& text, const VariableScope& scope)
@@ -409,13 +350,7 @@ Result<Request> resolveRequest(const Request& request, const VariableScope& scop
 
     RequestBody& body = resolved.body;
     if (resolved.bodyType == "json" && body.json && !body.json->empty()) {
-        // Only with an environment is the body written again; the built-ins alone keep it as typed.
-        std::optional<std::string> written
-            = scope.environment ? resolveJsonText(*body.json, scope) : std::nullopt;
-        if (written)
-            body.json = std::move(*written);
-        else
-            resolveInPlace(*body.json, scope);
+        body.json = resolveJsonBody(*body.json, scope);
     } else if (resolved.bodyType == "raw" && body.raw && !body.raw->empty()) {
         resolveInPlace(*body.raw, scope);
     }

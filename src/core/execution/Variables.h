@@ -50,9 +50,9 @@ std::vector<UnresolvedVariable> listUnresolvedVariables(const Request& request, 
 /// The entries as users read them: "{{name}} in location", joined by ", ".
 std::string describeUnresolved(const std::vector<UnresolvedVariable>& entries);
 
-/// A resolved copy of `request`. Without an environment only built-in variables are replaced. With
-/// one, a JSON body that parses is written again with two-space indentation, its member order,
-/// member names and numbers exactly as typed; a body that does not parse is resolved as text.
+/// A resolved copy of `request`. Without an environment only built-in variables are replaced. A
+/// JSON body keeps its text as typed; a value replacing a placeholder inside one of its strings
+/// is escaped for JSON.
 /// `strict` fails, with a message naming every unresolved placeholder, when any is left.
 Result<Request> resolveRequest(const Request& request, const VariableScope& scope, bool strict = false);
 

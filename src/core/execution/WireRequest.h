@@ -17,8 +17,11 @@ struct WireRequest {
     /// Absolute, already normalised URL.
     std::string url;
     std::vector<HeaderPair> headers;
-    /// Body bytes; empty means no body.
+    /// Body bytes; empty means no body, unless `bodyFile` names one.
     std::string body;
+    /// A file whose bytes are the body, read from disk while they are sent so that a body of
+    /// any size costs no memory. Takes the place of `body`.
+    std::optional<std::string> bodyFile;
     /// Limit on connecting, uploading and waiting for the response head; the body may take longer.
     std::optional<std::chrono::milliseconds> headTimeout;
     /// Redirects to follow; 0 returns the first response as it is, absent means kDefaultMaxRedirections.

@@ -2,6 +2,7 @@
 
 #include "core/execution/WireRequest.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct TransferTimings {
     double downloadMs = 0;
 };
 
+/// A Set-Cookie header and the URL of the hop that sent it; a redirect that is followed can
+/// set cookies too.
+struct ReceivedCookie {
+    std::string url;
+    std::string header;
+};
+
 /// The final response of an exchange, after redirects and with content codings removed.
 struct WireResponse {
     int status = 0;
@@ -24,6 +32,10 @@ struct WireResponse {
     std::vector<HeaderPair> headers;
     /// Body bytes, not yet decoded as text.
     std::string body;
+    /// Body bytes that came over the wire, before content codings were removed.
+    std::int64_t transferredBytes = 0;
+    /// Every Set-Cookie of every hop, in the order received.
+    std::vector<ReceivedCookie> cookies;
     TransferTimings timings;
     /// "HTTP/1.1", "HTTP/2", ...
     std::string httpVersion;

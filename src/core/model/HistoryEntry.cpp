@@ -38,6 +38,7 @@ void to_json(Json& json, const HistoryRequest& request)
     json["headers"] = request.headers;
     json["params"] = request.params;
     writeOptional(json, "body", request.body);
+    writeOptional(json, "composed", request.composed);
     writeExtra(json, request.extra);
 }
 
@@ -52,6 +53,7 @@ void from_json(const Json& json, HistoryRequest& request)
         throw RecordError("params",
             "expected a list or an object, got " + std::string(json_record::describeType(request.params)));
     read("body", request.body);
+    read("composed", request.composed);
     request.extra = read.extra();
 }
 
@@ -82,6 +84,7 @@ void to_json(Json& json, const HistoryEntry& entry)
     json["duration"] = entry.duration;
     json["status"] = entry.status ? Json(*entry.status) : Json();
     writeOptional(json, "error", entry.error);
+    writeOptional(json, "failure", entry.failure);
     writeOptional(json, "environment", entry.environment);
     writeOptional(json, "isFavorite", entry.isFavorite);
     writeOptional(json, "tags", entry.tags);
@@ -100,6 +103,7 @@ void from_json(const Json& json, HistoryEntry& entry)
     read("duration", entry.duration);
     read("status", entry.status);
     read("error", entry.error);
+    read("failure", entry.failure);
     read("environment", entry.environment);
     read("isFavorite", entry.isFavorite);
     read("tags", entry.tags);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/Json.h"
+#include "core/model/Request.h"
 #include "core/model/Response.h"
 #include "core/model/TextMap.h"
 
@@ -22,6 +23,9 @@ struct HistoryRequest {
     /// stored history and are kept as read. Read through `historyParams`.
     Json params = Json::array();
     std::optional<std::string> body;
+    /// The request as the user composed it (body type, rows, file paths, settings), so that a
+    /// replay sends the same request; absent in entries written before it was kept.
+    std::optional<Request> composed;
     Json extra;
 
     bool operator==(const HistoryRequest&) const = default;
@@ -49,6 +53,8 @@ struct HistoryEntry {
     /// Null for a failure.
     std::optional<int> status;
     std::optional<std::string> error;
+    /// For a send that got no answer, the kind of failure (`failureKindName`).
+    std::optional<std::string> failure;
     std::optional<HistoryEnvironment> environment;
     std::optional<bool> isFavorite;
     std::optional<std::vector<std::string>> tags;

@@ -13,7 +13,7 @@ RequestSettings defaultRequestSettings()
 {
     RequestSettings settings;
     settings.timeout_ms = 0;
-    settings.followRedirects = false;
+    settings.followRedirects = true;
     settings.maxRedirects = 10;
     settings.autoEncodeUrl = false;
     settings.validateSsl = true;

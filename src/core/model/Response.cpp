@@ -65,6 +65,7 @@ void to_json(Json& json, const ResponseMetadata& metadata)
     json["size_bytes"] = metadata.size_bytes;
     writeOptional(json, "timings", metadata.timings);
     writeOptional(json, "httpVersion", metadata.httpVersion);
+    writeOptional(json, "transferredBytes", metadata.transferredBytes);
     writeExtra(json, metadata.extra);
 }
 
@@ -80,6 +81,7 @@ void from_json(const Json& json, ResponseMetadata& metadata)
     read("size_bytes", metadata.size_bytes);
     read("timings", metadata.timings);
     read("httpVersion", metadata.httpVersion);
+    read("transferredBytes", metadata.transferredBytes);
     metadata.extra = read.extra();
 }
 

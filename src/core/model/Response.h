@@ -12,14 +12,18 @@ namespace brindlet {
 
 /// What is known about a response besides its body.
 struct ResponseMetadata {
-    /// The HTTP status; 0 when no HTTP response arrived (network failure, time-out).
+    /// The HTTP status as the server sent it (100–999). Entries stored by earlier versions may
+    /// hold 0 for a send that got no answer.
     int status = 0;
     std::int64_t time_ms = 0;
     /// Lower-case header name to text; "set-cookie" may hold a list of texts instead. Read
     /// through `headerValues`, which accepts both forms.
     Json headers = Json::object();
-    /// UTF-8 byte length of the body (of the error message for a failure).
+    /// The number of bytes of the body, after any content coding was removed.
     std::int64_t size_bytes = 0;
+    /// The number of body bytes that came over the wire, when a content coding (gzip, br, …)
+    /// made it differ from `size_bytes`.
+    std::optional<std::int64_t> transferredBytes;
     /// Per-phase timings of the transfer, when the transport measured them.
     std::optional<Json> timings;
     /// The protocol version of the answer ("HTTP/1.1", "HTTP/2"), when known.
@@ -29,9 +33,9 @@ struct ResponseMetadata {
     bool operator==(const ResponseMetadata&) const = default;
 };
 
-/// The normalised result of one send, failures included: a failure has status 0 and a body
-/// that is a JSON object text with `error` and optionally `hint`.
+/// What a server answered to one send.
 struct Response {
+    /// The body bytes exactly as received (content codings removed); not necessarily UTF-8.
     std::string body;
     ResponseMetadata metadata;
     Json extra;

@@ -108,7 +108,7 @@ bool apply(UiState& state, const UiOperation& operation, const ApplyContext& con
 /// The transport settings a send uses, every member decided.
 struct EffectiveRequestSettings {
     std::int64_t timeout_ms = 0;
-    bool followRedirects = false;
+    bool followRedirects = true;
     int maxRedirects = 10;
     bool autoEncodeUrl = false;
     bool validateSsl = true;

@@ -1,5 +1,7 @@
 #include "ui/editor/EditorRules.h"
 
+#include "core/execution/WirePreparation.h"
+
 #include "core/execution/RequestPreparation.h"
 #include "core/state/UiSection.h"
 #include "core/url/PercentEncoding.h"
@@ -180,26 +182,23 @@ std::string uriComponentPairs(const std::vector<KeyValueRow>& rows)
     return out;
 }
 
-std::string paramsPreviewUrl(const std::string& url, const std::vector<KeyValueRow>& params)
+std::string paramsPreviewUrl(const std::string& url, const std::vector<KeyValueRow>& params, bool formEncoded)
 {
-    const auto withComponentPairs = [&] {
-        const std::string pairs = uriComponentPairs(params);
-        const std::string base = url.substr(0, url.find('?'));
-        return pairs.empty() ? base : base + '?' + pairs;
-    };
-    if (url.find("{{") != std::string::npos && url.find("}}") != std::string::npos)
-        return withComponentPairs();
-    const bool absolute = url.starts_with("http");
-    auto parsed = absolute ? parseUrl(url) : parseUrl(url, "http://placeholder.invalid");
-    if (!parsed)
-        return withComponentPairs();
-    UrlSearchParams query;
+    // A URL that can be sent as it is shows exactly the URL the send will use.
+    std::vector<std::pair<std::string, std::string>> pairs;
     for (const KeyValueRow& row : params) {
         if (row.enabled && !row.key.empty())
-            query.append(row.key, row.value);
+            pairs.emplace_back(row.key, row.value);
     }
-    parsed->setSearchParams(query);
-    return absolute ? parsed->href() : parsed->pathname() + parsed->search();
+    const bool placeholders = url.find("{{") != std::string::npos && url.find("}}") != std::string::npos;
+    if (!placeholders) {
+        if (auto composed = composeUrl(url, pairs, formEncoded))
+            return *composed;
+    }
+    const std::string encoded = uriComponentPairs(params);
+    if (encoded.empty())
+        return url;
+    return url + (url.find('?') == std::string::npos ? '?' : '&') + encoded;
 }
 
 std::vector<std::string> authSummary(const AuthConfig& auth)
@@ -292,14 +291,12 @@ std::string previewValue(std::string_view name, const std::string& value)
     return charCount(value) > 10 ? firstChars(value, 8) + "***" : std::string("***");
 }
 
-std::string previewUrl(const Request& resolved)
+std::string previewUrl(const Request& resolved, const UiState& ui)
 {
     if (resolved.url.empty())
         return "(empty)";
-    const std::string pairs = uriComponentPairs(resolved.params);
-    if (pairs.empty())
-        return resolved.url;
-    return resolved.url + (resolved.url.find('?') == std::string::npos ? '?' : '&') + pairs;
+    return paramsPreviewUrl(
+        resolved.url, resolved.params, effectiveRequestSettings(resolved.settings, ui).autoEncodeUrl);
 }
 
 TextMap previewHeaders(const Request& resolved, const UiState& ui)

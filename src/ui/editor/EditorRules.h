@@ -46,8 +46,10 @@ bool methodHasNoBody(std::string_view method);
 /// The last segment of a path, as a file row's `fileName`; "file" when there is none.
 std::string fileNameOf(std::string_view path);
 
-/// The Params tab's "Preview URL:" text of `url` with the enabled `params`.
-std::string paramsPreviewUrl(const std::string& url, const std::vector<KeyValueRow>& params);
+/// The Params tab's "Preview URL:" text of `url` with the enabled `params`: the URL the send
+/// will use, or, while placeholders or a relative URL keep it from being parsed, the URL as
+/// typed with the parameters appended.
+std::string paramsPreviewUrl(const std::string& url, const std::vector<KeyValueRow>& params, bool formEncoded);
 /// The enabled params with a key as URI-component pairs joined by "&".
 std::string uriComponentPairs(const std::vector<KeyValueRow>& rows);
 
@@ -62,8 +64,9 @@ AuthConfig withApiKeyEnabled(AuthConfig auth, bool enabled);
 
 /// A value of the request preview, masked when its name suggests a secret.
 std::string previewValue(std::string_view name, const std::string& value);
-/// The resolved URL of the preview with the enabled params appended; "(empty)" without a URL.
-std::string previewUrl(const Request& resolved);
+/// The resolved URL of the preview with the enabled params appended as the send will append
+/// them; "(empty)" without a URL.
+std::string previewUrl(const Request& resolved, const UiState& ui);
 /// The header map of the preview: what a send puts in, plus the default Content-Type of the body.
 TextMap previewHeaders(const Request& resolved, const UiState& ui);
 /// The query params of the preview: enabled rows with a key and a query API key, later names

@@ -68,7 +68,8 @@ void ParamsTab::refresh(const State& state)
     const bool anyEnabled = std::ranges::any_of(draft.params, [](const KeyValueRow& row) { return row.enabled; });
     m_preview->setVisible(anyEnabled);
     if (anyEnabled)
-        m_previewUrl->setText(QString::fromStdString(editor::paramsPreviewUrl(draft.url, draft.params)));
+        m_previewUrl->setText(QString::fromStdString(editor::paramsPreviewUrl(
+            draft.url, draft.params, effectiveRequestSettings(draft.settings, state.ui).autoEncodeUrl)));
 }
 
 } // namespace brindlet

@@ -258,7 +258,7 @@ void RequestPreviewDrawer::refresh()
     methodCell->setLayout(methodRow);
     methodRow->setContentsMargins(0, 0, 0, 0);
     field(overview, tr("Method"), methodCell);
-    const QString url = qs(editor::previewUrl(resolved));
+    const QString url = qs(editor::previewUrl(resolved, m_core.store().state().ui));
     auto* urlCell = new QWidget;
     auto* urlRow = new QHBoxLayout(urlCell);
     urlRow->setContentsMargins(0, 0, 0, 0);

@@ -420,7 +420,10 @@ void HistoryPanel::useEntry(const QString& id)
         = responseWithCachedBody(*found, m_core.store().state().responseBodyCache);
     Request request = reopenedRequest(*found);
     m_core.store().dispatch(ops::request::LoadRequest { std::move(request) });
-    if (response)
+    if (found->failure)
+        m_sends.showOutcome(std::unexpected(TransportFailure {
+            failureKindNamed(*found->failure).value_or(FailureKind::Network), found->error.value_or("") }));
+    else
         m_sends.showResponse(std::move(response));
 }
 

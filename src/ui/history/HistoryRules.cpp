@@ -182,6 +182,13 @@ QString relativeTime(std::int64_t thenMs, std::int64_t nowMs)
 
 Request reopenedRequest(const HistoryEntry& entry)
 {
+    // The request as composed, when the entry kept it, sends again exactly what was sent.
+    if (entry.request.composed) {
+        Request request = *entry.request.composed;
+        request.id = newIdOrThrow();
+        request.sourceInfo.reset();
+        return request;
+    }
     Request request;
     request.id = newIdOrThrow();
     request.method = entry.request.method;

@@ -1,6 +1,5 @@
 #include "ui/onboarding/Diagnostics.h"
 
-#include "core/bridge/HostBridge.h"
 #include "ui/onboarding/ProgramSettings.h"
 
 #include <QCoreApplication>
@@ -50,16 +49,17 @@ DiagnosticRow fail(QString message, QString details = {})
     return { {}, DiagnosticRow::Status::Fail, std::move(message), std::move(details) };
 }
 
-using Judge = std::function<DiagnosticRow(const Response&)>;
+using Judge = std::function<DiagnosticRow(const SendOutcome&)>;
 
 // Judges an echo of the request's headers: a transport failure, another status than 200 (which
 // fails with `otherStatus`) or a body without a `headers` object fail here; otherwise `judge`
 // gets the lower-cased names the echo service saw.
 Judge judgeEchoedHeaders(QString otherStatus, std::function<DiagnosticRow(const QStringList&)> judge)
 {
-    return [otherStatus = std::move(otherStatus), judge = std::move(judge)](const Response& response) {
-        if (const QString error = Diagnostics::failureText(response); !error.isEmpty())
-            return fail(error);
+    return [otherStatus = std::move(otherStatus), judge = std::move(judge)](const SendOutcome& outcome) {
+        if (!outcome)
+            return fail(Diagnostics::failureText(outcome));
+        const Response& response = *outcome;
         if (response.metadata.status != 200)
             return fail(otherStatus);
         const Json body = Json::parse(response.body, nullptr, false);
@@ -74,45 +74,38 @@ Judge judgeEchoedHeaders(QString otherStatus, std::function<DiagnosticRow(const 
 
 } // namespace
 
-Diagnostics::Diagnostics(HostBridge& bridge, const ProgramSettings& settings, QObject* parent)
+Diagnostics::Diagnostics(SendFunction send, const ProgramSettings& settings, QObject* parent)
     : QObject(parent)
-    , m_bridge(bridge)
+    , m_send(std::move(send))
     , m_settings(settings)
 {
     for (const Check& check : checks({}, {}))
         m_rows.push_back({ check.name, DiagnosticRow::Status::Pending, {}, {} });
 }
 
-QString Diagnostics::failureText(const Response& response)
+QString Diagnostics::failureText(const SendOutcome& outcome)
 {
-    if (response.metadata.status != 0)
-        return {};
-    const Json body = Json::parse(response.body, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_string())
-        return QString::fromStdString(body["error"].get<std::string>());
-    return response.body.empty() ? tr("No response") : QString::fromStdString(response.body);
+    return outcome ? QString() : QString::fromStdString(outcome.error().cause);
 }
 
 std::vector<Diagnostics::Check> Diagnostics::checks(const QString& echoUrl, const QString& tlsUrl)
 {
     std::vector<Check> list;
-    list.push_back({ tr("Network Connectivity"), get(joined(echoUrl, "/get")), [](const Response& response) {
-                        if (const QString error = failureText(response); !error.isEmpty())
-                            return fail(error);
-                        if (response.metadata.status == 200)
+    list.push_back({ tr("Network Connectivity"), get(joined(echoUrl, "/get")), [](const SendOutcome& outcome) {
+                        if (!outcome)
+                            return fail(failureText(outcome));
+                        if (outcome->metadata.status == 200)
                             return pass(tr("Connected successfully"));
-                        return fail(tr("HTTP %1").arg(response.metadata.status));
+                        return fail(tr("HTTP %1").arg(outcome->metadata.status));
                     } });
     list.push_back({ tr("SSL/TLS Certificate"), get(tlsUrl),
-        [](const Response& response) {
-            const QString error = failureText(response);
-            if (error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
-                || error.contains(QLatin1String("SSL")) || error.contains(QLatin1String("TLS")))
+        [](const SendOutcome& outcome) {
+            if (!outcome && outcome.error().kind == FailureKind::Tls)
                 return fail(tr("Certificate verification failed"),
                     tr("Your network may be using SSL inspection. Check if your corporate CA is installed."));
-            if (!error.isEmpty())
-                return fail(error);
-            const int status = response.metadata.status;
+            if (!outcome)
+                return fail(failureText(outcome));
+            const int status = outcome->metadata.status;
             if (status >= 200 && status < 400)
                 return pass(tr("TLS handshake successful"));
             return fail(tr("Connection failed"));
@@ -179,11 +172,11 @@ void Diagnostics::runNext()
     m_rows[m_next].status = DiagnosticRow::Status::Running;
     Q_EMIT changed();
     QPointer<Diagnostics> self(this);
-    m_bridge.sendRequest(m_checks[m_next].request, [self](Response response) {
+    m_send(m_checks[m_next].request, [self](Exchange exchange) {
         if (!self)
             return;
         const std::size_t index = self->m_next;
-        DiagnosticRow row = self->m_checks[index].judge(response);
+        DiagnosticRow row = self->m_checks[index].judge(exchange.outcome);
         row.name = self->m_rows[index].name;
         self->m_rows[index] = std::move(row);
         ++self->m_next;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/execution/SendOptions.h"
+#include "core/execution/SendPipeline.h"
 #include "core/model/Response.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 namespace brindlet {
 
-class HostBridge;
 class ProgramSettings;
 
 /// One row of the diagnostics.
@@ -34,11 +34,11 @@ public:
     struct Check {
         QString name;
         SendOptions request;
-        std::function<DiagnosticRow(const Response&)> judge;
+        std::function<DiagnosticRow(const SendOutcome&)> judge;
     };
 
-    /// `bridge` and `settings` must outlive this object.
-    Diagnostics(HostBridge& bridge, const ProgramSettings& settings, QObject* parent = nullptr);
+    /// `send` carries the checks' requests; `settings` must outlive this object.
+    Diagnostics(SendFunction send, const ProgramSettings& settings, QObject* parent = nullptr);
 
     /// Sets every row to pending and runs the checks in order; does nothing while running.
     void run();
@@ -49,8 +49,8 @@ public:
 
     /// The checks against the configured addresses.
     static std::vector<Check> checks(const QString& echoUrl, const QString& tlsUrl);
-    /// The text of a transport failure (status 0), or empty for an answer of the server.
-    static QString failureText(const Response& response);
+    /// The cause of a send that got no answer, or empty for an answer of the server.
+    static QString failureText(const SendOutcome& outcome);
 
 Q_SIGNALS:
     void changed();
@@ -59,7 +59,7 @@ Q_SIGNALS:
 private:
     void runNext();
 
-    HostBridge& m_bridge;
+    SendFunction m_send;
     const ProgramSettings& m_settings;
     std::vector<Check> m_checks;
     std::vector<DiagnosticRow> m_rows;

@@ -2,7 +2,6 @@
 
 #include "core/host/HostCommands.h"
 #include "core/model/Json.h"
-#include "core/model/Response.h"
 #include "core/runtime/ManualExecutor.h"
 
 #include "support/TempDir.h"
@@ -64,7 +63,6 @@ protected:
         = [this](HostBridge::LogLevel level, std::string_view line) { m_log.emplace_back(level, line); };
     HostBridge m_bridge { m_executor,
         [this](std::string_view name, const Json& args) { return m_commands.invoke(name, args); },
-        [](const SendOptions&, std::function<void(Response)>) { FAIL() << "no sends here"; },
         m_dir.path().string(), m_sink };
     BridgeStorageAdapter m_adapter { m_bridge, m_sink };
 };

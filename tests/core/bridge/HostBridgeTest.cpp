@@ -1,6 +1,5 @@
 #include "core/bridge/HostBridge.h"
 
-#include "core/execution/SendOptions.h"
 #include "core/host/HostCommands.h"
 #include "core/model/Json.h"
 #include "core/model/Response.h"
@@ -50,13 +49,6 @@ protected:
             [this](std::string_view name, const Json& args) {
                 m_hostCalls.emplace_back(name);
                 return m_commands.invoke(name, args);
-            },
-            [this](const SendOptions& options, std::function<void(Response)> done) {
-                m_sent.push_back(options);
-                Response response;
-                response.body = "sent";
-                response.metadata.status = 200;
-                done(std::move(response));
             },
             dataDir(),
             [this](HostBridge::LogLevel level, std::string_view line) { m_log.emplace_back(level, line); });
@@ -116,7 +108,6 @@ protected:
     ManualExecutor m_executor;
     HostCommands m_commands { dataDir() };
     std::vector<std::string> m_hostCalls;
-    std::vector<SendOptions> m_sent;
     std::vector<LogLine> m_log;
     std::unique_ptr<HostBridge> m_bridge;
 };
@@ -250,40 +241,6 @@ TEST_F(HostBridgeTest, UnknownCommandsAnswerNullWithAWarningAndNeverReachTheHost
         EXPECT_EQ(m_log[0], LogLine(HostBridge::LogLevel::Warning, "Unhandled command: " + name));
     }
     EXPECT_TRUE(m_hostCalls.empty());
-}
-
-TEST_F(HostBridgeTest, SendRequestHandsTheOptionsToTheTransportAndAnswersOnTheCallersLoop)
-{
-    auto answer
-        = call("send_request", { { "options", { { "url", "http://127.0.0.1:1/" }, { "method", "POST" } } } });
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->at("body"), "sent");
-    EXPECT_EQ(answer->at("metadata").at("status"), 200);
-    ASSERT_EQ(m_sent.size(), 1u);
-    EXPECT_EQ(m_sent[0].url, "http://127.0.0.1:1/");
-    EXPECT_EQ(m_sent[0].method, "POST");
-    EXPECT_TRUE(m_hostCalls.empty());
-}
-
-TEST_F(HostBridgeTest, UnreadableSendOptionsAnswerAFailedResponse)
-{
-    const Json cases[] = {
-        Json::object(),
-        { { "options", nullptr } },
-        { { "options", { { "url", 42 } } } },
-        { { "options", { { "url", "http://x/" }, { "headers", "not a map" } } } },
-    };
-    for (const Json& args : cases) {
-        SCOPED_TRACE(args.dump());
-        auto answer = call("send_request", args);
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->at("metadata").at("status"), 0);
-        EXPECT_TRUE(Json::parse(answer->at("body").get<std::string>())
-                        .at("error")
-                        .get<std::string>()
-                        .starts_with("Invalid request options: "));
-    }
-    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST_F(HostBridgeTest, DestroyingTheBridgeFinishesTheWritesAlreadyMade)

@@ -43,11 +43,15 @@ Collection collectionOf(std::vector<CollectionNode> items)
     return collection;
 }
 
-// Answers with the status named by the URL's last path segment ("https://x/404" gets 404).
-Response statusFromUrl(const SendOptions& options)
+// Answers with the status named by the URL's last path segment ("https://x/404" gets 404); 0
+// stands for a send that got no answer.
+SendOutcome statusFromUrl(const SendOptions& options)
 {
+    const int status = std::stoi(options.url.substr(options.url.rfind('/') + 1));
+    if (status == 0)
+        return std::unexpected(TransportFailure { FailureKind::Refused, "Connection refused" });
     Response response;
-    response.metadata.status = std::stoi(options.url.substr(options.url.rfind('/') + 1));
+    response.metadata.status = status;
     response.body = "body of " + options.url;
     return response;
 }
@@ -116,7 +120,8 @@ TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
     EXPECT_EQ(result.failedRequests, 3);
     ASSERT_EQ(result.results.size(), 5u);
     EXPECT_EQ(result.results[2].error,
-        "Unresolved environment variables: {{base}} in URL. No environment selected.");
+        "Unresolved environment variables: {{base}} in URL. No environment selected. Please select an "
+        "environment or define these variables.");
     EXPECT_EQ(m_sender.sent.size(), 4u);
     EXPECT_EQ(m_sender.sent[0].timeout_ms, 30000);
     EXPECT_EQ(m_progress, (std::vector<double> { 20, 40, 60, 80, 100, 100 }));
@@ -131,7 +136,10 @@ TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
     EXPECT_EQ(first.request.method, "GET");
     EXPECT_EQ(first.request.body, "{}");
     EXPECT_EQ(first.status, 200);
-    EXPECT_FALSE(history()[1].status); // status 0 is recorded as none
+    EXPECT_FALSE(history()[1].status); // no answer is recorded as no status
+    EXPECT_EQ(history()[1].error, "no answer: Connection refused");
+    EXPECT_EQ(history()[1].failure, "refused");
+    EXPECT_EQ(history()[1].request.composed->url, "https://api.test/0");
     EXPECT_FALSE(history()[2].status);
     EXPECT_TRUE(history()[2].error);
     EXPECT_FALSE(m_runner.running());
@@ -232,6 +240,7 @@ TEST(CollectionRunnerOnTheWire, TimesOutThroughItsSettingAndSendsCookiesBack)
     HttpClient client;
     CollectionRunner runner(store, executor, notifier,
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     RunOptions options;
     options.collection = collectionOf({ requestNode("1", server.url("/cookies")),
         requestNode("2", server.url("/slow-head?ms=2000")), requestNode("3", server.url("/echo")) });
@@ -245,8 +254,8 @@ TEST(CollectionRunnerOnTheWire, TimesOutThroughItsSettingAndSendsCookiesBack)
     ASSERT_TRUE(result);
     ASSERT_EQ(result->results.size(), 3u);
     EXPECT_EQ(result->results[0].status, "success");
-    EXPECT_EQ(result->results[1].response->metadata.status, 0);
-    EXPECT_NE(result->results[1].response->body.find("Request timed out after 200ms"), std::string::npos);
+    EXPECT_FALSE(result->results[1].response);
+    EXPECT_EQ(result->results[1].error, "no answer: Request timed out after 200 ms");
     EXPECT_NE(result->results[2].response->body.find("ookie"), std::string::npos);
 }
 
@@ -267,6 +276,7 @@ TEST(CollectionRunnerOnHttpbin, FollowsRedirectsKeepsCookiesAndJudgesStatuses)
     HttpClient client;
     CollectionRunner runner(store, executor, notifier,
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     RunOptions options;
     options.environment = Environment { "e", "httpbin", TextMap { { { "base", base } } }, {} };
     options.collection

@@ -31,24 +31,25 @@ public:
 using Texts = std::vector<std::string>;
 
 /// Answers every send with `respond`'s answer, else `answer`, on the next turn of the executor,
-/// recording what was sent.
+/// recording what was sent. `cookies` go with every answer, as if the hops had set them.
 struct FakeSender {
     std::vector<SendOptions> sent;
-    Response answer;
-    std::function<Response(const SendOptions&)> respond;
+    SendOutcome answer;
+    std::function<SendOutcome(const SendOptions&)> respond;
+    std::vector<ReceivedCookie> cookies;
     int cancels = 0;
-    std::vector<std::function<void(Response)>> pending;
+    std::vector<std::function<void(Exchange)>> pending;
     bool holdAnswers = false;
 
     SendFunction function(Executor& executor)
     {
-        return [this, &executor](const SendOptions& options, std::function<void(Response)> done) {
+        return [this, &executor](const SendOptions& options, std::function<void(Exchange)> done) {
             sent.push_back(options);
             if (holdAnswers)
                 pending.push_back(std::move(done));
             else
                 executor.post([this, done = std::move(done), reply = respond ? respond(options) : answer] {
-                    done(reply);
+                    done(Exchange { reply, cookies });
                 });
             return std::function<void()>([this] { ++cancels; });
         };

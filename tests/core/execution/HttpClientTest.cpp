@@ -3,12 +3,14 @@
 #include "support/FakeHttpServer.h"
 #include "support/Http2Server.h"
 #include "support/ResettingServer.h"
+#include "support/TempDir.h"
 #include "support/TlsCertificate.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 
 using namespace brindlet;
@@ -16,11 +18,11 @@ using brindlet::test::FakeHttpServer;
 
 namespace {
 
-Result<WireResponse> exchange(HttpClient& client, WireRequest request)
+HttpClient::Outcome exchange(HttpClient& client, WireRequest request)
 {
-    std::promise<Result<WireResponse>> outcome;
+    std::promise<HttpClient::Outcome> outcome;
     client.send(
-        std::move(request), [&](Result<WireResponse> result) { outcome.set_value(std::move(result)); });
+        std::move(request), [&](HttpClient::Outcome result) { outcome.set_value(std::move(result)); });
     return outcome.get_future().get();
 }
 
@@ -28,6 +30,20 @@ WireRequest get(std::string url)
 {
     WireRequest request;
     request.url = std::move(url);
+    return request;
+}
+
+std::string writeFile(const brindlet::test::TempDir& dir, const std::string& name, const std::string& bytes)
+{
+    const std::string path = dir.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+WireRequest withBodyFile(WireRequest request, std::string path)
+{
+    request.method = "POST";
+    request.bodyFile = std::move(path);
     return request;
 }
 
@@ -41,9 +57,9 @@ std::vector<std::string> valuesOf(const std::vector<HeaderPair>& headers, std::s
     return values;
 }
 
-nlohmann::json echoed(const Result<WireResponse>& result)
+nlohmann::json echoed(const HttpClient::Outcome& result)
 {
-    EXPECT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_TRUE(result.has_value()) << result.error().cause;
     return nlohmann::json::parse(result->body);
 }
 
@@ -100,7 +116,7 @@ TEST_F(HttpClientTest, PostWithoutBodySendsZeroLength)
 TEST_F(HttpClientTest, ReportsHeadersStatusVersionAndTimings)
 {
     const auto cookies = exchange(m_client, get(m_server.url("/cookies")));
-    ASSERT_TRUE(cookies.has_value()) << cookies.error().message;
+    ASSERT_TRUE(cookies.has_value()) << cookies.error().cause;
     EXPECT_EQ(cookies->status, 200);
     EXPECT_EQ(cookies->httpVersion, "HTTP/1.1");
     EXPECT_EQ(valuesOf(cookies->headers, "set-cookie"),
@@ -117,14 +133,14 @@ TEST_F(HttpClientTest, ReportsHeadersStatusVersionAndTimings)
     EXPECT_EQ(noContent->body, "");
 
     const auto unusual = exchange(m_client, get(m_server.url("/status/600")));
-    ASSERT_TRUE(unusual.has_value()) << unusual.error().message;
+    ASSERT_TRUE(unusual.has_value()) << unusual.error().cause;
     EXPECT_EQ(unusual->status, 600);
 }
 
 TEST_F(HttpClientTest, RemovesContentCodings)
 {
     const auto gzip = exchange(m_client, get(m_server.url("/gzip")));
-    ASSERT_TRUE(gzip.has_value()) << gzip.error().message;
+    ASSERT_TRUE(gzip.has_value()) << gzip.error().cause;
     EXPECT_EQ(gzip->body, "compressed hello");
 
     // The test server compresses text with brotli when the client offers it.
@@ -132,6 +148,23 @@ TEST_F(HttpClientTest, RemovesContentCodings)
     ASSERT_TRUE(brotli.has_value());
     EXPECT_EQ(valuesOf(brotli->headers, "content-encoding"), std::vector<std::string> { "br" });
     EXPECT_EQ(nlohmann::json::parse(brotli->body)["method"], "GET");
+}
+
+TEST_F(HttpClientTest, StreamsABodyFromItsFile)
+{
+    brindlet::test::TempDir dir;
+    std::string bytes(300'000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    const std::string path = writeFile(dir, "upload.bin", bytes);
+    WireRequest request = withBodyFile(get(m_server.url("/echo")), path);
+    request.headers = { { "Content-Type", "application/octet-stream" } };
+    const nlohmann::json echo = echoed(exchange(m_client, request));
+    EXPECT_EQ(echoedHeader(echo, "content-length"), "300000");
+    EXPECT_EQ(echo["method"], "POST");
+
+    const auto empty = exchange(m_client, withBodyFile(get(m_server.url("/echo")), writeFile(dir, "empty.bin", "")));
+    EXPECT_EQ(echoedHeader(echoed(empty), "content-length"), "0");
 }
 
 TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit)
@@ -155,10 +188,10 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit)
         SCOPED_TRACE(testing::Message() << "limit " << c.limit.value_or(-1) << ", hops " << c.hops);
         if (!c.status) {
             ASSERT_FALSE(result.has_value());
-            EXPECT_EQ(result.error().code, HttpClient::kNetwork);
+            EXPECT_EQ(result.error().kind, FailureKind::TooManyRedirects);
             continue;
         }
-        ASSERT_TRUE(result.has_value()) << result.error().message;
+        ASSERT_TRUE(result.has_value()) << result.error().cause;
         EXPECT_EQ(result->status, *c.status);
         if (*c.status == 302)
             EXPECT_EQ(valuesOf(result->headers, "location"), std::vector<std::string> { "/redirect/0" });
@@ -173,33 +206,33 @@ TEST_F(HttpClientTest, HeadTimeoutCoversTheWaitButNotTheBody)
     slowHead.headTimeout = std::chrono::milliseconds(100);
     const auto late = exchange(m_client, slowHead);
     ASSERT_FALSE(late.has_value());
-    EXPECT_EQ(late.error().code, HttpClient::kTimedOut);
+    EXPECT_EQ(late.error().kind, FailureKind::Timeout);
 
     WireRequest slowBody = get(m_server.url("/slow-body?chunks=3&ms=150"));
     slowBody.headTimeout = std::chrono::milliseconds(100);
     const auto complete = exchange(m_client, slowBody);
-    ASSERT_TRUE(complete.has_value()) << complete.error().message;
+    ASSERT_TRUE(complete.has_value()) << complete.error().cause;
     EXPECT_EQ(complete->body, "chunk;chunk;chunk;");
 }
 
 TEST_F(HttpClientTest, RunsManySendsAtOnceAndCancelsOne)
 {
     constexpr int kSends = 12;
-    std::vector<std::promise<Result<WireResponse>>> outcomes(kSends);
+    std::vector<std::promise<HttpClient::Outcome>> outcomes(kSends);
     std::vector<HttpClient::TransferId> ids;
     for (int i = 0; i < kSends; ++i) {
         ids.push_back(m_client.send(get(m_server.url("/slow-head?ms=300")),
-            [&, i](Result<WireResponse> result) { outcomes[i].set_value(std::move(result)); }));
+            [&, i](HttpClient::Outcome result) { outcomes[i].set_value(std::move(result)); }));
     }
     m_client.cancel(ids[5]);
     for (int i = 0; i < kSends; ++i) {
         const auto result = outcomes[i].get_future().get();
         if (i == 5) {
             ASSERT_FALSE(result.has_value());
-            EXPECT_EQ(result.error().code, HttpClient::kCancelled);
-            EXPECT_EQ(result.error().message, "Request cancelled");
+            EXPECT_EQ(result.error().kind, FailureKind::Cancelled);
+            EXPECT_EQ(result.error().cause, "Request cancelled");
         } else {
-            ASSERT_TRUE(result.has_value()) << result.error().message;
+            ASSERT_TRUE(result.has_value()) << result.error().cause;
             EXPECT_EQ(result->body, "late");
         }
     }
@@ -227,7 +260,7 @@ TEST_F(HttpClientTest, BadInputFailsWithAClearMessage)
     struct Case {
         const char* label;
         WireRequest request;
-        std::string_view code;
+        FailureKind kind;
         std::string fragment;
     };
     WireRequest spaceInName = get(m_server.url("/echo"));
@@ -237,23 +270,25 @@ TEST_F(HttpClientTest, BadInputFailsWithAClearMessage)
     WireRequest lineBreakInValue = get(m_server.url("/echo"));
     lineBreakInValue.headers = { { "X-Token", "a\r\nX-Injected: 1" } };
     const Case cases[] = {
-        { "space in header name", spaceInName, HttpClient::kRefused, "Invalid header name: \"X Token\"" },
-        { "line break in method", spaceInMethod, HttpClient::kRefused, "Invalid method" },
-        { "line break in value", lineBreakInValue, HttpClient::kRefused,
+        { "space in header name", spaceInName, FailureKind::Preparation, "Invalid header name: \"X Token\"" },
+        { "line break in method", spaceInMethod, FailureKind::Preparation, "Invalid method" },
+        { "line break in value", lineBreakInValue, FailureKind::Preparation,
             "Invalid value for header \"X-Token\"" },
-        { "reset connection", get(resetting.url()), HttpClient::kNetwork, "" },
-        { "nothing listening", get("http://127.0.0.1:1/"), HttpClient::kNetwork, "Failed to connect" },
-        { "body cut short", get(m_server.url("/truncated")), HttpClient::kNetwork, "" },
-        { "file scheme", get("file:///etc/passwd"), HttpClient::kNetwork, "file" },
-        { "not a URL", get("http://[::1"), HttpClient::kNetwork, "" },
+        { "reset connection", get(resetting.url()), FailureKind::Reset, "" },
+        { "nothing listening", get("http://127.0.0.1:1/"), FailureKind::Refused, "Failed to connect" },
+        { "body cut short", get(m_server.url("/truncated")), FailureKind::Reset, "" },
+        { "file scheme", get("file:///etc/passwd"), FailureKind::Preparation, "file" },
+        { "not a URL", get("http://[::1"), FailureKind::Preparation, "" },
+        { "missing body file", withBodyFile(get(m_server.url("/echo")), "/no/such/file"), FailureKind::Preparation,
+            "Cannot read the body file /no/such/file" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const auto result = exchange(m_client, c.request);
         ASSERT_FALSE(result.has_value()) << result->body;
-        EXPECT_EQ(result.error().code, c.code);
-        EXPECT_FALSE(result.error().message.empty());
-        EXPECT_NE(result.error().message.find(c.fragment), std::string::npos) << result.error().message;
+        EXPECT_EQ(result.error().kind, c.kind) << result.error().cause;
+        EXPECT_FALSE(result.error().cause.empty());
+        EXPECT_NE(result.error().cause.find(c.fragment), std::string::npos) << result.error().cause;
     }
 }
 
@@ -275,7 +310,7 @@ TEST(HttpClientTls, InvalidCertificatesPassOnlyWhenAllowedAndHostNamesAreAlwaysC
         WireRequest request = get(c.url);
         request.verifyPeer = c.verifyPeer;
         const auto result = exchange(client, request);
-        EXPECT_EQ(result.has_value(), c.succeeds) << (result ? "" : result.error().message);
+        EXPECT_EQ(result.has_value(), c.succeeds) << (result ? "" : result.error().cause);
         if (result) {
             EXPECT_GT(result->timings.tlsMs, 0.0);
         }
@@ -292,7 +327,7 @@ TEST(HttpClientHttp2, SpeaksHttp2WhenTheServerOffersIt)
     WireRequest request = get(server.url("/hello.json"));
     request.verifyPeer = false;
     const auto result = exchange(client, request);
-    ASSERT_TRUE(result.has_value()) << result.error().message;
+    ASSERT_TRUE(result.has_value()) << result.error().cause;
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->httpVersion, "HTTP/2");
     EXPECT_EQ(result->body, R"({"hello":"h2"})");

@@ -1,4 +1,5 @@
 #include "core/execution/RequestPreparation.h"
+#include "core/model/Environment.h"
 #include "core/model/Request.h"
 #include "core/state/UiSection.h"
 
@@ -100,7 +101,15 @@ TEST(BuildSendOptions, SendsABodyOnlyForPostPutAndPatch)
     raw.body.raw = "hello";
     EXPECT_EQ(buildSendOptions(raw, UiState {}).options.headers.size(), 0u);
 
-    for (std::string method : { "GET", "DELETE", "post", "HEAD" }) {
+    Request binary = post("binary");
+    binary.body.binaryPath = "/data/upload.bin";
+    EXPECT_EQ(buildSendOptions(binary, UiState {}).options.binaryPath, "/data/upload.bin");
+
+    Request removal = post("json");
+    removal.method = "DELETE";
+    EXPECT_EQ(buildSendOptions(removal, UiState {}).options.body, "{}");
+
+    for (std::string method : { "GET", "post", "HEAD" }) {
         Request r = post("json");
         r.method = method;
         const PreparedSend prepared = buildSendOptions(r, UiState {});
@@ -129,34 +138,41 @@ TEST(BuildSendOptions, TakesEachSettingFromTheRequestElseTheGlobalDefaults)
     EXPECT_EQ(buildSendOptions(post("none"), ui).options.timeout_ms, 0);
 }
 
-TEST(BuildRunnerSendOptions, FollowsTheRunnersOwnRules)
+TEST(PrepareSend, RefusesWhatCannotBeSentAndChecksTheResolvedUrl)
 {
-    Request r = post("json");
-    r.method = "DELETE";
-    r.body.json = "{\"a\":1}";
-    r.headers = { row("Empty", ""), row("X", "1") };
-    r.params = { row("p", "1"), row("p", "2"), row("e", "") };
-    AuthConfig auth;
-    auth.type = "basic";
-    auth.basicAuth = BasicAuth { "", "", {} };
-    r.auth = auth;
-    const SendOptions options = buildRunnerSendOptions(r, 30000);
-    EXPECT_EQ(options.headers.entries,
-        (TextMap {
-            { { "X", "1" }, { "Content-Type", "application/json" }, { "Authorization", "Basic Og==" } } }
-                .entries));
-    EXPECT_EQ(options.params, (Pairs { { "p", "2" } }));
-    EXPECT_EQ(options.body, "{\"a\":1}");
-    EXPECT_EQ(options.timeout_ms, 30000);
-    EXPECT_FALSE(options.followRedirects);
-    EXPECT_FALSE(options.autoEncodeUrl);
-
-    Request form = post("x-www-form-urlencoded");
-    form.headers = { row("content-type", "text/plain") };
-    form.body.urlencoded = std::vector<KeyValueRow> { row("a", "1") };
-    const SendOptions encoded = buildRunnerSendOptions(form, 1);
-    EXPECT_EQ(*encoded.headers.find("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(*encoded.headers.find("content-type"), "text/plain");
+    Environment local;
+    local.name = "Local";
+    local.variables.set("base", "http://127.0.0.1:8080");
+    const VariableScope scope { &local, nullptr };
+    struct Case {
+        const char* label;
+        std::string url;
+        bool allowPrivate;
+        std::string_view code; // empty: accepted
+    };
+    const Case cases[] = {
+        { "no URL", "", false, kMissingUrl },
+        { "unresolved", "https://{{host}}/x", false, kUnresolvedVariables },
+        { "a variable leading to a local address", "{{base}}/x", false, kUnsafeUrl },
+        { "local addresses allowed", "{{base}}/x", true, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Request r = post("none");
+        r.url = c.url;
+        UiState ui;
+        ui.allowPrivateNetworkAddresses = c.allowPrivate;
+        const auto prepared = prepareSend(r, scope, ui);
+        if (c.code.empty()) {
+            ASSERT_TRUE(prepared) << prepared.error().message;
+            EXPECT_EQ(prepared->options.url, "http://127.0.0.1:8080/x");
+            EXPECT_EQ(prepared->sent.url, c.url);
+            EXPECT_EQ(prepared->sent.composed, r);
+        } else {
+            ASSERT_FALSE(prepared);
+            EXPECT_EQ(prepared.error().code, c.code);
+        }
+    }
 }
 
 } // namespace

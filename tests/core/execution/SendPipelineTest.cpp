@@ -25,18 +25,21 @@ Response okResponse(std::string body)
     Response response;
     response.body = std::move(body);
     response.metadata.status = 200;
-    response.metadata.headers = { { "set-cookie", Json::array({ "sid=abc; Path=/", "" }) } };
     return response;
 }
+
+const std::vector<ReceivedCookie> kSessionCookie { { "https://api.test/login", "sid=abc; Path=/" },
+    { "https://api.test/login", "" } };
 
 class SendPipelineTest : public ::testing::Test {
 protected:
     SendPipelineTest()
         : m_pipeline(m_store, m_executor, m_notifier, m_sender.function(m_executor),
-            { [this](const std::optional<Response>& r) { m_shown.push_back(r); },
+            { [this](const SendOutcome& outcome) { m_shown.push_back(outcome); },
                 [this](bool busy) { m_busy.push_back(busy); } })
     {
         m_sender.answer = okResponse("hello");
+        m_sender.cookies = kSessionCookie;
     }
 
     void setDraft(Request request) { m_store.dispatch(ops::request::LoadRequest { std::move(request) }); }
@@ -56,7 +59,7 @@ protected:
     Store m_store { m_executor };
     RecordingNotifier m_notifier;
     FakeSender m_sender;
-    std::vector<std::optional<Response>> m_shown;
+    std::vector<SendOutcome> m_shown;
     std::vector<bool> m_busy;
     SendPipeline m_pipeline;
 };
@@ -85,7 +88,7 @@ TEST_F(SendPipelineTest, RefusalsStopBeforeSendingWithTheirNotices)
             "\"Staging\" environment." }));
     EXPECT_TRUE(m_sender.sent.empty());
     EXPECT_TRUE(history().empty());
-    EXPECT_EQ(m_busy, (std::vector<bool> { true, false, true, false }));
+    EXPECT_TRUE(m_busy.empty());
 }
 
 TEST_F(SendPipelineTest, GuardsTheSendRate)
@@ -153,6 +156,7 @@ TEST_F(SendPipelineTest, RecordsTheSendAsTypedWithWhatWasSent)
     EXPECT_EQ(*entry.request.headers.find("Authorization"), "Bearer secret");
     EXPECT_FALSE(entry.request.headers.contains("Cookie"));
     EXPECT_EQ(entry.request.body, R"({"n":1700000000})");
+    EXPECT_EQ(entry.request.composed, r);
     EXPECT_EQ(entry.status, 200);
     EXPECT_EQ(entry.environment->name, "Staging");
     EXPECT_EQ(entry.timestamp, m_executor.nowMs());
@@ -169,19 +173,38 @@ TEST_F(SendPipelineTest, RecordsTheSendAsTypedWithWhatWasSent)
     EXPECT_EQ(m_notifier.notices[1].duration, 5000ms);
 }
 
-TEST_F(SendPipelineTest, ATransportFailureIsRecordedLikeAnyResponse)
+TEST_F(SendPipelineTest, ATransportFailureIsShownAndRecordedAsNoAnswer)
 {
-    m_sender.answer = makeErrorResponse(0, "Could not connect", std::nullopt, 17);
+    m_sender.answer = std::unexpected(TransportFailure { FailureKind::Refused, "Could not connect" });
     setDraft(draft("https://api.test/down"));
-    m_pipeline.sendDraft();
+    m_pipeline.sendDraft(true);
     m_executor.runPending();
     ASSERT_EQ(history().size(), 1u);
-    EXPECT_EQ(history()[0].status, 0);
-    EXPECT_EQ(m_shown.size(), 1u);
+    const HistoryEntry& entry = history()[0];
+    EXPECT_FALSE(entry.status);
+    EXPECT_FALSE(entry.response);
+    EXPECT_EQ(entry.error, "Could not connect");
+    EXPECT_EQ(entry.failure, "refused");
+    ASSERT_EQ(m_shown.size(), 1u);
+    ASSERT_FALSE(m_shown[0]);
+    EXPECT_EQ(m_shown[0].error().kind, FailureKind::Refused);
+    // No greeting for an example whose send got no answer.
     EXPECT_TRUE(m_notifier.notices.empty());
 }
 
-TEST_F(SendPipelineTest, ACancelledSendLeavesNoTrace)
+TEST_F(SendPipelineTest, EveryHopsCookiesGoIntoTheJarUnderTheirOwnHost)
+{
+    m_sender.cookies = { { "https://login.test/start", "step=1; Path=/" }, { "https://api.test/done", "sid=2" } };
+    setDraft(draft("https://login.test/start"));
+    m_pipeline.sendDraft();
+    m_executor.runPending();
+    const auto& cookies = m_store.state().cookieJar.cookies;
+    ASSERT_EQ(cookies.size(), 2u);
+    EXPECT_EQ(cookies[0].domain, "login.test");
+    EXPECT_EQ(cookies[1].domain, "api.test");
+}
+
+TEST_F(SendPipelineTest, ACancelledSendLeavesNoHistoryAndShowsTheCancel)
 {
     m_sender.holdAnswers = true;
     setDraft(draft("https://api.test/slow"));
@@ -190,9 +213,11 @@ TEST_F(SendPipelineTest, ACancelledSendLeavesNoTrace)
     handle.cancel();
     EXPECT_EQ(m_sender.cancels, 1);
     EXPECT_FALSE(handle.running());
-    m_sender.pending[0](okResponse("late"));
+    m_sender.pending[0](Exchange { okResponse("late"), kSessionCookie });
     EXPECT_TRUE(history().empty());
-    EXPECT_TRUE(m_shown.empty());
+    ASSERT_EQ(m_shown.size(), 1u);
+    ASSERT_FALSE(m_shown[0]);
+    EXPECT_EQ(m_shown[0].error().kind, FailureKind::Cancelled);
     EXPECT_TRUE(m_store.state().cookieJar.cookies.size() == 1u); // the jar still hears the server
     EXPECT_EQ(m_notifier.texts(), (Texts { "Request cancelled" }));
     EXPECT_EQ(m_busy, (std::vector<bool> { true, false }));
@@ -262,7 +287,8 @@ TEST(SendPipelineOnTheWire, SendsAndStoresCookiesFromTheServer)
     std::optional<Response> shown;
     SendPipeline pipeline(store, executor, notifier,
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }),
-        { [&](const std::optional<Response>& r) { shown = r; }, {} });
+        { [&](const SendOutcome& outcome) { shown = outcome.value(); }, {} });
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     store.dispatch(ops::environment::AddEnvironment { "Local", TextMap { { { "base", server.url("") } } } });
 
     const auto sendAndWait = [&](std::string url) {

@@ -25,24 +25,34 @@ Result<std::string> noFiles(const std::string& path)
     return std::unexpected(Error::make("not_found", "No such file: " + path));
 }
 
-Json errorBody(const Response& response)
+// Runs the executor until the send has answered, as the owning event loop would.
+Exchange exchangeWith(HttpClient& client, ManualExecutor& executor, const SendOptions& options,
+    const BinaryFileReader& readFile = noFiles)
 {
-    return Json::parse(response.body);
+    std::optional<Exchange> answer;
+    sendRequest(client, executor, options, readFile, [&](Exchange exchange) { answer = std::move(exchange); });
+    while (!answer) {
+        executor.runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::move(*answer);
 }
 
 class TransportTest : public ::testing::Test {
 protected:
-    // Runs the executor until the send has answered, as the owning event loop would.
+    SendOutcome attempt(const SendOptions& options, const BinaryFileReader& readFile = noFiles)
+    {
+        return exchangeWith(m_client, m_executor, options, readFile).outcome;
+    }
+
     Response send(const SendOptions& options, const BinaryFileReader& readFile = noFiles)
     {
-        std::optional<Response> answer;
-        sendRequest(m_client, m_executor, options, readFile,
-            [&](Response response) { answer = std::move(response); });
-        while (!answer) {
-            m_executor.runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SendOutcome outcome = attempt(options, readFile);
+        if (!outcome) {
+            ADD_FAILURE() << "no answer: " << outcome.error().cause;
+            return {};
         }
-        return std::move(*answer);
+        return std::move(*outcome);
     }
 
     SendOptions get(std::string_view path) const
@@ -79,29 +89,14 @@ protected:
 
 } // namespace
 
-TEST_F(TransportTest, RefusesUnresolvedPlaceholdersWithoutTouchingTheNetwork)
-{
-    const Response response = send(get("/echo/{{base}}"));
-    EXPECT_EQ(response.metadata.status, 400);
-    EXPECT_EQ(response.body,
-        R"({"error":"URL contains unsubstituted environment variable placeholders. )"
-        R"(Please select an environment with the required variables defined."})");
-    EXPECT_EQ(response.metadata.headers, Json({ { "content-type", "application/json" } }));
-    EXPECT_EQ(response.metadata.size_bytes, 0);
-    EXPECT_EQ(m_server.connectionsAccepted(), 0);
-}
-
 TEST_F(TransportTest, TimesOutWaitingForTheHeadButNeverDuringTheBody)
 {
     SendOptions slowHead = get("/slow-head?ms=1000");
     slowHead.timeout_ms = 100;
-    const Response late = send(slowHead);
-    EXPECT_EQ(late.metadata.status, 0);
-    EXPECT_EQ(late.body,
-        R"({"error":"Request timed out after 100ms","hint":"The server took too long to respond. )"
-        R"(Try increasing the timeout in request settings."})");
-    EXPECT_EQ(late.metadata.size_bytes, 0);
-    EXPECT_EQ(late.metadata.headers, Json({ { "content-type", "application/json" } }));
+    const SendOutcome late = attempt(slowHead);
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error().kind, FailureKind::Timeout);
+    EXPECT_EQ(late.error().cause, "Request timed out after 100 ms");
 
     SendOptions slowBody = get("/slow-body?chunks=3&ms=150");
     slowBody.timeout_ms = 100;
@@ -124,13 +119,23 @@ TEST_F(TransportTest, BuildsTheResponseFromWhatArrived)
     EXPECT_EQ(empty.body, "");
     EXPECT_EQ(empty.metadata.size_bytes, 0);
 
-    // Another character set is still read as UTF-8: "caf" and one U+FFFD of three bytes.
+    // The bytes as received, whatever their character set: the size is what came.
     const Response latin1 = send(get("/latin1"));
-    EXPECT_EQ(latin1.body, "caf\xEF\xBF\xBD");
-    EXPECT_EQ(latin1.metadata.size_bytes, 6);
+    EXPECT_EQ(latin1.body, "caf\xE9");
+    EXPECT_EQ(latin1.metadata.size_bytes, 4);
+
+    const Response binary = send(get("/bytes?n=102400"));
+    EXPECT_EQ(binary.body.size(), 102400u);
+    EXPECT_EQ(binary.metadata.size_bytes, 102400);
+
+    // Any status a server sends is an answer.
+    EXPECT_EQ(send(get("/status/999")).metadata.status, 999);
 
     const Response gzip = send(get("/gzip"));
     EXPECT_EQ(gzip.body, "compressed hello");
+    EXPECT_EQ(gzip.metadata.size_bytes, 16);
+    ASSERT_TRUE(gzip.metadata.transferredBytes);
+    EXPECT_NE(*gzip.metadata.transferredBytes, 16);
 
     const Json metadata = gzip.metadata;
     std::vector<std::string> members;
@@ -138,7 +143,7 @@ TEST_F(TransportTest, BuildsTheResponseFromWhatArrived)
         members.push_back(it.key());
     EXPECT_EQ(members,
         (std::vector<std::string> {
-            "status", "time_ms", "headers", "size_bytes", "timings", "httpVersion" }));
+            "status", "time_ms", "headers", "size_bytes", "timings", "httpVersion", "transferredBytes" }));
     EXPECT_EQ(metadata["httpVersion"], "HTTP/1.1");
     for (const char* phase : { "dns", "connect", "tls", "ttfb", "download" })
         EXPECT_TRUE(metadata["timings"][phase].is_number()) << phase;
@@ -158,9 +163,22 @@ TEST_F(TransportTest, HonoursTheRedirectSetting)
     EXPECT_EQ(send(followed).body, "arrived");
 
     followed.maxRedirects = 1;
-    const Response tooMany = send(followed);
-    EXPECT_EQ(tooMany.metadata.status, 0);
-    EXPECT_TRUE(errorBody(tooMany).contains("error"));
+    const SendOutcome tooMany = attempt(followed);
+    ASSERT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.error().kind, FailureKind::TooManyRedirects);
+}
+
+TEST_F(TransportTest, CookiesSetOnARedirectHopGoWithTheNextHopAndComeBack)
+{
+    SendOptions options = get("/cookies/set?a=1");
+    options.followRedirects = true;
+    options.maxRedirects = 10;
+    const Exchange exchange = exchangeWith(m_client, m_executor, options);
+    ASSERT_TRUE(exchange.outcome);
+    EXPECT_EQ(exchange.outcome->body, "cookies: a=1");
+    ASSERT_EQ(exchange.cookies.size(), 1u);
+    EXPECT_EQ(exchange.cookies[0].url, m_server.url("/cookies/set?a=1"));
+    EXPECT_TRUE(exchange.cookies[0].header.starts_with("a=1")) << exchange.cookies[0].header;
 }
 
 TEST_F(TransportTest, PutsTheCleanedRequestOnTheWire)
@@ -173,18 +191,24 @@ TEST_F(TransportTest, PutsTheCleanedRequestOnTheWire)
     const Json echo = echoed(options);
     EXPECT_EQ(echo["body"], "text");
     EXPECT_EQ(header(echo, "x-token"), "a, b");
+    // Names go out as typed.
+    bool typedName = false;
+    for (const Json& pair : echo["headers"])
+        typedName |= pair[0] == "X-Token";
+    EXPECT_TRUE(typedName) << echo["headers"].dump();
     EXPECT_EQ(header(echo, "accept"), "application/json");
     EXPECT_EQ(header(echo, "user-agent"), "Brindlet/1.0");
     EXPECT_EQ(header(echo, "content-type"), "text/plain;charset=UTF-8");
     EXPECT_EQ(header(echo, "origin"), "<absent>");
     EXPECT_EQ(header(echo, "x-empty"), "<absent>");
 
-    SendOptions raw = get("/echo");
-    raw.params = { { { "q", "a&b=c" } } };
+    // A value is encoded once, so none of its characters changes the query's meaning.
+    SendOptions raw = get("/echo?typed=x%20y");
+    raw.params = { { { "q", "hello world&x=1+#?é" } } };
     raw.autoEncodeUrl = false;
-    EXPECT_EQ(echoed(raw)["target"], "/echo?q=a&b=c");
+    EXPECT_EQ(echoed(raw)["target"], "/echo?typed=x%20y&q=hello%20world%26x%3D1%2B%23%3F%C3%A9");
     raw.autoEncodeUrl = true;
-    EXPECT_EQ(echoed(raw)["target"], "/echo?q=a%26b%3Dc");
+    EXPECT_EQ(echoed(raw)["target"], "/echo?typed=x+y&q=hello+world%26x%3D1%2B%23%3F%C3%A9");
 }
 
 TEST_F(TransportTest, SendsFormFilesReadThroughTheReader)
@@ -209,20 +233,23 @@ TEST_F(TransportTest, SendsFormFilesReadThroughTheReader)
     EXPECT_EQ(echo["parts"], expected);
 }
 
-TEST_F(TransportTest, AnswersEveryFailureWithAStatusZeroResponse)
+TEST_F(TransportTest, AFailureIsNoResponseAndSaysWhatWentWrong)
 {
     brindlet::test::ResettingServer resetting;
     struct Case {
         const char* label;
         SendOptions options;
-        std::string error; // exact when it does not end in "*", else a prefix
-        std::optional<std::string> hint;
+        FailureKind kind;
+        std::string cause; // exact when it does not end in "*", else a prefix
     };
     SendOptions badHeader = get("/echo");
     badHeader.headers.entries = { { "X Token", "a" } };
     SendOptions unreadableFile = get("/echo");
     unreadableFile.method = "POST";
     unreadableFile.formData = std::vector<FormDataRow> { fileRow("f", "/missing.txt") };
+    SendOptions missingBinary = get("/echo");
+    missingBinary.method = "POST";
+    missingBinary.binaryPath = "/no/such/upload.bin";
     SendOptions reset;
     reset.url = resetting.url();
     SendOptions unreachable;
@@ -231,45 +258,32 @@ TEST_F(TransportTest, AnswersEveryFailureWithAStatusZeroResponse)
     badUrl.url = "http://exa mple.test/";
     SendOptions unknownHost;
     unknownHost.url = "http://no-such-host.invalid/";
+    SendOptions tls;
+    tls.url = "https://127.0.0.1:" + std::to_string(m_server.port()) + "/";
     const Case cases[] = {
-        { "status 600", get("/status/600"),
-            "The server answered with the status 600, outside the range 200 to 599", std::nullopt },
-        { "header name", badHeader, "Invalid header name: \"x token\"", std::nullopt },
-        { "form file", unreadableFile, "Failed to read file: /missing.txt", std::nullopt },
-        { "reset", reset, "*", std::nullopt },
-        { "unreachable", unreachable, "Failed to connect to 127.0.0.1 port 1*", std::nullopt },
-        { "bad URL", badUrl, "Invalid URL*", std::nullopt },
-        { "unknown host", unknownHost, "Could not resolve host*",
-            "DNS error: Could not resolve the hostname. Check the URL." },
+        { "header name", badHeader, FailureKind::Preparation, "Invalid header name: \"X Token\"" },
+        { "form file", unreadableFile, FailureKind::Preparation, "Failed to read file: /missing.txt" },
+        { "binary file", missingBinary, FailureKind::Preparation,
+            "The file of the binary body does not exist: /no/such/upload.bin" },
+        { "reset", reset, FailureKind::Reset, "*" },
+        { "unreachable", unreachable, FailureKind::Refused, "Failed to connect to 127.0.0.1 port 1*" },
+        { "bad URL", badUrl, FailureKind::Preparation, "Invalid URL*" },
+        { "unknown host", unknownHost, FailureKind::Dns, "Could not resolve host*" },
+        { "not TLS", tls, FailureKind::Tls, "*" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const Response response = send(c.options);
-        EXPECT_EQ(response.metadata.status, 0);
-        EXPECT_EQ(response.metadata.headers, Json({ { "content-type", "application/json" } }));
-        const Json body = errorBody(response);
-        const std::string error = body["error"].get<std::string>();
-        EXPECT_FALSE(error.empty());
-        if (c.error.ends_with("*")) {
-            EXPECT_TRUE(error.starts_with(c.error.substr(0, c.error.size() - 1))) << error;
+        const SendOutcome outcome = attempt(c.options);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().kind, c.kind) << outcome.error().cause;
+        const std::string& cause = outcome.error().cause;
+        EXPECT_FALSE(cause.empty());
+        if (c.cause.ends_with("*")) {
+            EXPECT_TRUE(cause.starts_with(c.cause.substr(0, c.cause.size() - 1))) << cause;
         } else {
-            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(cause, c.cause);
         }
-        if (c.hint) {
-            EXPECT_EQ(body.value("hint", ""), *c.hint);
-        }
-        EXPECT_EQ(response.metadata.size_bytes, static_cast<std::int64_t>(error.size()));
     }
-}
-
-TEST_F(TransportTest, ChoosesTheHintFromTheMessageWords)
-{
-    // The hint depends only on the words of the client's message; a TLS failure mentions SSL.
-    SendOptions tls;
-    tls.url = "https://127.0.0.1:" + std::to_string(m_server.port()) + "/";
-    const Json body = errorBody(send(tls));
-    EXPECT_EQ(body.value("hint", ""), "SSL/TLS error: The server may have an invalid or expired certificate.")
-        << body.dump();
 }
 
 TEST(TransportHttpbin, ExchangesWithARealServer)
@@ -280,13 +294,7 @@ TEST(TransportHttpbin, ExchangesWithARealServer)
     HttpClient client;
     ManualExecutor executor;
     const auto send = [&](const SendOptions& options, const BinaryFileReader& readFile) {
-        std::optional<Response> answer;
-        sendRequest(client, executor, options, readFile, [&](Response r) { answer = std::move(r); });
-        while (!answer) {
-            executor.runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return std::move(*answer);
+        return exchangeWith(client, executor, options, readFile).outcome.value_or(Response {});
     };
 
     for (const char* coding : { "gzip", "deflate", "brotli" }) {
@@ -315,7 +323,16 @@ TEST(TransportHttpbin, ExchangesWithARealServer)
     redirects.url = std::string(base) + "/redirect/3";
     redirects.followRedirects = true;
     redirects.maxRedirects = 2;
-    EXPECT_EQ(send(redirects, noFiles).metadata.status, 0);
+    EXPECT_FALSE(exchangeWith(client, executor, redirects, noFiles).outcome);
     redirects.maxRedirects = 3;
     EXPECT_EQ(send(redirects, noFiles).metadata.status, 200);
+
+    // A cookie set on a hop that is followed comes back on the next one.
+    SendOptions cookies;
+    cookies.url = std::string(base) + "/cookies/set?a=1";
+    cookies.followRedirects = true;
+    const Exchange exchange = exchangeWith(client, executor, cookies, noFiles);
+    ASSERT_TRUE(exchange.outcome);
+    EXPECT_EQ(Json::parse(exchange.outcome->body)["cookies"]["a"], "1");
+    EXPECT_EQ(exchange.cookies.size(), 1u);
 }

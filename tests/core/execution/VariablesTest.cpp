@@ -175,7 +175,7 @@ TEST(ResolveRequest, ResolvesEveryMemberOnACopy)
     EXPECT_EQ(resolved.url, "https://h/p");
     EXPECT_EQ(resolved.headers, (std::vector<KeyValueRow> { row("K", "V"), row("X", "O", false) }));
     EXPECT_EQ(resolved.params[0].value, "P P");
-    EXPECT_EQ(resolved.body.json, "{\n  \"a\": \"J\"\n}");
+    EXPECT_EQ(resolved.body.json, "{\"a\": \"J\"}");
     EXPECT_EQ(resolved.body.raw, "{{notScanned}}");
     EXPECT_EQ((*resolved.body.formData)[0].value, "J");
     EXPECT_EQ((*resolved.body.formData)[1].key, "J");
@@ -187,24 +187,24 @@ TEST(ResolveRequest, ResolvesEveryMemberOnACopy)
     EXPECT_EQ(resolved.auth->apiKey, (ApiKey { "N", "KV", "query", {} }));
 }
 
-TEST(ResolveRequest, JsonBodyKeepsOrderNamesAndNumbersAsTyped)
+TEST(ResolveRequest, JsonBodyKeepsItsTextAndEscapesValuesPlacedInStrings)
 {
-    const Environment e = env("E", { { "x", "5" }, { "k", "b" }, { "q", "say \"hi\"\n" } });
+    const Environment e = env("E", { { "x", "5" }, { "k", "b" }, { "q", "say \"hi\"\n\\\x01" } });
     const std::pair<std::string_view, std::string_view> cases[] = {
-        { R"({"a":"{{x}}","{{k}}":1})", "{\n  \"a\": \"5\",\n  \"{{k}}\": 1\n}" },
-        { R"({"b":1,"2":2,"10":3})", "{\n  \"b\": 1,\n  \"2\": 2,\n  \"10\": 3\n}" },
-        { R"({"big":12345678901234567890123,"f":1.0,"e":2E-5,"n":-0.000001,"i":9007199254740993})",
-            "{\n  \"big\": 12345678901234567890123,\n  \"f\": 1.0,\n  \"e\": 2E-5,\n  \"n\": -0.000001,\n  "
-            "\"i\": 9007199254740993\n}" },
-        { R"({"inf":1E400})", R"({"inf":1E400})" }, // beyond a double: kept as typed
-        { R"({"d":1,"d":2})", "{\n  \"d\": 1,\n  \"d\": 2\n}" },
-        { R"( [ [], {}, [ {"a" : [true, null]} ] ] )",
-            "[\n  [],\n  {},\n  [\n    {\n      \"a\": [\n        true,\n        null\n      ]\n    }\n  "
-            "]\n]" },
-        { R"({"s":"{{q}}","u":"\u00e9\/\u0001"})",
-            "{\n  \"s\": \"say \\\"hi\\\"\\n\",\n  \"u\": \"é/\\u0001\"\n}" },
-        { R"("{{x}}")", "\"5\"" },
+        // Spacing, order, repeated names and number text as typed: a signed body still matches.
+        { "{\"b\":1,  \"a\" :\n\t2,\"a\":3}", "{\"b\":1,  \"a\" :\n\t2,\"a\":3}" },
+        { R"({"big":12345678901234567890123,"f":1.10,"e":2E-5})",
+            R"({"big":12345678901234567890123,"f":1.10,"e":2E-5})" },
+        // In a string a value is escaped for JSON; outside one it goes in as it is.
+        { R"({"a":"{{x}}","{{k}}":1})", R"({"a":"5","b":1})" },
+        { R"({"s":"{{q}}"})", R"({"s":"say \"hi\"\n\\\u0001"})" },
         { R"({"n": {{x}}})", R"({"n": 5})" },
+        // An escaped quote does not end the string the placeholder stands in.
+        { R"({"s":"a\"{{q}}"})", R"({"s":"a\"say \"hi\"\n\\\u0001"})" },
+        { R"({"a":"\\","b":{{x}}})", R"({"a":"\\","b":5})" },
+        // An undefined placeholder stays exactly as typed.
+        { R"({"u":"{{nope}}","v":"{{x}}"})", R"({"u":"{{nope}}","v":"5"})" },
+        // Text that is not JSON is resolved all the same.
         { R"({"a":1} trailing {{x}})", R"({"a":1} trailing 5)" },
     };
     for (const auto& [typed, sent] : cases) {
@@ -240,7 +240,6 @@ TEST(ResolveRequest, SurvivesHostileInput)
     const Request resolved = resolveRequest(r, VariableScope { &e }).value();
     EXPECT_EQ(resolved.headers.back().key, "{{x}}");
     EXPECT_EQ(listUnresolvedVariables(r, VariableScope { &e }).size(), 5'000u);
-    // Indenting this nesting would take tens of gigabytes: it is resolved as text instead.
     EXPECT_EQ(resolved.body.json, r.body.json);
 
     std::string large = "[";
@@ -248,9 +247,8 @@ TEST(ResolveRequest, SurvivesHostileInput)
         large += "\"{{x}}\",";
     large += "1]";
     r.body.json = large;
-    const std::string written = *resolveRequest(r, VariableScope { &e }).value().body.json;
-    EXPECT_TRUE(written.starts_with("[\n  \"{{x}}\",\n"));
-    EXPECT_TRUE(written.ends_with("\n  1\n]"));
+    // A value that is itself a placeholder goes in as it is, in one pass.
+    EXPECT_EQ(*resolveRequest(r, VariableScope { &e }).value().body.json, large);
 }
 
 } // namespace

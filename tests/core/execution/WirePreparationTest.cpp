@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 using namespace brindlet;
 using brindlet::test::fileRow;
 using brindlet::test::textRow;
@@ -28,10 +31,17 @@ WireRequest prepared(const SendOptions& options, const BinaryFileReader& readFil
     return wire.value_or(WireRequest {});
 }
 
+std::string lowerCased(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string headerOf(const WireRequest& wire, std::string_view name)
 {
     for (const auto& [key, value] : wire.headers) {
-        if (key == name)
+        if (lowerCased(key) == name)
             return value;
     }
     return "<absent>";
@@ -55,9 +65,10 @@ TEST(WirePreparation, BuildsTheFinalUrl)
         { "http://x.test/?x=a%20b", Params { { "p", "1" } }, true, "http://x.test/?x=a+b&p=1" },
         { "http://x.test/", Params { { "q", "a&b=c" } }, true, "http://x.test/?q=a%26b%3Dc" },
         { "http://x.test/", Params { { "q", "a&b=c" } }, std::nullopt, "http://x.test/?q=a%26b%3Dc" },
-        { "http://x.test/", Params { { "q", "a&b=c" } }, false, "http://x.test/?q=a&b=c" },
+        { "http://x.test/", Params { { "q", "a&b=c" } }, false, "http://x.test/?q=a%26b%3Dc" },
         { "http://x.test/?x=1", Params { { "q", "1+1=2%" }, { "r", "" } }, false,
-            "http://x.test/?x=1&q=1+1=2%&r=" },
+            "http://x.test/?x=1&q=1%2B1%3D2%25&r=" },
+        { "http://x.test/?x=a%20b", Params { { "q", "#?/" } }, false, "http://x.test/?x=a%20b&q=%23%3F%2F" },
         { "http://x.test/", Params { { "q", "a b\"<'>é" } }, false,
             "http://x.test/?q=a%20b%22%3C%27%3E%C3%A9" },
         { "http://x.test/#frag", Params { { "q", "1" } }, false, "http://x.test/?q=1#frag" },
@@ -101,10 +112,10 @@ TEST(WirePreparation, CleansAndMergesHeaders)
     };
     const WireRequest wire = prepared(options);
     const std::vector<HeaderPair> expected = {
-        { "accept", "application/json" },
-        { "x-pasted", "x-pasted: kept whole" },
-        { "x-token", "a, b" },
-        { "user-agent", "Brindlet/1.0" },
+        { "Accept", "application/json" },
+        { "X-Pasted", "x-pasted: kept whole" },
+        { "X-Token", "a, b" },
+        { "User-Agent", "Brindlet/1.0" },
     };
     EXPECT_EQ(wire.headers, expected);
     EXPECT_EQ(wire.method, "GET");
@@ -116,7 +127,7 @@ TEST(WirePreparation, KeepsTheUsersAgentInAnyCase)
     SendOptions options;
     options.url = "http://x.test/";
     options.headers.entries = { { "USER-AGENT", "probe/2" } };
-    EXPECT_EQ(prepared(options).headers, (std::vector<HeaderPair> { { "user-agent", "probe/2" } }));
+    EXPECT_EQ(prepared(options).headers, (std::vector<HeaderPair> { { "USER-AGENT", "probe/2" } }));
 }
 
 TEST(WirePreparation, SendsATextBodyOnlyForMethodsThatCarryOne)
@@ -177,7 +188,7 @@ TEST(WirePreparation, EncodesFormDataWithFilesAndItsOwnContentType)
     const std::string type = headerOf(wire, "content-type");
     ASSERT_TRUE(type.starts_with("multipart/form-data; boundary=")) << type;
     EXPECT_EQ(std::count_if(wire.headers.begin(), wire.headers.end(),
-                  [](const auto& h) { return h.first == "content-type"; }),
+                  [](const auto& h) { return lowerCased(h.first) == "content-type"; }),
         1);
     const std::string boundary = type.substr(type.find('=') + 1);
     const std::string file = std::string("\x00\xFF", 2);
@@ -185,9 +196,34 @@ TEST(WirePreparation, EncodesFormDataWithFilesAndItsOwnContentType)
         + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nAda\r\n" + "--" + boundary
         + "\r\nContent-Disposition: form-data; name=\"doc\"; filename=\"doc.bin\"\r\n"
         + "Content-Type: application/octet-stream\r\n\r\n" + file + "\r\n" + "--" + boundary
-        + "\r\nContent-Disposition: form-data; name=\"anon\"; filename=\"file\"\r\n"
+        + "\r\nContent-Disposition: form-data; name=\"anon\"; filename=\"doc.bin\"\r\n"
         + "Content-Type: application/octet-stream\r\n\r\n" + file + "\r\n" + "--" + boundary + "--\r\n";
     EXPECT_EQ(wire.body, expected);
+}
+
+TEST(WirePreparation, SendsABinaryBodyFromItsFileWithATypeFromItsName)
+{
+    const std::string path = std::string(::testing::TempDir()) + "brindlet-wire-body.png";
+    { std::ofstream(path, std::ios::binary) << "\x89PNG"; }
+    SendOptions options;
+    options.url = "http://x.test/";
+    options.method = "PUT";
+    options.binaryPath = path;
+    WireRequest wire = prepared(options);
+    EXPECT_EQ(wire.bodyFile, path);
+    EXPECT_TRUE(wire.body.empty());
+    EXPECT_EQ(headerOf(wire, "content-type"), "image/png");
+
+    options.headers.entries = { { "content-type", "application/x-custom" } };
+    EXPECT_EQ(headerOf(prepared(options), "content-type"), "application/x-custom");
+
+    for (const std::string& missing : { std::string(), std::string("/no/such/file.bin") }) {
+        options.binaryPath = missing;
+        const auto refused = prepareWireRequest(options, noFiles);
+        ASSERT_FALSE(refused) << missing;
+        EXPECT_EQ(refused.error().code, "file_unreadable");
+    }
+    std::remove(path.c_str());
 }
 
 TEST(WirePreparation, NamesTheFormFileThatCouldNotBeRead)
