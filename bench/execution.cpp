@@ -107,6 +107,7 @@ void runCollection(benchmark::State& state, bool parallel)
     HttpClient client;
     CollectionRunner runner(store, executor, notifier,
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     RunOptions options;
     options.collection = collectionOf(requests, server().url());
     options.runInParallel = parallel;

@@ -5,13 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <thread>
 
 namespace brindlet::bench {
 
-/// A keep-alive HTTP server on 127.0.0.1 answering every request with "ok", one thread per connection.
+/// A keep-alive HTTP server on 127.0.0.1 answering every request with "ok", one thread per
+/// connection. Request bodies (by Content-Length) are read and dropped, never kept.
 class TinyServer {
 public:
     TinyServer()
@@ -49,21 +51,48 @@ private:
     {
         static constexpr std::string_view kAnswer
             = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
-        std::string pending;
-        char buffer[4096];
+        std::string pending; // the start of a head not complete yet
+        std::size_t bodyLeft = 0; // bytes of the current body still to drop
+        char buffer[65536];
         while (true) {
             const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
             if (got <= 0)
                 break;
-            pending.append(buffer, static_cast<std::size_t>(got));
-            std::size_t end;
-            while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
-                pending.erase(0, end + 4);
-                if (::send(client, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL) < 0)
+            std::string carried;
+            std::string_view view(buffer, static_cast<std::size_t>(got));
+            while (!view.empty()) {
+                if (bodyLeft > 0) {
+                    const std::size_t taken = std::min(bodyLeft, view.size());
+                    bodyLeft -= taken;
+                    view.remove_prefix(taken);
+                    if (bodyLeft == 0)
+                        ::send(client, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
+                    continue;
+                }
+                pending.append(view);
+                view = {};
+                const std::size_t end = pending.find("\r\n\r\n");
+                if (end == std::string::npos)
                     break;
+                bodyLeft = contentLength(std::string_view(pending).substr(0, end));
+                carried = pending.substr(end + 4);
+                pending.clear();
+                view = carried;
+                if (bodyLeft == 0)
+                    ::send(client, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
             }
         }
         ::close(client);
+    }
+
+    static std::size_t contentLength(std::string_view head)
+    {
+        for (std::size_t at = head.find("\r\n"); at != std::string_view::npos; at = head.find("\r\n", at + 2)) {
+            const std::string_view line = head.substr(at + 2, head.find("\r\n", at + 2) - at - 2);
+            if (line.size() > 15 && (line.substr(0, 15) == "Content-Length:" || line.substr(0, 15) == "content-length:"))
+                return std::stoull(std::string(line.substr(15)));
+        }
+        return 0;
     }
 
     int m_listener = -1;

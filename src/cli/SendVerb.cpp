@@ -104,8 +104,8 @@ int runSend(const Arguments& arguments, CliContext& context)
 
     HttpClient client;
     std::optional<SendOutcome> answer;
-    sendWithCookies(store, executor, transportSender(client, executor, files::readBinaryFile), prepared->options,
-        [&](SendOutcome outcome) { answer = std::move(outcome); });
+    sendWithCookies(store, executor, transportSender(client, executor, files::readBinaryFile),
+        prepared->options, [&](SendOutcome outcome) { answer = std::move(outcome); });
     executor.runUntil([&] { return answer.has_value(); });
 
     if (!*answer) {

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 
+#include "support/CaptureServer.h"
 #include "support/FakeHttpServer.h"
 #include "support/TempDir.h"
 
@@ -207,6 +208,34 @@ TEST_F(RunTest, BailSkipsTheRestAfterTheFirstFailure)
     EXPECT_NE(run.out.find("FAIL  Orders/Missing"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("SKIP  After  GET {{base}}/echo/after\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "brindlet-cli run: 1 of 4 requests failed, 1 skipped\n");
+}
+
+TEST_F(RunTest, SendsTheBodiesAsComposed)
+{
+    CaptureServer capture;
+    std::string binary(70'000, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 13);
+    const std::string upload = write("upload.bin", binary);
+    Json put = request("u", "Upload", "PUT", "{{base}}/upload");
+    put["request"]["bodyType"] = "binary";
+    put["request"]["body"] = { { "binaryPath", upload } };
+    Json post = request("j", "Signed", "POST", "{{base}}/hook");
+    post["request"]["bodyType"] = "json";
+    post["request"]["body"] = { { "json", "{\"amount\" :  1.10,\n \"id\": \"{{id}}\"}" } };
+    const Json collection = { { "type", "zantrel_collection" }, { "id", "c" }, { "name", "Bodies" },
+        { "items", Json::array({ put, post }) } };
+    const std::string env
+        = write("bodies.env", "base=" + capture.url("") + "\nid=a\"b\n");
+    const auto run = runCliProgram({ "run", write("bodies.json", collection.dump()), "--env", env });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+    const std::vector<std::string> received = capture.requests();
+    ASSERT_EQ(received.size(), 2u);
+    const CapturedParts uploaded = splitCaptured(received[0]);
+    EXPECT_NE(uploaded.head.find("\r\nContent-Length: 70000\r\n"), std::string::npos) << uploaded.head;
+    EXPECT_EQ(uploaded.body, binary);
+    EXPECT_EQ(splitCaptured(received[1]).body, "{\"amount\" :  1.10,\n \"id\": \"a\\\"b\"}");
 }
 
 TEST_F(RunTest, UnreachableServerFailsTheRequestsWithTheReason)

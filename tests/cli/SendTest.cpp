@@ -81,7 +81,7 @@ TEST_F(SendTest, ExitStatusTellsWhatWentWrong)
     };
     const std::vector<Case> cases {
         { { "send", m_base + "/status/418" }, 1, "HTTP/1.1 418" },
-        { { "send", "http://127.0.0.1:1/" }, 1, "brindlet-cli send: Failed to connect" },
+        { { "send", "http://127.0.0.1:1/" }, 1, "brindlet-cli send: no answer: Failed to connect" },
         { { "send" }, 2, "brindlet-cli send: missing the cURL arguments" },
         { { "send", "--curl", "curl " + m_base + "/get", m_base + "/get" }, 2, "not both" },
         { { "send", "--curl", "curl -H" }, 2, "brindlet-cli send: " },

@@ -4,6 +4,7 @@
 #include "ui/AppCore.h"
 #include "ui/SendController.h"
 #include "ui/Theme.h"
+#include "core/host/FileSystemCommands.h"
 #include "ui/onboarding/Diagnostics.h"
 #include "ui/onboarding/ExampleData.h"
 #include "ui/onboarding/HelpDialog.h"
@@ -73,8 +74,14 @@ QString httpbinUrl()
     return qEnvironmentVariable("BRINDLET_HTTPBIN_URL");
 }
 
-Response answer(int status, const char* body)
+// Status 0 stands for a send that got no answer; the body then holds its cause.
+SendOutcome answer(int status, const char* body)
 {
+    if (status == 0) {
+        const std::string cause(body);
+        const bool tls = cause.find("certificate") != std::string::npos;
+        return std::unexpected(TransportFailure { tls ? FailureKind::Tls : FailureKind::Refused, cause });
+    }
     Response response;
     response.metadata.status = status;
     response.body = body;
@@ -280,7 +287,8 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
         Fixture f;
-        Diagnostics diagnostics(f.core.bridge(), f.onboarding().settings());
+        Diagnostics diagnostics(
+            transportSender(f.core.http(), f.core.executor(), files::readBinaryFile), f.onboarding().settings());
         bool tourStarted = false;
         HelpDialog help(diagnostics, f.notifier, [&] { tourStarted = true; });
         help.show();
@@ -305,10 +313,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("verdict");
-        const QByteArray certificate = R"({"error":"SSL peer certificate or SSH remote key was not OK"})";
+        const QByteArray certificate = "SSL peer certificate or SSH remote key was not OK";
         QTest::newRow("connectivity fine")
             << 0 << 200 << QByteArray("{}") << QStringLiteral("pass:Connected successfully");
-        QTest::newRow("connectivity refused") << 0 << 0 << QByteArray(R"({"error":"Connection refused"})")
+        QTest::newRow("connectivity refused") << 0 << 0 << QByteArray("Connection refused")
                                               << QStringLiteral("fail:Connection refused");
         QTest::newRow("connectivity 503") << 0 << 503 << QByteArray() << QStringLiteral("fail:HTTP 503");
         QTest::newRow("tls redirect is fine")
@@ -355,7 +363,8 @@ private Q_SLOTS:
         Fixture f;
         f.onboarding().settings().setValue(QStringLiteral("diagnostics/echo_url"), httpbinUrl());
         f.onboarding().settings().setValue(QStringLiteral("diagnostics/tls_url"), httpbinUrl());
-        Diagnostics diagnostics(f.core.bridge(), f.onboarding().settings());
+        Diagnostics diagnostics(
+            transportSender(f.core.http(), f.core.executor(), files::readBinaryFile), f.onboarding().settings());
         HelpDialog help(diagnostics, f.notifier, {});
         help.show();
         QVERIFY(!help.findChild<QPushButton*>(QStringLiteral("helpTourButton")));

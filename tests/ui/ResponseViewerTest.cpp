@@ -2,6 +2,7 @@
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/EmptyState.h"
 #include "ui/ResponseViewer.h"
 #include "ui/SendController.h"
 #include "ui/Theme.h"
@@ -218,14 +219,26 @@ private Q_SLOTS:
         QVERIFY(!find<QPushButton>(f.viewer(), "copyResponseButton")->isEnabled());
     }
 
-    void aTransportFailureShowsTheErrorPretty()
+    void aSendWithoutAnAnswerShowsItsCauseInsteadOfAResponse()
     {
         Fixture f;
-        f.show(makeErrorResponse(0, "Connection refused", "Is the server running?", 18));
-        QCOMPARE(int(find<Tag>(f.viewer(), "statusTag")->tone()), int(Tone::Neutral));
-        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
-        QVERIFY(find<TextView>(f.viewer(), "prettyView")->text().contains(QStringLiteral("\"error\": \"Connection refused\"")));
-        QCOMPARE(find<QLabel>(f.viewer(), "infoServer")->text(), QStringLiteral("Not specified"));
+        f.show(makeResponse(200, "earlier"));
+        f.sends.showOutcome(std::unexpected(TransportFailure { FailureKind::Refused, "Failed to connect to 127.0.0.1 port 1" }));
+        auto* pages = find<QWidget>(f.viewer(), "responseEmpty")->parentWidget();
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseNoAnswer"));
+        auto* noAnswer = find<EmptyState>(f.viewer(), "responseNoAnswer");
+        QCOMPARE(noAnswer->heading(), QStringLiteral("The connection was refused"));
+        QVERIFY(noAnswer->text().startsWith(QStringLiteral("Failed to connect to 127.0.0.1 port 1")));
+        QVERIFY(noAnswer->text().contains(QString::fromUtf8(failureHint(FailureKind::Refused))));
+        QVERIFY(!f.sends.response());
+
+        f.sends.showOutcome(std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
+        QCOMPARE(noAnswer->heading(), QStringLiteral("Request cancelled"));
+
+        // A new request in the editor empties the pane.
+        f.show(makeResponse(200, "earlier"));
+        f.core.store().dispatch(ops::request::ResetRequest {});
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseEmpty"));
     }
 
     void copyResponseTakesThePayload_data()

@@ -40,10 +40,8 @@ Json responseHeaders(const std::vector<HeaderPair>& received)
 Json timingsJson(const TransferTimings& timings)
 {
     const auto ms = [](double value) { return std::round(value * 1000.0) / 1000.0; };
-    return Json { { "dns", ms(timings.dnsMs) },
-        { "connect", ms(timings.connectMs) },
-        { "tls", ms(timings.tlsMs) },
-        { "ttfb", ms(timings.waitingMs) },
+    return Json { { "dns", ms(timings.dnsMs) }, { "connect", ms(timings.connectMs) },
+        { "tls", ms(timings.tlsMs) }, { "ttfb", ms(timings.waitingMs) },
         { "download", ms(timings.downloadMs) } };
 }
 
@@ -76,7 +74,8 @@ Exchange exchangeFrom(HttpClient::Outcome outcome, std::optional<std::int64_t> t
     return { responseFrom(*outcome), std::move(cookies) };
 }
 
-void deliver(Executor& executor, std::function<void(Exchange)> done, Exchange exchange, Clock::time_point start)
+void deliver(
+    Executor& executor, std::function<void(Exchange)> done, Exchange exchange, Clock::time_point start)
 {
     if (exchange.outcome)
         exchange.outcome->metadata.time_ms = elapsedMs(start);
@@ -87,13 +86,15 @@ void deliver(Executor& executor, std::function<void(Exchange)> done, Exchange ex
 
 } // namespace
 
-std::optional<HttpClient::TransferId> sendRequest(HttpClient& client, Executor& executor, const SendOptions& options,
-                                                  const BinaryFileReader& readFile, std::function<void(Exchange)> done)
+std::optional<HttpClient::TransferId> sendRequest(HttpClient& client, Executor& executor,
+    const SendOptions& options, const BinaryFileReader& readFile, std::function<void(Exchange)> done)
 {
     const auto start = Clock::now();
     auto wire = prepareWireRequest(options, readFile);
     if (!wire) {
-        Exchange failed { std::unexpected(TransportFailure { FailureKind::Preparation, wire.error().message }), {} };
+        Exchange failed {
+            std::unexpected(TransportFailure { FailureKind::Preparation, wire.error().message }), {}
+        };
         deliver(executor, std::move(done), std::move(failed), start);
         return std::nullopt;
     }
@@ -101,9 +102,9 @@ std::optional<HttpClient::TransferId> sendRequest(HttpClient& client, Executor& 
     if (wire->headTimeout)
         timeoutMs = options.timeout_ms;
     return client.send(std::move(*wire),
-                       [&executor, done = std::move(done), timeoutMs, start](HttpClient::Outcome outcome) mutable {
-                           deliver(executor, std::move(done), exchangeFrom(std::move(outcome), timeoutMs), start);
-                       });
+        [&executor, done = std::move(done), timeoutMs, start](HttpClient::Outcome outcome) mutable {
+            deliver(executor, std::move(done), exchangeFrom(std::move(outcome), timeoutMs), start);
+        });
 }
 
 } // namespace brindlet

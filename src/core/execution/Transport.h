@@ -26,7 +26,7 @@ struct Exchange {
 /// send without one. Answers the transfer's id while it runs, so the caller can cancel it;
 /// nothing when the send ended before reaching the network. `executor` must outlive the sends
 /// still running on `client`.
-std::optional<HttpClient::TransferId> sendRequest(HttpClient& client, Executor& executor, const SendOptions& options,
-                                                  const BinaryFileReader& readFile, std::function<void(Exchange)> done);
+std::optional<HttpClient::TransferId> sendRequest(HttpClient& client, Executor& executor,
+    const SendOptions& options, const BinaryFileReader& readFile, std::function<void(Exchange)> done);
 
 } // namespace brindlet

@@ -41,21 +41,6 @@ std::vector<std::string> headerValues(const Json& headers, std::string_view name
     return values;
 }
 
-Response makeErrorResponse(
-    int status, std::string_view error, std::optional<std::string_view> hint, std::int64_t sizeBytes)
-{
-    Json body = Json::object();
-    body["error"] = error;
-    if (hint)
-        body["hint"] = *hint;
-    Response response;
-    response.body = writeJsonCompact(body);
-    response.metadata.status = status;
-    response.metadata.headers["content-type"] = "application/json";
-    response.metadata.size_bytes = sizeBytes;
-    return response;
-}
-
 void to_json(Json& json, const ResponseMetadata& metadata)
 {
     json = Json::object();

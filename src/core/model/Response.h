@@ -46,12 +46,6 @@ struct Response {
 /// The values of one header (name compared in lower case), whether held as a text or a list.
 std::vector<std::string> headerValues(const Json& headers, std::string_view name);
 
-/// A synthetic response carrying an error: the compact body `{"error":…,"hint":…}` (no `hint`
-/// member without a hint), the one header "content-type" = "application/json", and the given
-/// status and `size_bytes` (each kind of failure measures its size differently). `time_ms` is 0.
-Response makeErrorResponse(
-    int status, std::string_view error, std::optional<std::string_view> hint, std::int64_t sizeBytes);
-
 void to_json(Json& json, const ResponseMetadata& metadata);
 void from_json(const Json& json, ResponseMetadata& metadata);
 void to_json(Json& json, const Response& response);

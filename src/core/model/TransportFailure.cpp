@@ -13,16 +13,21 @@ struct KindText {
 };
 
 constexpr std::array<KindText, 9> kKinds = { {
-    { FailureKind::Preparation, "preparation", "The request could not be built. Check the URL, the headers and the files it names." },
+    { FailureKind::Preparation, "preparation",
+        "The request could not be built. Check the URL, the headers and the files it names." },
     { FailureKind::Dns, "dns", "The host name could not be resolved. Check the URL for typing errors." },
-    { FailureKind::Refused, "refused", "Nothing is listening at that address and port. Check that the server is running." },
+    { FailureKind::Refused, "refused",
+        "Nothing is listening at that address and port. Check that the server is running." },
     { FailureKind::Reset, "reset", "The connection was closed before a response arrived." },
     { FailureKind::Tls, "tls",
-        "The secure connection failed. The certificate may be invalid or self-signed; SSL verification can be turned off in the request settings." },
-    { FailureKind::Timeout, "timeout", "The server took too long to respond. Try increasing the timeout in request settings." },
+        "The secure connection failed. The certificate may be invalid or self-signed; SSL verification can "
+        "be turned off in the request settings." },
+    { FailureKind::Timeout, "timeout",
+        "The server took too long to respond. Try increasing the timeout in request settings." },
     { FailureKind::Cancelled, "cancelled", "The request was stopped before a response arrived." },
     { FailureKind::TooManyRedirects, "too_many_redirects",
-        "The server kept redirecting. Raise the redirect limit in request settings or check for a redirect loop." },
+        "The server kept redirecting. Raise the redirect limit in request settings or check for a redirect "
+        "loop." },
     { FailureKind::Network, "network", "The request could not reach the server." },
 } };
 

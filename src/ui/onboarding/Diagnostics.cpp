@@ -91,13 +91,14 @@ QString Diagnostics::failureText(const SendOutcome& outcome)
 std::vector<Diagnostics::Check> Diagnostics::checks(const QString& echoUrl, const QString& tlsUrl)
 {
     std::vector<Check> list;
-    list.push_back({ tr("Network Connectivity"), get(joined(echoUrl, "/get")), [](const SendOutcome& outcome) {
-                        if (!outcome)
-                            return fail(failureText(outcome));
-                        if (outcome->metadata.status == 200)
-                            return pass(tr("Connected successfully"));
-                        return fail(tr("HTTP %1").arg(outcome->metadata.status));
-                    } });
+    list.push_back(
+        { tr("Network Connectivity"), get(joined(echoUrl, "/get")), [](const SendOutcome& outcome) {
+             if (!outcome)
+                 return fail(failureText(outcome));
+             if (outcome->metadata.status == 200)
+                 return pass(tr("Connected successfully"));
+             return fail(tr("HTTP %1").arg(outcome->metadata.status));
+         } });
     list.push_back({ tr("SSL/TLS Certificate"), get(tlsUrl),
         [](const SendOutcome& outcome) {
             if (!outcome && outcome.error().kind == FailureKind::Tls)

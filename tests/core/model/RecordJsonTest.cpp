@@ -1,4 +1,6 @@
+#include "core/model/JsonRecord.h"
 #include "core/model/Records.h"
+#include "core/model/TransportFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -183,17 +185,32 @@ TEST(RecordJson, HistoryParamsReadInBothForms)
     }
 }
 
-TEST(RecordJson, FailureResponseCarriesAJsonErrorBody)
+TEST(RecordJson, HistoryKeepsTheComposedRequestAndWhyASendGotNoAnswer)
 {
-    const Response response = makeErrorResponse(0, "connect failed: \"host\"", "Check the URL.", 24);
-    EXPECT_EQ(response.metadata.status, 0);
-    const Json body = Json::parse(response.body);
-    ASSERT_TRUE(body.is_object());
-    EXPECT_EQ(body["error"], "connect failed: \"host\"");
-    EXPECT_EQ(response.body, R"({"error":"connect failed: \"host\"","hint":"Check the URL."})");
-    EXPECT_EQ(makeErrorResponse(0, "x", std::nullopt, 0).body, R"({"error":"x"})");
-    EXPECT_EQ(Json(response.metadata).dump(),
-        R"({"status":0,"time_ms":0,"headers":{"content-type":"application/json"},"size_bytes":24})");
+    HistoryEntry entry;
+    entry.id = "h1";
+    entry.request.method = "POST";
+    entry.request.url = "{{base}}/upload";
+    Request composed = makeEmptyRequest();
+    composed.method = "POST";
+    composed.bodyType = "form-data";
+    composed.body.formData = std::vector<FormDataRow> { { "doc", "/data/a.txt", "file", true, std::nullopt, {} } };
+    entry.request.composed = composed;
+    entry.error = "Could not resolve host: api.invalid";
+    entry.failure = std::string(failureKindName(FailureKind::Dns));
+    const auto back = recordFromJson<HistoryEntry>(Json(entry));
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(*back, entry);
+    EXPECT_EQ(failureKindNamed(*back->failure), FailureKind::Dns);
+    EXPECT_EQ(failureKindNamed("from a later version"), std::nullopt);
+
+    // Entries written before either member existed load as they were.
+    const auto older = recordFromJsonText<HistoryEntry>(
+        R"({"id":"h0","timestamp":1,"request":{"method":"GET","url":"u","headers":{},"params":[]},)"
+        R"("response":null,"bodySize":0,"duration":3,"status":null,"error":"boom"})");
+    ASSERT_TRUE(older) << older.error().message;
+    EXPECT_FALSE(older->request.composed);
+    EXPECT_FALSE(older->failure);
 }
 
 TEST(RecordJson, SetCookieReadAsTextOrList)
