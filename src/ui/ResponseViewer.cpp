@@ -53,6 +53,20 @@ QLabel* makeCaption(const QString& text, QWidget* parent)
     return label;
 }
 
+/// A page with a line of text over `view`; the line is handed back through `caption`.
+QWidget* captionedPage(const char* name, QWidget* view, QLabel*& caption, const char* captionName)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    caption = makeCaption({}, page);
+    caption->setObjectName(QString::fromLatin1(captionName));
+    layout->addWidget(caption);
+    layout->addWidget(view, 1);
+    return page;
+}
+
 void notify(AppCore& core, NoticeKind kind, const QString& text)
 {
     core.notifier().notify(Notice(kind, text.toStdString()));
@@ -222,16 +236,9 @@ QWidget* ResponseViewer::buildPrettyTab()
         this, &ResponseViewer::showRaw);
     m_prettyPages->addWidget(m_prettyNotice);
 
-    m_imagePage = new QWidget(m_prettyPages);
-    m_imagePage->setObjectName(QStringLiteral("imagePage"));
-    auto* imageLayout = new QVBoxLayout(m_imagePage);
-    imageLayout->setContentsMargins(0, 4, 0, 0);
-    m_imageCaption = makeCaption({}, m_imagePage);
-    m_imageCaption->setObjectName(QStringLiteral("imageCaption"));
-    imageLayout->addWidget(m_imageCaption);
-    m_image = new ImageView(m_imagePage);
+    m_image = new ImageView;
     m_image->setObjectName(QStringLiteral("imageView"));
-    imageLayout->addWidget(m_image, 1);
+    m_imagePage = captionedPage("imagePage", m_image, m_imageCaption, "imageCaption");
     m_prettyPages->addWidget(m_imagePage);
     return m_prettyPages;
 }
@@ -247,18 +254,11 @@ QWidget* ResponseViewer::buildRawTab()
     m_rawEmpty->setAlignment(Qt::AlignCenter);
     m_rawPages->addWidget(m_rawEmpty);
 
-    m_hexPage = new QWidget(m_rawPages);
-    m_hexPage->setObjectName(QStringLiteral("hexPage"));
-    auto* hexLayout = new QVBoxLayout(m_hexPage);
-    hexLayout->setContentsMargins(0, 4, 0, 0);
-    m_hexNote = makeCaption({}, m_hexPage);
-    m_hexNote->setObjectName(QStringLiteral("hexNote"));
-    hexLayout->addWidget(m_hexNote);
-    m_hex = new TextView(m_hexPage);
+    m_hex = new TextView;
     m_hex->setObjectName(QStringLiteral("hexView"));
     m_hex->setLineNumbersVisible(false);
     m_hex->setWordWrap(false);
-    hexLayout->addWidget(m_hex, 1);
+    m_hexPage = captionedPage("hexPage", m_hex, m_hexNote, "hexNote");
     m_rawPages->addWidget(m_hexPage);
     return m_rawPages;
 }
@@ -319,6 +319,7 @@ void ResponseViewer::showSummary(const Response& response)
     m_timeTag->setText(QString::number(meta.time_ms) + QStringLiteral(" ms"));
     m_timeTag->setTone(timeTone(meta.time_ms));
     m_sizeTag->setText(formatSize(meta.size_bytes));
+    m_sizeTag->setToolTip(exactByteCount(meta.size_bytes));
     m_sizeTag->setTone(Tone::Neutral);
     m_headers->setHeaders(meta.headers);
 }
@@ -403,7 +404,7 @@ bool ResponseViewer::hasParsedJson() const
 
 void ResponseViewer::copyResponse()
 {
-    if (!m_response || !m_body || m_response->body.empty())
+    if (!m_response || !m_body || m_response->body.empty() || m_body->binary)
         return;
     const JsonLayout* layout = m_body->layout ? &*m_body->layout : nullptr;
     if (copyToClipboard(QString::fromStdString(responseCopyText(m_response->body, layout))))

@@ -62,7 +62,7 @@ private:
     QWidget* buildRawTab();
     void showSummary(const Response& response);
     void showBody(std::shared_ptr<const PreparedBody> prepared);
-    /// What the pretty tab shows for the prepared body.
+    /// What the pretty tab shows for the prepared body; a notice is worded for it on the way.
     QWidget* prettyPage();
     void showRaw();
     void showPage();

@@ -277,7 +277,7 @@ private Q_SLOTS:
                                      << "[\n  1,\n  {\n    \"x\": \"y\"\n  }\n]";
         QTest::newRow("not JSON") << "just text"
                                   << "just text";
-        QTest::newRow("number text and escapes kept") << R"({"json":{"n":1.10,"s":"a\"b"},"origin":"x"})"
+        QTest::newRow("number text and escapes kept") << "{\"json\":{\"n\":1.10,\"s\":\"a\\\"b\"},\"origin\":\"x\"}"
                                                       << "{\n  \"n\": 1.10,\n  \"s\": \"a\\\"b\"\n}";
         QTest::newRow("whole value as received") << "[1.10]"
                                                  << "[\n  1.10\n]";
@@ -343,18 +343,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("escapes in a string") << R"({"s":"say \"hi\"\nnext\t\\ \/"})"
+        QTest::newRow("escapes in a string") << "{\"s\":\"say \\\"hi\\\"\\nnext\\t\\\\ \\/\"}"
                                              << "{\n  \"s\": \"say \\\"hi\\\"\\nnext\\t\\\\ \\/\"\n}";
         QTest::newRow("unicode escape and raw text")
-            << R"(["\u00e9","é","\ud83d\ude00"])"
+            << "[\"\\u00e9\",\"é\",\"\\ud83d\\ude00\"]"
             << "[\n  \"\\u00e9\",\n  \"é\",\n  \"\\ud83d\\ude00\"\n]";
         QTest::newRow("number text")
             << "[1.10,1e400,12345678901234567890,-0.0,1E+2,0.1e-7]"
             << "[\n  1.10,\n  1e400,\n  12345678901234567890,\n  -0.0,\n  1E+2,\n  0.1e-7\n]";
-        QTest::newRow("escaped member name") << R"({"a\"b":1})"
+        QTest::newRow("escaped member name") << "{\"a\\\"b\":1}"
                                              << "{\n  \"a\\\"b\": 1\n}";
-        QTest::newRow("repeated names, order kept") << R"({"b":1,"a":2,"b":3})"
+        QTest::newRow("repeated names, order kept") << "{\"b\":1,\"a\":2,\"b\":3}"
                                                     << "{\n  \"b\": 1,\n  \"a\": 2,\n  \"b\": 3\n}";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF{\"a\":1}" << "{\n  \"a\": 1\n}";
         QTest::newRow("spacing between tokens only")
             << " {\r\n\t\"a\" :[ ] , \"b\":{ },\"c\" : [ 1 ,\"x y\" ] }\n"
             << "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    \"x y\"\n  ]\n}";
@@ -374,12 +375,12 @@ private Q_SLOTS:
     void textThatIsNotJsonIsNotLaidOut_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})");
+        QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}");
         QTest::newRow("leading zero") << QByteArray("[01]");
-        QTest::newRow("unknown escape") << QByteArray(R"(["\x"])");
-        QTest::newRow("short unicode escape") << QByteArray(R"(["\u12"])");
+        QTest::newRow("unknown escape") << QByteArray("[\"\\x\"]");
+        QTest::newRow("short unicode escape") << QByteArray("[\"\\u12\"]");
         QTest::newRow("raw control character") << QByteArray("[\"a\tb\"]");
-        QTest::newRow("missing colon") << QByteArray(R"({"a" 1})");
+        QTest::newRow("missing colon") << QByteArray("{\"a\" 1}");
         QTest::newRow("missing comma") << QByteArray("[1 2]");
         QTest::newRow("unquoted name") << QByteArray("{a:1}");
         QTest::newRow("bare word") << QByteArray("[tru]");
@@ -387,7 +388,7 @@ private Q_SLOTS:
         QTest::newRow("fraction without digits") << QByteArray("[1.]");
         QTest::newRow("exponent without digits") << QByteArray("[1e+]");
         QTest::newRow("mismatched bracket") << QByteArray("[1}");
-        QTest::newRow("one bracket too many") << QByteArray(R"({"a":1}})");
+        QTest::newRow("one bracket too many") << QByteArray("{\"a\":1}}");
         QTest::newRow("text after the value") << QByteArray("[1] x");
         QTest::newRow("unclosed") << QByteArray("[1,");
         QTest::newRow("unterminated string") << QByteArray("[\"abc");
@@ -431,7 +432,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", {} });
-        f.show(makeResponse(200, R"({"say\u002dit":"say \"hi\"\n","n":1.10})"));
+        f.show(makeResponse(200, "{\"say\\u002dit\":\"say \\\"hi\\\"\\n\",\"n\":1.10}"));
         const auto valueOf = [&](int scalar) {
             f.viewer().saveScalarAsVariable(scalar);
             auto* dialog = f.viewer().findChild<SaveVariableDialog*>();
@@ -565,7 +566,7 @@ private Q_SLOTS:
             QStringLiteral("Binary body, shown as hex: the first 64.00 KB of 100.00 KB"));
         auto* hex = find<TextView>(f.viewer(), "hexView");
         QCOMPARE(hex->lineCount(), qsizetype(4096));
-        QCOMPARE(hex->text().left(59),
+        QCOMPARE(hex->text().left(58),
             QStringLiteral("00000000  07 8a 0d 90 13 96 19 9c  1f a2 25 a8 2b ae 31 b4"));
         // No view receives the bytes as text.
         QVERIFY(find<TextView>(f.viewer(), "rawView")->text().isEmpty());
@@ -632,7 +633,7 @@ private Q_SLOTS:
         if (!QImageReader::supportedImageFormats().contains("svg"))
             QSKIP("this Qt reads no SVG");
         const std::string svg
-            = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="blue"/></svg>)";
+            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>";
         Fixture f;
         f.show(makeResponse(200, svg, Json { { "content-type", "image/svg+xml" } }));
         QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));

@@ -97,7 +97,7 @@ private:
     void newLine()
     {
         m_out.text += QLatin1Char('\n');
-        m_out.text += QString(static_cast<qsizetype>(m_open.size() * 2), QLatin1Char(' '));
+        m_out.text.resize(m_out.text.size() + static_cast<qsizetype>(m_open.size() * 2), QLatin1Char(' '));
     }
 
     /// Starts a member of the open container: a comma after the one before, then its own line.
@@ -155,6 +155,9 @@ std::optional<JsonLayout> layoutJson(std::string_view text)
 {
     if (!isValidUtf8(text))
         return std::nullopt;
+    // A byte order mark is no part of the JSON, and not something to draw.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     JsonScanner scanner(text, kMaxParsedNesting);
     Writer writer;
     for (JsonScanner::Token token = scanner.next(); token.kind != Kind::End; token = scanner.next()) {

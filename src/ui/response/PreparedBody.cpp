@@ -17,8 +17,10 @@ void decodeImage(std::string_view body, PreparedBody& prepared)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // Asked before reading: the reader names a format it found by looking only until then.
+    const QByteArray format = reader.format();
     if (reader.read(&prepared.image))
-        prepared.imageFormat = QString::fromLatin1(reader.format());
+        prepared.imageFormat = QString::fromLatin1(format);
 }
 
 } // namespace
