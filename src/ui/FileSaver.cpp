@@ -25,10 +25,16 @@ QString tr(const char* text)
 Result<std::optional<QString>> FileSaver::saveText(
     QWidget* parent, const QString& text, const QString& suggestedName, const QString& mediaType)
 {
+    return saveBytes(parent, text.toUtf8(), suggestedName, mediaType);
+}
+
+Result<std::optional<QString>> FileSaver::saveBytes(
+    QWidget* parent, const QByteArray& bytes, const QString& suggestedName, const QString& mediaType)
+{
     const QString path = askFileName(parent, suggestedName, mediaType);
     if (path.isEmpty())
         return std::optional<QString>();
-    if (auto written = writeAtomically(path, text.toUtf8()); !written)
+    if (auto written = writeAtomically(path, bytes); !written)
         return std::unexpected(written.error());
     s_lastFolder = QFileInfo(path).absolutePath();
     return std::optional<QString>(path);

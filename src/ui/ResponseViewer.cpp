@@ -4,8 +4,11 @@
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/EmptyState.h"
+#include "ui/FileSaver.h"
+#include "ui/response/BodyKind.h"
 #include "ui/response/CurlDialog.h"
 #include "ui/response/HeadersTable.h"
+#include "ui/response/ImageView.h"
 #include "ui/response/InfoView.h"
 #include "ui/response/JsonLayout.h"
 #include "ui/response/PreparedBody.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -47,6 +51,20 @@ QLabel* makeCaption(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setProperty("role", QStringLiteral("secondary"));
     return label;
+}
+
+/// A page with a line of text over `view`; the line is handed back through `caption`.
+QWidget* captionedPage(const char* name, QWidget* view, QLabel*& caption, const char* captionName)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    caption = makeCaption({}, page);
+    caption->setObjectName(QString::fromLatin1(captionName));
+    layout->addWidget(caption);
+    layout->addWidget(view, 1);
+    return page;
 }
 
 void notify(AppCore& core, NoticeKind kind, const QString& text)
@@ -178,13 +196,17 @@ QWidget* ResponseViewer::buildHeaderBar()
     buttonRow->setSpacing(6);
     m_copyButton = makeButton(tr("Copy Response"), tr("Copy Response Body (extracts data payload if available)"),
         "copyResponseButton", actions);
+    m_saveFileButton
+        = makeButton(tr("Save to File…"), tr("Save Response to File…"), "saveResponseFileButton", actions);
     m_saveButton = makeButton(tr("Save"), tr("Save Request to Collection"), "saveRequestButton", actions);
     m_compareButton = makeButton(tr("Compare"), tr("Compare with Another Response"), "compareButton", actions);
     m_curlButton = makeButton(tr("cURL"), tr("View cURL Command"), "curlButton", actions);
     m_copyCurlButton = makeButton(tr("Copy cURL"), tr("Copy cURL Command"), "copyCurlButton", actions);
-    for (QPushButton* button : { m_copyButton, m_saveButton, m_compareButton, m_curlButton, m_copyCurlButton })
+    for (QPushButton* button :
+        { m_copyButton, m_saveFileButton, m_saveButton, m_compareButton, m_curlButton, m_copyCurlButton })
         buttonRow->addWidget(button);
     connect(m_copyButton, &QPushButton::clicked, this, &ResponseViewer::copyResponse);
+    connect(m_saveFileButton, &QPushButton::clicked, this, &ResponseViewer::saveToFile);
     connect(m_saveButton, &QPushButton::clicked, this, &ResponseViewer::saveRequested);
     connect(m_compareButton, &QPushButton::clicked, this, &ResponseViewer::compareRequested);
     connect(m_curlButton, &QPushButton::clicked, this, &ResponseViewer::showCurl);
@@ -208,21 +230,8 @@ QWidget* ResponseViewer::buildContent()
     m_tabs->setObjectName(QStringLiteral("responseTabs"));
     m_tabs->setDocumentMode(true);
 
-    m_pretty = new TextView;
-    m_pretty->setObjectName(QStringLiteral("prettyView"));
-    m_pretty->setScalarToolTip(tr("Right-click to save as variable"));
-    connect(m_pretty, &TextView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
-    m_tabs->addTab(m_pretty, tr("Pretty"));
-
-    m_rawPages = new QStackedWidget;
-    m_raw = new TextView(m_rawPages);
-    m_raw->setObjectName(QStringLiteral("rawView"));
-    m_rawPages->addWidget(m_raw);
-    auto* noBody = makeCaption(tr("No response body"), m_rawPages);
-    noBody->setObjectName(QStringLiteral("rawEmpty"));
-    noBody->setAlignment(Qt::AlignCenter);
-    m_rawPages->addWidget(noBody);
-    m_tabs->addTab(m_rawPages, tr("Raw"));
+    m_tabs->addTab(buildPrettyTab(), tr("Pretty"));
+    m_tabs->addTab(buildRawTab(), tr("Raw"));
 
     m_headers = new HeadersTable;
     m_headers->setObjectName(QStringLiteral("headersTable"));
@@ -238,6 +247,49 @@ QWidget* ResponseViewer::buildContent()
     });
     layout->addWidget(m_tabs, 1);
     return content;
+}
+
+QWidget* ResponseViewer::buildPrettyTab()
+{
+    m_prettyPages = new QStackedWidget;
+    m_pretty = new TextView(m_prettyPages);
+    m_pretty->setObjectName(QStringLiteral("prettyView"));
+    m_pretty->setScalarToolTip(tr("Right-click to save as variable"));
+    connect(m_pretty, &TextView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
+    m_prettyPages->addWidget(m_pretty);
+
+    m_prettyNotice = new EmptyState(m_prettyPages);
+    m_prettyNotice->setObjectName(QStringLiteral("prettyNotice"));
+    m_prettyNotice->setIcon({});
+    connect(m_prettyNotice->setAction(tr("Show Raw"), QStringLiteral("showRawButton")), &QPushButton::clicked,
+        this, &ResponseViewer::showRaw);
+    m_prettyPages->addWidget(m_prettyNotice);
+
+    m_image = new ImageView;
+    m_image->setObjectName(QStringLiteral("imageView"));
+    m_imagePage = captionedPage("imagePage", m_image, m_imageCaption, "imageCaption");
+    m_prettyPages->addWidget(m_imagePage);
+    return m_prettyPages;
+}
+
+QWidget* ResponseViewer::buildRawTab()
+{
+    m_rawPages = new QStackedWidget;
+    m_raw = new TextView(m_rawPages);
+    m_raw->setObjectName(QStringLiteral("rawView"));
+    m_rawPages->addWidget(m_raw);
+    m_rawEmpty = makeCaption(tr("No response body"), m_rawPages);
+    m_rawEmpty->setObjectName(QStringLiteral("rawEmpty"));
+    m_rawEmpty->setAlignment(Qt::AlignCenter);
+    m_rawPages->addWidget(m_rawEmpty);
+
+    m_hex = new TextView;
+    m_hex->setObjectName(QStringLiteral("hexView"));
+    m_hex->setLineNumbersVisible(false);
+    m_hex->setWordWrap(false);
+    m_hexPage = captionedPage("hexPage", m_hex, m_hexNote, "hexNote");
+    m_rawPages->addWidget(m_hexPage);
+    return m_rawPages;
 }
 
 void ResponseViewer::setResponse(std::shared_ptr<const Response> response)
@@ -311,8 +363,8 @@ void ResponseViewer::showSummary(const Response& response)
     m_timeTag->setText(QString::number(meta.time_ms) + QStringLiteral(" ms"));
     m_timeTag->setTone(timeTone(meta.time_ms));
     m_sizeTag->setText(formatSize(meta.size_bytes));
+    m_sizeTag->setToolTip(exactByteCount(meta.size_bytes));
     m_sizeTag->setTone(Tone::Neutral);
-    m_copyButton->setEnabled(!response.body.empty());
     m_headers->setHeaders(meta.headers);
 }
 
@@ -323,29 +375,104 @@ void ResponseViewer::showBody(std::shared_ptr<const PreparedBody> prepared)
         m_failed = true;
         return;
     }
-    if (m_body->layout)
+    m_copyButton->setEnabled(!m_response->body.empty() && !m_body->binary);
+    if (m_body->drawsLayout())
         m_pretty->setText(m_body->layout->text, m_body->layout->spans, m_body->layoutLines);
     else
         m_pretty->setText(m_body->text, {}, m_body->textLines);
     m_raw->setText(m_body->text, {}, m_body->textLines);
-    m_rawPages->setCurrentIndex(m_body->text.isEmpty() ? 1 : 0);
+    if (m_body->hex) {
+        m_hex->setText(m_body->hex->text, {}, m_body->hex->lines);
+        m_hexNote->setText(m_body->hex->note);
+        m_rawPages->setCurrentWidget(m_hexPage);
+    } else {
+        m_hex->setText({});
+        m_rawPages->setCurrentWidget(m_response->body.empty() ? static_cast<QWidget*>(m_rawEmpty) : m_raw);
+    }
+    m_image->setImage(m_body->image);
+    m_imageCaption->setText(m_body->image.isNull() ? QString()
+                                                   : tr("%1 image, %2 × %3 px")
+                                                         .arg(m_body->imageFormat.toUpper())
+                                                         .arg(m_body->image.width())
+                                                         .arg(m_body->image.height()));
+    QWidget* pretty = prettyPage();
+    m_prettyPages->setCurrentWidget(pretty);
     m_info->setResponse(*m_response, m_body);
-    m_tabs->setCurrentWidget(m_body->parsed ? static_cast<QWidget*>(m_pretty) : m_rawPages);
+    const bool opensPretty = pretty == m_imagePage || (pretty == m_pretty && m_body->layout);
+    m_tabs->setCurrentWidget(opensPretty ? static_cast<QWidget*>(m_prettyPages) : m_rawPages);
+}
+
+QWidget* ResponseViewer::prettyPage()
+{
+    if (!m_body->image.isNull())
+        return m_imagePage;
+    const qint64 size = m_response->metadata.size_bytes;
+    if (m_body->binary) {
+        const std::string type = mediaTypeOf(m_response->metadata.headers);
+        m_prettyNotice->setHeading(tr("Binary body"));
+        m_prettyNotice->setText(
+            tr("%1 of %2 that cannot be shown as text. Raw shows its first bytes in hex; "
+               "\"Save to File…\" keeps them all.")
+                .arg(formatSize(size), type.empty() ? tr("data") : QString::fromStdString(type)));
+        return m_prettyNotice;
+    }
+    switch (m_body->refusal) {
+    case PrettyRefusal::TooLarge:
+        m_prettyNotice->setHeading(tr("Too large to format"));
+        m_prettyNotice->setText(tr("Pretty lays out JSON bodies of up to %L1 characters; this one is %2. "
+                                   "Raw shows it as received.")
+                                    .arg(kMaxParsedBodyChars)
+                                    .arg(formatSize(size)));
+        return m_prettyNotice;
+    case PrettyRefusal::TooDeep:
+        m_prettyNotice->setHeading(tr("Too deeply nested to format"));
+        m_prettyNotice->setText(
+            tr("Pretty lays out JSON nested up to %1 levels deep. Raw shows it as received.")
+                .arg(kMaxParsedNesting));
+        return m_prettyNotice;
+    case PrettyRefusal::None:
+        break;
+    }
+    return m_pretty;
+}
+
+void ResponseViewer::showRaw()
+{
+    m_tabs->setCurrentWidget(m_rawPages);
 }
 
 bool ResponseViewer::hasParsedJson() const
 {
-    return m_body && m_body->parsed.has_value();
+    return m_body && m_body->layout.has_value();
 }
 
 void ResponseViewer::copyResponse()
 {
-    if (!m_response || !m_body || m_response->body.empty())
+    if (!m_response || !m_body || m_response->body.empty() || m_body->binary)
         return;
-    if (copyToClipboard(QString::fromStdString(responseCopyText(m_response->body, m_body->parsed))))
+    const JsonLayout* layout = m_body->layout ? &*m_body->layout : nullptr;
+    if (copyToClipboard(QString::fromStdString(responseCopyText(m_response->body, layout))))
         notify(m_core, NoticeKind::Success, tr("Response data copied to clipboard"));
     else
         notify(m_core, NoticeKind::Error, tr("Failed to copy to clipboard"));
+}
+
+void ResponseViewer::saveToFile()
+{
+    if (!m_response)
+        return;
+    const std::string& body = m_response->body;
+    const Json& headers = m_response->metadata.headers;
+    const bool binary = m_body ? m_body->binary : isBinaryBody(body, headers);
+    // The bytes are written while the response is held here, so they need not be copied.
+    const auto saved = FileSaver::saveBytes(this,
+        QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size())),
+        responseFileName(headers, binary), QString::fromStdString(mediaTypeOf(headers)));
+    if (!saved)
+        notify(m_core, NoticeKind::Error, QString::fromStdString(saved.error().message));
+    else if (*saved)
+        notify(
+            m_core, NoticeKind::Success, tr("Response saved to \"%1\"").arg(QFileInfo(**saved).fileName()));
 }
 
 void ResponseViewer::copyCurl()
@@ -381,8 +508,8 @@ void ResponseViewer::saveScalarAsVariable(int scalar)
     if (!m_body || !m_body->layout || scalar < 0 || static_cast<std::size_t>(scalar) >= m_body->layout->scalars.size())
         return;
     const JsonScalar& found = m_body->layout->scalars[static_cast<std::size_t>(scalar)];
-    auto* dialog = new SaveVariableDialog(m_core.store(), m_core.notifier(), scalarText(*found.value),
-        QString::fromStdString(found.key), this);
+    auto* dialog = new SaveVariableDialog(m_core.store(), m_core.notifier(),
+        scalarValue(*m_body->layout, found), QString::fromStdString(found.key), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -18,6 +18,7 @@ namespace brindlet {
 class AppCore;
 class EmptyState;
 class HeadersTable;
+class ImageView;
 class InfoView;
 class Tag;
 class TextView;
@@ -44,6 +45,8 @@ public:
     bool isPreparingBody() const { return m_preparing; }
 
     void copyResponse();
+    /// "Save Response to File…": the body's bytes exactly as received.
+    void saveToFile();
     void copyCurl();
     void showCurl();
     /// Opens the dialog that saves the value drawn as `scalar` of the pretty view.
@@ -58,8 +61,13 @@ Q_SIGNALS:
 private:
     QWidget* buildContent();
     QWidget* buildHeaderBar();
+    QWidget* buildPrettyTab();
+    QWidget* buildRawTab();
     void showSummary(const Response& response);
     void showBody(std::shared_ptr<const PreparedBody> prepared);
+    /// What the pretty tab shows for the prepared body; a notice is worded for it on the way.
+    QWidget* prettyPage();
+    void showRaw();
     void showPage();
     void offerScalarMenu(int scalar, const QPoint& globalPos);
 
@@ -84,14 +92,24 @@ private:
     Tag* m_timeTag = nullptr;
     Tag* m_sizeTag = nullptr;
     QPushButton* m_copyButton = nullptr;
+    QPushButton* m_saveFileButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_compareButton = nullptr;
     QPushButton* m_curlButton = nullptr;
     QPushButton* m_copyCurlButton = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QStackedWidget* m_prettyPages = nullptr;
     TextView* m_pretty = nullptr;
+    EmptyState* m_prettyNotice = nullptr;
+    QWidget* m_imagePage = nullptr;
+    QLabel* m_imageCaption = nullptr;
+    ImageView* m_image = nullptr;
     QStackedWidget* m_rawPages = nullptr;
     TextView* m_raw = nullptr;
+    QLabel* m_rawEmpty = nullptr;
+    QWidget* m_hexPage = nullptr;
+    QLabel* m_hexNote = nullptr;
+    TextView* m_hex = nullptr;
     HeadersTable* m_headers = nullptr;
     InfoView* m_info = nullptr;
 };

@@ -1,13 +1,17 @@
+#include "ui/ResponseViewer.h"
 #include "core/model/Response.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/EmptyState.h"
-#include "ui/ResponseViewer.h"
+#include "ui/FileSaver.h"
 #include "ui/SendController.h"
 #include "ui/Theme.h"
 #include "ui/WorkspacePanel.h"
+#include "ui/response/BodyKind.h"
 #include "ui/response/HeadersTable.h"
+#include "ui/response/HexDump.h"
+#include "ui/response/ImageView.h"
 #include "ui/response/JsonLayout.h"
 #include "ui/response/ResponseFormat.h"
 #include "ui/response/SaveVariableDialog.h"
@@ -16,14 +20,19 @@
 #include "ui/response/WrapRow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -167,18 +176,39 @@ private Q_SLOTS:
         QCOMPARE(find<TextView>(f.viewer(), "rawView")->text(), body);
     }
 
-    void aLargeJsonBodyIsShownAsTextWithoutParsing()
+    void aJsonBodyPrettyWillNotLayOutSaysSoAndOffersRaw_data()
     {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("heading");
+        std::string large = "[";
+        while (large.size() < 2'000'000)
+            large += "{\"id\":12345,\"name\":\"someone\"},";
+        large += "{}]";
+        QTest::newRow("over the size limit") << QByteArray::fromStdString(large) << "Too large to format";
+        QTest::newRow("nested too deep")
+            << QByteArray(600, '[') + QByteArray(600, ']') << "Too deeply nested to format";
+    }
+
+    void aJsonBodyPrettyWillNotLayOutSaysSoAndOffersRaw()
+    {
+        QFETCH(QByteArray, body);
         Fixture f;
-        std::string body = "[";
-        while (body.size() < 2'000'000)
-            body += "{\"id\":12345,\"name\":\"someone\"},";
-        body += "{}]";
-        f.show(makeResponse(200, body, Json { { "content-type", "application/json" } }));
+        f.panel->show();
+        f.show(makeResponse(200, body.toStdString(), Json { { "content-type", "application/json" } }));
         QTRY_VERIFY(!f.viewer().isPreparingBody());
-        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Raw"));
+        auto* tabs = find<QTabWidget>(f.viewer(), "responseTabs");
+        QCOMPARE(tabTitle(tabs), QStringLiteral("Raw"));
         QVERIFY(!f.viewer().hasParsedJson());
-        QCOMPARE(find<TextView>(f.viewer(), "prettyView")->text().size(), qsizetype(body.size()));
+        QCOMPARE(find<TextView>(f.viewer(), "rawView")->text().size(), qsizetype(body.size()));
+
+        tabs->setCurrentIndex(0);
+        auto* notice = find<EmptyState>(f.viewer(), "prettyNotice");
+        QVERIFY(notice->isVisible());
+        QFETCH(QString, heading);
+        QCOMPARE(notice->heading(), heading);
+        QVERIFY(notice->text().contains(QStringLiteral("Raw shows it as received")));
+        find<QPushButton>(*notice, "showRawButton")->click();
+        QCOMPARE(tabTitle(tabs), QStringLiteral("Raw"));
     }
 
     void aLargeBodyIsPreparedInTheBackgroundBehindTheLoadingView()
@@ -247,12 +277,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("copied");
         QTest::newRow("echo json member") << "{\"args\":{},\"json\":{\"a\":[1,2]},\"url\":\"x\"}"
                                           << "{\n  \"a\": [\n    1,\n    2\n  ]\n}";
-        QTest::newRow("echo json null") << "{\"json\":null,\"data\":\"ignored\"}" << "null";
-        QTest::newRow("json member is text") << "{\"json\":\"text\",\"data\":\"{\\\"b\\\":1}\"}" << "{\n  \"b\": 1\n}";
-        QTest::newRow("data not JSON") << "{\"data\":\"plain words\"}" << "plain words";
-        QTest::newRow("data blank") << "{\"data\":\"  \",\"k\":1}" << "{\n  \"data\": \"  \",\n  \"k\": 1\n}";
-        QTest::newRow("whole value") << "[1,{\"x\":\"y\"}]" << "[\n  1,\n  {\n    \"x\": \"y\"\n  }\n]";
-        QTest::newRow("not JSON") << "just text" << "just text";
+        QTest::newRow("echo json null") << "{\"json\":null,\"data\":\"ignored\"}"
+                                        << "null";
+        QTest::newRow("json member is text") << "{\"json\":\"text\",\"data\":\"{\\\"b\\\":1}\"}"
+                                             << "{\n  \"b\": 1\n}";
+        QTest::newRow("data not JSON") << "{\"data\":\"plain words\"}"
+                                       << "plain words";
+        QTest::newRow("data blank") << "{\"data\":\"  \",\"k\":1}"
+                                    << "{\n  \"data\": \"  \",\n  \"k\": 1\n}";
+        QTest::newRow("whole value") << "[1,{\"x\":\"y\"}]"
+                                     << "[\n  1,\n  {\n    \"x\": \"y\"\n  }\n]";
+        QTest::newRow("not JSON") << "just text"
+                                  << "just text";
+        QTest::newRow("number text and escapes kept") << "{\"json\":{\"n\":1.10,\"s\":\"a\\\"b\"},\"origin\":\"x\"}"
+                                                      << "{\n  \"n\": 1.10,\n  \"s\": \"a\\\"b\"\n}";
+        QTest::newRow("whole value as received") << "[1.10]"
+                                                 << "[\n  1.10\n]";
     }
 
     void copyResponseTakesThePayload()
@@ -278,17 +318,19 @@ private Q_SLOTS:
 
     void prettyJsonIsIndentedAndColoured()
     {
-        const Json value = Json::parse("{\"name\":\"a\\\"b\\nc\",\"n\":1.5,\"list\":[true,null,{}],\"o\":{\"k\":2e0}}");
-        const JsonLayout layout = layoutJson(value);
-        QCOMPARE(layout.text,
-            QStringLiteral("{\n  \"name\": \"a\"b\nc\",\n  \"n\": 1.5,\n  \"list\": [\n    true,\n    null,\n"
-                           "    {}\n  ],\n  \"o\": {\n    \"k\": 2\n  }\n}"));
+        const auto layout
+            = layoutJson("{\"name\":\"a\\\"b\\nc\",\"n\":1.5,\"list\":[true,null,{}],\"o\":{\"k\":2e0}}");
+        QVERIFY(layout);
+        QCOMPARE(layout->text,
+            QStringLiteral(
+                "{\n  \"name\": \"a\\\"b\\nc\",\n  \"n\": 1.5,\n  \"list\": [\n    true,\n    null,\n"
+                "    {}\n  ],\n  \"o\": {\n    \"k\": 2e0\n  }\n}"));
         // The comma after a scalar takes the scalar's colour; keys keep theirs.
         const auto toneOf = [&](const QString& piece, int occurrence = 0) {
             qsizetype at = -1;
             for (int i = 0; i <= occurrence; ++i)
-                at = layout.text.indexOf(piece, at + 1);
-            for (const TextView::Span& span : layout.spans) {
+                at = layout->text.indexOf(piece, at + 1);
+            for (const TextView::Span& span : layout->spans) {
                 if (span.start <= at && at < span.end)
                     return span.tone;
             }
@@ -302,10 +344,74 @@ private Q_SLOTS:
         QCOMPARE(toneOf(QStringLiteral("{}")), TextView::Tone::Bracket);
         QCOMPARE(toneOf(QStringLiteral("],")), TextView::Tone::Bracket);
         QCOMPARE(toneOf(QStringLiteral(","), 4), TextView::Tone::Plain); // after "]"
-        QCOMPARE(layout.scalars.size(), std::size_t(5));
-        QCOMPARE(layout.scalars[2].key, std::string("0"));
-        QCOMPARE(layoutJson(Json(7)).text, QStringLiteral("7"));
-        QCOMPARE(layoutJson(Json(7)).scalars.front().key, std::string("root"));
+        QCOMPARE(layout->scalars.size(), std::size_t(5));
+        QCOMPARE(layout->scalars[2].key, std::string("0"));
+        QCOMPARE(layout->scalars[4].key, std::string("k"));
+        QCOMPARE(layoutJson("7")->text, QStringLiteral("7"));
+        QCOMPARE(layoutJson(" 7 ")->scalars.front().key, std::string("root"));
+    }
+
+    void prettyShowsTheJsonAsReceived_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escapes in a string") << "{\"s\":\"say \\\"hi\\\"\\nnext\\t\\\\ \\/\"}"
+                                             << "{\n  \"s\": \"say \\\"hi\\\"\\nnext\\t\\\\ \\/\"\n}";
+        QTest::newRow("unicode escape and raw text")
+            << "[\"\\u00e9\",\"é\",\"\\ud83d\\ude00\"]"
+            << "[\n  \"\\u00e9\",\n  \"é\",\n  \"\\ud83d\\ude00\"\n]";
+        QTest::newRow("number text")
+            << "[1.10,1e400,12345678901234567890,-0.0,1E+2,0.1e-7]"
+            << "[\n  1.10,\n  1e400,\n  12345678901234567890,\n  -0.0,\n  1E+2,\n  0.1e-7\n]";
+        QTest::newRow("escaped member name") << "{\"a\\\"b\":1}"
+                                             << "{\n  \"a\\\"b\": 1\n}";
+        QTest::newRow("repeated names, order kept") << "{\"b\":1,\"a\":2,\"b\":3}"
+                                                    << "{\n  \"b\": 1,\n  \"a\": 2,\n  \"b\": 3\n}";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF{\"a\":1}" << "{\n  \"a\": 1\n}";
+        QTest::newRow("spacing between tokens only")
+            << " {\r\n\t\"a\" :[ ] , \"b\":{ },\"c\" : [ 1 ,\"x y\" ] }\n"
+            << "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    \"x y\"\n  ]\n}";
+    }
+
+    void prettyShowsTheJsonAsReceived()
+    {
+        QFETCH(QString, body);
+        Fixture f;
+        f.show(makeResponse(200, body.toStdString(), Json { { "content-type", "application/json" } }));
+        QVERIFY(f.viewer().hasParsedJson());
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
+        QFETCH(QString, shown);
+        QCOMPARE(find<TextView>(f.viewer(), "prettyView")->text(), shown);
+    }
+
+    void textThatIsNotJsonIsNotLaidOut_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}");
+        QTest::newRow("leading zero") << QByteArray("[01]");
+        QTest::newRow("unknown escape") << QByteArray("[\"\\x\"]");
+        QTest::newRow("short unicode escape") << QByteArray("[\"\\u12\"]");
+        QTest::newRow("raw control character") << QByteArray("[\"a\tb\"]");
+        QTest::newRow("missing colon") << QByteArray("{\"a\" 1}");
+        QTest::newRow("missing comma") << QByteArray("[1 2]");
+        QTest::newRow("unquoted name") << QByteArray("{a:1}");
+        QTest::newRow("bare word") << QByteArray("[tru]");
+        QTest::newRow("number without digits") << QByteArray("[-]");
+        QTest::newRow("fraction without digits") << QByteArray("[1.]");
+        QTest::newRow("exponent without digits") << QByteArray("[1e+]");
+        QTest::newRow("mismatched bracket") << QByteArray("[1}");
+        QTest::newRow("one bracket too many") << QByteArray("{\"a\":1}}");
+        QTest::newRow("text after the value") << QByteArray("[1] x");
+        QTest::newRow("unclosed") << QByteArray("[1,");
+        QTest::newRow("unterminated string") << QByteArray("[\"abc");
+        QTest::newRow("invalid UTF-8 in a string") << QByteArray("[\"caf\xE9\"]");
+        QTest::newRow("empty") << QByteArray("");
+    }
+
+    void textThatIsNotJsonIsNotLaidOut()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(!layoutJson(text.toStdString()));
     }
 
     void savingAScalarWritesTheVariable()
@@ -332,6 +438,23 @@ private Q_SLOTS:
         QVERIFY(prod.variables.find("USER_ID") != nullptr);
         QCOMPARE(*prod.variables.find("USER_ID"), std::string("42"));
         QCOMPARE(f.notices.last(), QStringLiteral("Saved \"USER_ID\" to Prod"));
+    }
+
+    void aSavedStringHasItsEscapesResolvedAndANumberItsDigits()
+    {
+        Fixture f;
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", {} });
+        f.show(makeResponse(200, "{\"say\\u002dit\":\"say \\\"hi\\\"\\n\",\"n\":1.10}"));
+        const auto valueOf = [&](int scalar) {
+            f.viewer().saveScalarAsVariable(scalar);
+            auto* dialog = f.viewer().findChild<SaveVariableDialog*>();
+            const QString value = find<QLineEdit>(*dialog, "variableValue")->text();
+            const QString name = find<QLineEdit>(*dialog, "variableName")->text();
+            delete dialog;
+            return std::pair { value, name };
+        };
+        QCOMPARE(valueOf(0), std::pair(QStringLiteral("say \"hi\"\n"), QStringLiteral("SAY_IT")));
+        QCOMPARE(valueOf(1), std::pair(QStringLiteral("1.10"), QStringLiteral("N")));
     }
 
     void savingNeedsANameAndAnEnvironment()
@@ -405,6 +528,210 @@ private Q_SLOTS:
         QCOMPARE(f.notices.last(), QStringLiteral("cURL command copied to clipboard"));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("https://example.org/users")));
         QVERIFY(!QGuiApplication::clipboard()->text().contains(QLatin1Char('\n')));
+    }
+
+    void binaryBodiesAreRecognised_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<bool>("binary");
+        QTest::newRow("NUL byte in text") << QByteArray("ab\0cd", 5) << "text/plain" << true;
+        QTest::newRow("invalid UTF-8") << QByteArray("caf\xE9") << "" << true;
+        QTest::newRow("invalid UTF-8 far in") << QByteArray(100'000, 'a') + "\xFF"
+                                              << "text/plain" << true;
+        QTest::newRow("image type") << QByteArray("GIF89a") << "image/gif" << true;
+        QTest::newRow("octet stream") << QByteArray("plain") << "application/octet-stream" << true;
+        QTest::newRow("pdf, with parameters") << QByteArray("%PDF-1.7") << "Application/PDF; qs=1" << true;
+        QTest::newRow("zip family") << QByteArray("PK")
+                                    << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet+zip"
+                                    << true;
+        QTest::newRow("protobuf") << QByteArray("\x08\x01") << "application/x-protobuf" << true;
+        QTest::newRow("svg is text") << QByteArray("<svg/>") << "image/svg+xml" << false;
+        QTest::newRow("JSON with accents") << QByteArray("{\"a\":\"é\"}") << "application/json" << false;
+        QTest::newRow("untyped text") << QByteArray("hello") << "" << false;
+        QTest::newRow("empty") << QByteArray() << "" << false;
+    }
+
+    void binaryBodiesAreRecognised()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, contentType);
+        QFETCH(bool, binary);
+        Json headers = Json::object();
+        if (!contentType.isEmpty())
+            headers["Content-Type"] = contentType.toStdString();
+        QCOMPARE(isBinaryBody(body.toStdString(), headers), binary);
+    }
+
+    void aBinaryBodyIsShownInHexAtItsSize()
+    {
+        Fixture f;
+        f.panel->show();
+        std::string body(102400, '\0');
+        for (std::size_t i = 0; i < body.size(); ++i)
+            body[i] = static_cast<char>((i * 131 + 7) % 256);
+        f.show(makeResponse(200, body, Json { { "content-type", "application/octet-stream" } }));
+        QCOMPARE(find<Tag>(f.viewer(), "sizeTag")->text(), QStringLiteral("100.00 KB"));
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Raw"));
+        QVERIFY(find<QWidget>(f.viewer(), "hexPage")->isVisible());
+        QCOMPARE(find<QLabel>(f.viewer(), "hexNote")->text(),
+            QStringLiteral("Binary body, shown as hex: the first 64.00 KB of 100.00 KB"));
+        auto* hex = find<TextView>(f.viewer(), "hexView");
+        QCOMPARE(hex->lineCount(), qsizetype(4096));
+        QCOMPARE(hex->text().left(58),
+            QStringLiteral("00000000  07 8a 0d 90 13 96 19 9c  1f a2 25 a8 2b ae 31 b4"));
+        // No view receives the bytes as text.
+        QVERIFY(find<TextView>(f.viewer(), "rawView")->text().isEmpty());
+        QVERIFY(find<TextView>(f.viewer(), "prettyView")->text().isEmpty());
+        QCOMPARE(find<EmptyState>(f.viewer(), "prettyNotice")->heading(), QStringLiteral("Binary body"));
+        QVERIFY(!find<QPushButton>(f.viewer(), "copyResponseButton")->isEnabled());
+        QVERIFY(!f.viewer().hasParsedJson());
+    }
+
+    void hexViewShowsOffsetsBytesAndCharacters()
+    {
+        const std::string body
+            = std::string("PK\x03\x04hello world!", 16) + std::string("\x00\xff\x7f\x80", 4);
+        QCOMPARE(hexDump(body),
+            QStringLiteral("00000000  50 4b 03 04 68 65 6c 6c  6f 20 77 6f 72 6c 64 21  |PK..hello world!|\n"
+                           "00000010  00 ff 7f 80 ")
+                + QString(12 + 1 + 24, QLatin1Char(' ')) + QStringLiteral(" |....|"));
+        QCOMPARE(hexDump(body, 4),
+            QStringLiteral("00000000  50 4b 03 04 ") + QString(12 + 1 + 24, QLatin1Char(' '))
+                + QStringLiteral(" |PK..|"));
+        QCOMPARE(hexDump(""), QString());
+        QCOMPARE(hexDumpNote(20, 20), QStringLiteral("Binary body, shown as hex: all 20 bytes"));
+    }
+
+    void anImageIsShownAsAPicture_data()
+    {
+        QTest::addColumn<QString>("contentType");
+        QTest::newRow("as image/png") << "image/png";
+        QTest::newRow("as octet stream") << "application/octet-stream";
+        QTest::newRow("untyped") << "";
+    }
+
+    void anImageIsShownAsAPicture()
+    {
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        QVERIFY(png.startsWith("\x89PNG"));
+
+        QFETCH(QString, contentType);
+        Fixture f;
+        f.panel->show();
+        Json headers = Json::object();
+        if (!contentType.isEmpty())
+            headers["content-type"] = contentType.toStdString();
+        f.show(makeResponse(200, png.toStdString(), headers));
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
+        auto* image = find<ImageView>(f.viewer(), "imageView");
+        QVERIFY(image->isVisible());
+        QCOMPARE(image->image().size(), QSize(3, 2));
+        QCOMPARE(image->image().pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(image->imageRect().size(), QSize(3, 2)); // small pictures are not blown up
+        QCOMPARE(find<QLabel>(f.viewer(), "imageCaption")->text(), QStringLiteral("PNG image, 3 × 2 px"));
+        QVERIFY(find<QLabel>(f.viewer(), "hexNote")
+                    ->text()
+                    .endsWith(QStringLiteral("all %1 bytes").arg(png.size())));
+    }
+
+    void anSvgIsAPictureAndStaysText()
+    {
+        if (!QImageReader::supportedImageFormats().contains("svg"))
+            QSKIP("this Qt reads no SVG");
+        const std::string svg
+            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>";
+        Fixture f;
+        f.show(makeResponse(200, svg, Json { { "content-type", "image/svg+xml" } }));
+        QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
+        QCOMPARE(find<ImageView>(f.viewer(), "imageView")->image().size(), QSize(20, 10));
+        QCOMPARE(find<TextView>(f.viewer(), "rawView")->text(), QString::fromStdString(svg));
+    }
+
+    void saveToFileWritesTheExactBytes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("contentType");
+        QByteArray everyByte;
+        for (int i = 0; i < 256; ++i)
+            everyByte += static_cast<char>(i);
+        QTest::newRow("binary") << everyByte + everyByte << "application/octet-stream";
+        QTest::newRow("text with CR LF and accents")
+            << QByteArray("{\"a\": \"é\\u00e9\"}\r\n\r\n") << "application/json";
+        QTest::newRow("empty") << QByteArray() << "text/plain";
+    }
+
+    void saveToFileWritesTheExactBytes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, contentType);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.out"));
+        Fixture f;
+        f.show(makeResponse(200, body.toStdString(), Json { { "content-type", contentType.toStdString() } }));
+        FileSaver::setNextFileName(path);
+        find<QPushButton>(f.viewer(), "saveResponseFileButton")->click();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), body);
+        QCOMPARE(f.notices.last(), QStringLiteral("Response saved to \"saved.out\""));
+    }
+
+    void saveToFileReportsAFailureAndACancelSavesNothing()
+    {
+        QTemporaryDir dir;
+        Fixture f;
+        f.show(makeResponse(200, "abc"));
+        FileSaver::setNextFileName(QString());
+        f.viewer().saveToFile();
+        QVERIFY(f.notices.list.empty());
+        FileSaver::setNextFileName(dir.filePath(QStringLiteral("missing/folder/out.bin")));
+        f.viewer().saveToFile();
+        QCOMPARE(f.notices.lastKind(), NoticeKind::Error);
+        QVERIFY(f.notices.last().startsWith(QStringLiteral("Could not save \"out.bin\"")));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void savedFilesAreNamedFromTheResponse_data()
+    {
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("disposition");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("server's name") << "application/pdf"
+                                       << "attachment; filename=\"report 1.pdf\"" << true << "report 1.pdf";
+        QTest::newRow("unquoted name") << ""
+                                       << "attachment; filename=data.csv; size=3" << false << "data.csv";
+        QTest::newRow("no folders from the server")
+            << ""
+            << "attachment; filename=\"../../etc/passwd\"" << false << "passwd";
+        QTest::newRow("from the media type") << "image/png"
+                                             << "" << true << "response.png";
+        QTest::newRow("JSON") << "application/json; charset=utf-8"
+                              << "" << false << "response.json";
+        QTest::newRow("unknown bytes") << ""
+                                       << "" << true << "response.bin";
+        QTest::newRow("unknown text") << ""
+                                      << "" << false << "response.txt";
+    }
+
+    void savedFilesAreNamedFromTheResponse()
+    {
+        QFETCH(QString, contentType);
+        QFETCH(QString, disposition);
+        QFETCH(bool, binary);
+        Json headers = Json::object();
+        if (!contentType.isEmpty())
+            headers["content-type"] = contentType.toStdString();
+        if (!disposition.isEmpty())
+            headers["content-disposition"] = disposition.toStdString();
+        QFETCH(QString, name);
+        QCOMPARE(responseFileName(headers, binary), name);
     }
 
     void layoutButtonCyclesAndKeepsTheResponse()

@@ -13,16 +13,11 @@ JsonComparison jsonComparison(
         return JsonComparison::NotJson;
     if (isLargeBody(baseline) || isLargeBody(compared))
         return JsonComparison::TooLarge;
-    auto left = parseJson(baseline);
-    auto right = parseJson(compared);
+    auto left = layoutJson(baseline);
+    auto right = layoutJson(compared);
     if (!left || !right)
         return JsonComparison::ParseError;
-    auto made = std::make_shared<JsonSides>();
-    made->baseline = std::move(*left);
-    made->compared = std::move(*right);
-    made->baselineLayout = layoutJson(made->baseline);
-    made->comparedLayout = layoutJson(made->compared);
-    sides = std::move(made);
+    sides = std::make_shared<const JsonSides>(JsonSides { std::move(*left), std::move(*right) });
     return JsonComparison::Ready;
 }
 

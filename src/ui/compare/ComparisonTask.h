@@ -13,10 +13,8 @@ namespace brindlet {
 /// What the JSON tab can show for two bodies.
 enum class JsonComparison { MissingBody, NotJson, TooLarge, ParseError, Ready };
 
-/// Both bodies parsed and drawn; the layouts point into the values beside them.
+/// Both bodies drawn as JSON.
 struct JsonSides {
-    Json baseline;
-    Json compared;
     JsonLayout baselineLayout;
     JsonLayout comparedLayout;
 };

@@ -250,7 +250,7 @@ QWidget* ResponseComparisonDialog::buildJsonPage()
                 return;
             const JsonScalar found = shown.scalars[static_cast<std::size_t>(scalar)];
             // The outcome (and the value) may be replaced while the menu is open: take copies.
-            const QString value = scalarText(*found.value);
+            const QString value = scalarValue(shown, found);
             const QString key = QString::fromStdString(found.key);
             QMenu menu(this);
             menu.addAction(tr("Save as Variable"), this, [this, value, key] {

@@ -264,7 +264,7 @@ InfoView::Section* InfoView::addSection(
 
 QWidget* InfoView::buildStructure()
 {
-    if (m_body == nullptr || m_body->text.isEmpty()) {
+    if (m_body == nullptr || (m_body->text.isEmpty() && !m_body->hex)) {
         auto* none = makeLabel(tr("No response body"), "secondary", nullptr, "structureEmpty");
         none->setContentsMargins(24, 4, 0, 8);
         return none;
@@ -272,7 +272,11 @@ QWidget* InfoView::buildStructure()
     auto* view = new TextView;
     view->setObjectName(QStringLiteral("structureView"));
     view->setMinimumHeight(240);
-    if (m_body->layout) {
+    if (m_body->hex) {
+        view->setLineNumbersVisible(false);
+        view->setWordWrap(false);
+        view->setText(m_body->hex->text, {}, m_body->hex->lines);
+    } else if (m_body->layout) {
         view->setText(m_body->layout->text, m_body->layout->spans, m_body->layoutLines);
         view->setScalarToolTip(tr("Right-click to save as variable"));
         connect(view, &TextView::scalarMenuRequested, this, &InfoView::scalarMenuRequested);
@@ -312,7 +316,7 @@ void InfoView::setResponse(const Response& response, std::shared_ptr<const Prepa
     m_cache->setText(!xCache.isEmpty() ? xCache : !cacheControl.isEmpty() ? cacheControl : tr("No cache info"));
     m_cache->setTone(xCache == QLatin1String("HIT") ? Tone::Success : Tone::Neutral);
 
-    m_jsonTag->setVisible(m_body->layout || looksLikeJson(response.body, meta.headers));
+    m_jsonTag->setVisible(!m_body->binary && (m_body->layout || looksLikeJson(response.body, meta.headers)));
     m_responseHeaders->setHeaders(meta.headers);
     fillTimings(response);
     refreshRequest();

@@ -1,134 +1,196 @@
 #include "ui/response/JsonLayout.h"
 
+#include "core/model/Utf8.h"
+#include "ui/response/JsonScanner.h"
 #include "ui/response/ResponseFormat.h"
+
+#include <algorithm>
 
 namespace brindlet {
 
 namespace {
 
 using Ink = TextView::Tone;
+using Kind = JsonScanner::Kind;
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Ink inkOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::String:
+        return Ink::String;
+    case Kind::Number:
+        return Ink::Number;
+    case Kind::True:
+    case Kind::False:
+        return Ink::Boolean;
+    case Kind::Null:
+        return Ink::Null;
+    default:
+        return Ink::Bracket;
+    }
+}
+
+std::string keyText(std::string_view literal)
+{
+    if (auto decoded = decodeJsonString(literal))
+        return std::move(*decoded);
+    return std::string(literal.substr(1, literal.size() - 2));
+}
+
+/// Writes tokens as they come: a container's first member, a comma and a closing bracket each
+/// start a new line, so no token has to be looked ahead of.
 class Writer {
 public:
-    explicit Writer(JsonLayout& out)
-        : m_out(out)
+    void token(const JsonScanner::Token& token)
     {
+        switch (token.kind) {
+        case Kind::Key:
+            beginMember();
+            append(fromUtf8(token.text), Ink::Member);
+            append(QStringLiteral(": "), Ink::Punctuation);
+            m_key = keyText(token.text);
+            m_afterKey = true;
+            break;
+        case Kind::BeginObject:
+        case Kind::BeginArray:
+            beginMember();
+            append(fromUtf8(token.text), Ink::Bracket);
+            m_open.push_back({ token.kind == Kind::BeginObject, 0 });
+            break;
+        case Kind::EndObject:
+        case Kind::EndArray: {
+            const Container done = m_open.back();
+            m_open.pop_back();
+            if (done.members > 0)
+                newLine();
+            append(fromUtf8(token.text), Ink::Bracket);
+            m_lastInk = Ink::Plain; // a comma after a container takes the text colour
+            break;
+        }
+        default:
+            scalar(token);
+            break;
+        }
     }
 
-    void append(const QString& piece, Ink tone, int scalar = -1)
+    JsonLayout take() { return std::move(m_out); }
+
+private:
+    struct Container {
+        bool object = false;
+        std::size_t members = 0;
+    };
+
+    void append(const QString& piece, Ink ink, int scalar = -1)
     {
         const qsizetype start = m_out.text.size();
         m_out.text += piece;
-        if (tone != Ink::Plain)
-            m_out.spans.push_back({ start, m_out.text.size(), tone, scalar });
+        if (ink != Ink::Plain)
+            m_out.spans.push_back({ start, m_out.text.size(), ink, scalar });
     }
 
-    void plain(QLatin1String piece) { m_out.text += piece; }
-    void indent(std::size_t width) { m_out.text += QString(static_cast<qsizetype>(width), QLatin1Char(' ')); }
-
-    /// Writes a scalar and answers its tone, which a following comma takes.
-    Ink scalar(const Json& value, std::string key)
+    void newLine()
     {
-        const int index = static_cast<int>(m_out.scalars.size());
-        m_out.scalars.push_back({ &value, std::move(key) });
-        switch (value.type()) {
-        case Json::value_t::string: {
-            const auto& text = value.get_ref<const std::string&>();
-            append(QLatin1Char('"') + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                    + QLatin1Char('"'),
-                Ink::String, index);
-            return Ink::String;
-        }
-        case Json::value_t::boolean:
-            append(value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false"), Ink::Boolean, index);
-            return Ink::Boolean;
-        case Json::value_t::null: append(QStringLiteral("null"), Ink::Null, index); return Ink::Null;
-        default: append(QString::fromStdString(numberText(value)), Ink::Number, index); return Ink::Number;
-        }
+        m_out.text += QLatin1Char('\n');
+        m_out.text.resize(m_out.text.size() + static_cast<qsizetype>(m_open.size() * 2), QLatin1Char(' '));
     }
 
-private:
-    JsonLayout& m_out;
+    /// Starts a member of the open container: a comma after the one before, then its own line.
+    /// The value after a member name goes on the name's line.
+    void beginMember()
+    {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (m_open.empty())
+            return;
+        Container& open = m_open.back();
+        if (open.members > 0)
+            append(QStringLiteral(","), m_lastInk);
+        if (!open.object)
+            m_key = std::to_string(open.members);
+        ++open.members;
+        newLine();
+    }
+
+    void scalar(const JsonScanner::Token& token)
+    {
+        beginMember();
+        const int index = static_cast<int>(m_out.scalars.size());
+        const qsizetype start = m_out.text.size();
+        m_lastInk = inkOf(token.kind);
+        append(fromUtf8(token.text), m_lastInk, index);
+        m_out.scalars.push_back({ start, m_out.text.size(), m_open.empty() ? std::string("root") : m_key });
+    }
+
+    JsonLayout m_out;
+    std::vector<Container> m_open;
+    std::string m_key;
+    bool m_afterKey = false;
+    Ink m_lastInk = Ink::Plain;
 };
 
-bool isContainer(const Json& value)
+bool isZeroNumber(const QString& text)
 {
-    return value.is_object() || value.is_array();
+    if (text.isEmpty() || !(text.front() == QLatin1Char('-') || text.front().isDigit()))
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (c != QLatin1Char('-') && c != QLatin1Char('0') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
 }
-
-QString emptyContainer(const Json& value)
-{
-    return value.is_object() ? QStringLiteral("{}") : QStringLiteral("[]");
-}
-
-struct Frame {
-    const Json* node;
-    Json::const_iterator it;
-    std::size_t index = 0;
-    std::size_t level = 0;
-    bool trailingComma = false;
-};
 
 } // namespace
 
-JsonLayout layoutJson(const Json& value)
+std::optional<JsonLayout> layoutJson(std::string_view text)
 {
-    JsonLayout out;
-    Writer writer(out);
-    if (!isContainer(value)) {
-        writer.scalar(value, "root");
-        return out;
+    if (!isValidUtf8(text))
+        return std::nullopt;
+    // A byte order mark is no part of the JSON, and not something to draw.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    JsonScanner scanner(text, kMaxParsedNesting);
+    Writer writer;
+    for (JsonScanner::Token token = scanner.next(); token.kind != Kind::End; token = scanner.next()) {
+        if (token.kind == Kind::Invalid)
+            return std::nullopt;
+        writer.token(token);
     }
-    if (value.empty()) {
-        writer.append(emptyContainer(value), Ink::Bracket);
-        return out;
-    }
+    return writer.take();
+}
 
-    std::vector<Frame> stack;
-    writer.append(value.is_object() ? QStringLiteral("{") : QStringLiteral("["), Ink::Bracket);
-    writer.plain(QLatin1String("\n"));
-    stack.push_back({ &value, value.cbegin(), 0, 0, false });
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.it == frame.node->cend()) {
-            const Frame done = frame;
-            stack.pop_back();
-            writer.indent(done.level * 2);
-            writer.append(done.node->is_object() ? QStringLiteral("}") : QStringLiteral("]"), Ink::Bracket);
-            if (done.trailingComma)
-                writer.plain(QLatin1String(","));
-            if (!stack.empty())
-                writer.plain(QLatin1String("\n"));
-            continue;
-        }
-        const Json& member = *frame.it;
-        std::string key = frame.node->is_object() ? frame.it.key() : std::to_string(frame.index);
-        ++frame.it;
-        ++frame.index;
-        const bool last = frame.it == frame.node->cend();
-        const std::size_t level = frame.level;
-        writer.indent(level * 2 + 2);
-        if (frame.node->is_object()) {
-            writer.append(QLatin1Char('"') + QString::fromStdString(key) + QLatin1Char('"'), Ink::Member);
-            writer.append(QStringLiteral(": "), Ink::Punctuation);
-        }
-        if (!isContainer(member)) {
-            const Ink tone = writer.scalar(member, std::move(key));
-            if (!last)
-                writer.append(QStringLiteral(","), tone);
-            writer.plain(QLatin1String("\n"));
-        } else if (member.empty()) {
-            writer.append(emptyContainer(member), Ink::Bracket);
-            if (!last)
-                writer.plain(QLatin1String(","));
-            writer.plain(QLatin1String("\n"));
-        } else {
-            writer.append(member.is_object() ? QStringLiteral("{") : QStringLiteral("["), Ink::Bracket);
-            writer.plain(QLatin1String("\n"));
-            stack.push_back({ &member, member.cbegin(), 0, level + 1, !last });
-        }
-    }
-    return out;
+QString scalarValue(const JsonLayout& layout, const JsonScalar& scalar)
+{
+    const QString written = layout.text.mid(scalar.start, scalar.end - scalar.start);
+    if (!written.startsWith(QLatin1Char('"')))
+        return written;
+    const QByteArray literal = written.toUtf8();
+    if (auto decoded
+        = decodeJsonString(std::string_view(literal.constData(), static_cast<std::size_t>(literal.size()))))
+        return QString::fromStdString(*decoded);
+    return written.mid(1, written.size() - 2);
+}
+
+bool isEmptyLike(const JsonLayout& layout)
+{
+    const QString& text = layout.text;
+    if (text == QLatin1String("{}") || text == QLatin1String("[]"))
+        return true;
+    const bool rootScalar = layout.scalars.size() == 1 && layout.scalars.front().start == 0
+        && layout.scalars.front().end == text.size();
+    if (!rootScalar)
+        return false;
+    return text == QLatin1String("null") || text == QLatin1String("false") || text == QLatin1String("\"\"")
+        || isZeroNumber(text);
 }
 
 std::size_t jsonNestingDepth(std::string_view text)

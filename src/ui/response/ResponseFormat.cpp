@@ -1,14 +1,16 @@
 #include "ui/response/ResponseFormat.h"
 
 #include "core/model/Response.h"
+#include "ui/response/BodyKind.h"
 #include "ui/response/JsonLayout.h"
+#include "ui/response/JsonScanner.h"
 
 #include <QCoreApplication>
+#include <QMimeDatabase>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 
 namespace brindlet {
 
@@ -22,11 +24,6 @@ bool isSpace(char c)
 QString twoDecimals(double value)
 {
     return QString::number(value, 'f', 2);
-}
-
-std::string indented(const Json& value)
-{
-    return value.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace
@@ -140,52 +137,26 @@ bool looksLikeJson(std::string_view body, const Json& headers)
     return (*first == '{' && *last == '}') || (*first == '[' && *last == ']');
 }
 
-std::optional<Json> parseJsonBody(std::string_view body, const Json& headers)
+std::string responseCopyText(std::string_view body, const JsonLayout* layout)
 {
-    if (utf16Length(body) > kMaxParsedBodyChars)
-        return std::nullopt;
-    if (!looksLikeJson(body, headers) || jsonNestingDepth(body) > kMaxParsedNesting)
-        return std::nullopt;
-    auto parsed = parseJson(body);
-    if (!parsed)
-        return std::nullopt;
-    return std::move(*parsed);
-}
-
-std::string responseCopyText(std::string_view body, const std::optional<Json>& parsed)
-{
-    if (!parsed)
+    if (layout == nullptr)
         return std::string(body);
-    const Json& value = *parsed;
-    if (value.is_object()) {
-        if (const auto json = value.find("json");
-            json != value.end() && (json->is_object() || json->is_array() || json->is_null()))
-            return indented(*json);
-        if (const auto data = value.find("data"); data != value.end() && data->is_string()) {
-            const std::string& text = data->get_ref<const std::string&>();
-            if (std::any_of(text.begin(), text.end(), [](char c) { return !isSpace(c); })) {
-                if (auto inner = parseJson(text))
-                    return indented(*inner);
-                return text;
-            }
-        }
+    const auto reindented = [](std::string_view text) -> std::optional<std::string> {
+        if (auto laidOut = layoutJson(text))
+            return laidOut->text.toStdString();
+        return std::nullopt;
+    };
+    using Kind = JsonScanner::Kind;
+    if (const auto json = topLevelMember(body, "json", kMaxParsedNesting); json
+        && (json->kind == Kind::BeginObject || json->kind == Kind::BeginArray || json->kind == Kind::Null))
+        return reindented(json->text).value_or(std::string(json->text));
+    if (const auto data = topLevelMember(body, "data", kMaxParsedNesting);
+        data && data->kind == Kind::String) {
+        if (auto text = decodeJsonString(data->text);
+            text && std::any_of(text->begin(), text->end(), [](char c) { return !isSpace(c); }))
+            return reindented(*text).value_or(*text);
     }
-    return indented(value);
-}
-
-bool isEmptyLike(const Json& value)
-{
-    switch (value.type()) {
-    case Json::value_t::null: return true;
-    case Json::value_t::boolean: return !value.get<bool>();
-    case Json::value_t::string: return value.get_ref<const std::string&>().empty();
-    case Json::value_t::object:
-    case Json::value_t::array: return value.empty();
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return value.get<double>() == 0.0;
-    default: return false;
-    }
+    return layout->text.toStdString();
 }
 
 QString variableNameFor(const QString& key)
@@ -199,29 +170,6 @@ QString variableNameFor(const QString& key)
     return name;
 }
 
-std::string numberText(const Json& value)
-{
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        // Whole numbers read as integers, as they were most likely written.
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e21) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.0f", number);
-            return buffer;
-        }
-    }
-    return value.dump();
-}
-
-QString scalarText(const Json& value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get_ref<const std::string&>());
-    if (value.is_number())
-        return QString::fromStdString(numberText(value));
-    return QString::fromStdString(value.dump());
-}
-
 QString contentTypeSummary(const Json& headers)
 {
     const std::vector<std::string> values = headerValues(headers, "content-type");
@@ -229,6 +177,26 @@ QString contentTypeSummary(const Json& headers)
         return QCoreApplication::translate("ResponseViewer", "Not specified");
     const std::string& type = values.front();
     return QString::fromStdString(type.substr(0, type.find(';')));
+}
+
+QString responseFileName(const Json& headers, bool binary)
+{
+    for (const std::string& disposition : headerValues(headers, "content-disposition")) {
+        static const QRegularExpression filename(
+            QStringLiteral("filename\\s*=\\s*(?:\"([^\"]*)\"|([^;\\s]+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = filename.match(QString::fromStdString(disposition));
+        // Only the last part of the name: a server must not choose the folder.
+        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        const QString base = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+        if (!base.isEmpty() && base != QLatin1String(".") && base != QLatin1String(".."))
+            return base;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForName(QString::fromStdString(mediaTypeOf(headers)));
+    QString suffix = type.isValid() ? type.preferredSuffix() : QString();
+    if (suffix.isEmpty())
+        suffix = binary ? QStringLiteral("bin") : QStringLiteral("txt");
+    return QStringLiteral("response.") + suffix;
 }
 
 QString headerText(const Json& headers, std::string_view name)

@@ -14,6 +14,8 @@
 
 namespace brindlet {
 
+struct JsonLayout;
+
 /// The colour family of a tag or figure.
 enum class Tone { Neutral, Success, Processing, Warning, Error };
 
@@ -48,26 +50,19 @@ QString statusText(int status);
 /// that starts and ends like an object or a list (white space aside).
 bool looksLikeJson(std::string_view body, const Json& headers);
 
-/// The parsed body when it counts as JSON, is short and shallow enough, and parses.
-std::optional<Json> parseJsonBody(std::string_view body, const Json& headers);
-
 /// What "Copy Response" puts on the clipboard: the payload of an echo service's answer (its
-/// `json` member, or its `data` text) when there is one, else the body as indented JSON, else
-/// the body unchanged. `parsed` is the body's value when it was recognised and parsed.
-std::string responseCopyText(std::string_view body, const std::optional<Json>& parsed);
-
-/// True for values the pretty view has nothing to show for: null, false, 0, "", {} and [].
-bool isEmptyLike(const Json& value);
+/// `json` member, or its `data` text) when there is one, else the body re-indented, else the
+/// body unchanged. `layout` is the body laid out, when it is JSON and was laid out.
+std::string responseCopyText(std::string_view body, const JsonLayout* layout);
 
 /// A proposed variable name: upper case, every character other than A-Z and 0-9 as "_".
 QString variableNameFor(const QString& key);
-/// A scalar as a variable value: a string unchanged, other scalars in their JSON text form.
-QString scalarText(const Json& value);
-/// A number in its shortest text form ("1.5", "3", "1e+100").
-std::string numberText(const Json& value);
 
 /// The "content-type" header up to its first ";", or "Not specified".
 QString contentTypeSummary(const Json& headers);
+/// The name offered when a response is saved to a file: the one the server gave in
+/// "content-disposition", else "response" with the extension of its media type.
+QString responseFileName(const Json& headers, bool binary);
 /// One header as one text: a list (several Set-Cookie headers) joined by ", ".
 QString headerText(const Json& headers, std::string_view name);
 
