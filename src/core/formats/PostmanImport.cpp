@@ -395,6 +395,8 @@ RequestItem collectionRequest(const Json& item)
     request = makeEmptyRequest();
     if (const Json* method = memberOf(postman, "method"); method && !method->is_null())
         request.method = upperCase(textForm(*method));
+    if (!isHttpMethodName(request.method))
+        fail("invalid_postman", where + " has the method " + notAMethodMessage(request.method));
     const Json* url = memberOf(postman, "url");
     request.url = collectionUrl(url);
     if (url && url->is_object())
@@ -483,8 +485,7 @@ template <typename Convert> auto guarded(Convert&& convert) -> decltype(convert(
 
 Error nestedTooDeeply()
 {
-    return Error::make("invalid_postman",
-        "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
+    return Error::make("invalid_postman", nestedTooDeeplyMessage());
 }
 
 } // namespace

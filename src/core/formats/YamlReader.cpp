@@ -269,8 +269,8 @@ private:
         if (expectsKey())
             throw YamlLimitError { at(mark) + "a map key must be a plain value" };
         if (m_frames.size() >= kMaxDocumentNesting)
-            throw YamlLimitError { at(mark) + "the document is nested more than "
-                + std::to_string(kMaxDocumentNesting) + " levels deep" };
+            throw YamlLimitError { at(mark) + "the document is nested deeper than "
+                + std::to_string(kMaxDocumentNesting) + " levels" };
         m_frames.push_back({ std::move(container), {}, std::nullopt, anchor, m_count });
     }
 
@@ -354,23 +354,17 @@ Result<Json> parseYaml(std::string_view text)
 
 Result<Json> parseJsonOrYaml(std::string_view text)
 {
-    std::string jsonError;
-    try {
-        Json value = Json::parse(text);
-        if (nestingExceeds(value))
-            return std::unexpected(Error::make("invalid_json",
-                "Invalid JSON: the document is nested more than " + std::to_string(kMaxDocumentNesting)
-                    + " levels deep"));
-        return value;
-    } catch (const Json::exception& e) {
-        jsonError = e.what();
-    }
+    auto json = parseJson(text);
+    if (json)
+        return json;
+    if (json.error().message == nestedTooDeeplyMessage())
+        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + json.error().message));
     auto yaml = parseYaml(text);
     if (yaml)
         return yaml;
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start != std::string_view::npos && (text[start] == '{' || text[start] == '['))
-        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + jsonError));
+        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + json.error().message));
     return yaml;
 }
 

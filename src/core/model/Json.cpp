@@ -1,6 +1,8 @@
 #include "core/model/Json.h"
 
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
 
     bool start_object(std::size_t)
     {
+        if (!canOpen())
+            return false;
         m_open.push_back({ true, {}, {}, {} });
         return true;
     }
@@ -38,19 +42,33 @@ public:
     {
         Container done = std::move(m_open.back());
         m_open.pop_back();
+        // The object's own insert compares each name with every member before it; names are
+        // matched through a hash index instead and the members appended in order.
+        std::unordered_map<std::string_view, std::size_t> firstPlace;
+        firstPlace.reserve(done.members.size());
+        std::vector<std::size_t> kept;
+        kept.reserve(done.members.size());
+        for (std::size_t i = 0; i < done.members.size(); ++i) {
+            // A repeated name keeps its first place and its last value, as the DOM parser does.
+            const auto [slot, inserted] = firstPlace.emplace(done.members[i].first, kept.size());
+            if (inserted)
+                kept.push_back(i);
+            else
+                kept[slot->second] = i;
+        }
         Json object = Json::object();
         auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(done.members.size());
-        for (auto& [name, value] : done.members) {
-            // A repeated name keeps its first place and its last value, as the DOM parser does.
-            auto [slot, inserted] = members.emplace(std::move(name), std::move(value));
-            if (!inserted)
-                slot->second = std::move(value);
+        members.reserve(kept.size());
+        for (const std::size_t i : kept) {
+            auto& [name, value] = done.members[i];
+            members.emplace_back(std::move(name), std::move(value));
         }
         return add(std::move(object));
     }
     bool start_array(std::size_t)
     {
+        if (!canOpen())
+            return false;
         m_open.push_back({ false, {}, {}, {} });
         return true;
     }
@@ -58,8 +76,8 @@ public:
     {
         Container done = std::move(m_open.back());
         m_open.pop_back();
-        return add(Json(Json::array_t(std::make_move_iterator(done.items.begin()),
-            std::make_move_iterator(done.items.end()))));
+        return add(Json(Json::array_t(
+            std::make_move_iterator(done.items.begin()), std::make_move_iterator(done.items.end()))));
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
@@ -76,6 +94,14 @@ private:
         std::vector<std::pair<std::string, Json>> members;
         std::vector<Json> items;
     };
+
+    bool canOpen()
+    {
+        if (m_open.size() < kMaxJsonNesting)
+            return true;
+        m_error = nestedTooDeeplyMessage();
+        return false;
+    }
 
     bool add(Json value)
     {
@@ -104,6 +130,11 @@ std::string withoutExceptionTag(std::string_view what)
 }
 
 } // namespace
+
+std::string nestedTooDeeplyMessage()
+{
+    return "The document is nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+}
 
 Result<Json> parseJson(std::string_view text)
 {

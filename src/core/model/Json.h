@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,16 @@ namespace brindlet {
 /// The JSON value of every record and file: member order is kept as read and as written.
 using Json = nlohmann::ordered_json;
 
-/// Parses JSON text; a syntax error becomes an `Error` with code "invalid_json". Large documents
-/// read in time linear in their size (prefer it to `Json::parse`).
+/// Deepest nesting of lists and maps a document may have. Real documents stay far below it; the
+/// bound keeps every copy, comparison, dump and record reading of a value within a small stack.
+inline constexpr std::size_t kMaxJsonNesting = 256;
+
+/// "The document is nested deeper than 256 levels".
+std::string nestedTooDeeplyMessage();
+
+/// Parses JSON text; a syntax error becomes an `Error` with code "invalid_json", and so does a
+/// document nested deeper than `kMaxJsonNesting`. Large documents read in time linear in their
+/// size, objects with many members included (prefer it to `Json::parse`).
 Result<Json> parseJson(std::string_view text);
 
 /// The text of a JSON file as users keep it: two-space indentation, non-ASCII characters as
