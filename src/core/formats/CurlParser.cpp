@@ -180,7 +180,7 @@ void apply(CommandOptions& options, Action action, std::string value)
 {
     switch (action) {
     case Action::Method:
-        options.method = toUpperAscii(value);
+        options.method = std::move(value);
         break;
     case Action::Header:
         options.headers.push_back(row(std::move(value)));
@@ -612,7 +612,7 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
     if (options.method && !isHttpMethodName(*options.method))
         return std::unexpected(Error::make("parse", "The method " + notAMethodMessage(*options.method)));
     if (options.method)
-        request.method = *options.method;
+        request.method = toUpperAscii(*options.method);
     else if (options.head)
         request.method = "HEAD";
     else if (sendsBody)

@@ -492,17 +492,18 @@ Error nestedTooDeeply()
 
 bool isPostmanCollectionText(std::string_view text)
 {
-    return hasCollectionSchema(Json::parse(text, nullptr, false));
+    const auto document = parseJson(text);
+    return document && hasCollectionSchema(*document);
 }
 
 Result<Request> parsePostmanRequest(std::string_view text)
 {
     return guarded([&]() -> Result<Request> {
-        const Json document = Json::parse(text, nullptr, false);
-        if (document.is_discarded())
-            return std::unexpected(Error::make("invalid_json", std::string(kInvalidJson)));
-        if (nestingExceeds(document))
-            return std::unexpected(nestedTooDeeply());
+        const auto parsed = parseJson(text);
+        if (!parsed)
+            return std::unexpected(Error::make("invalid_json",
+                parsed.error().code == "too_deep" ? parsed.error().message : std::string(kInvalidJson)));
+        const Json& document = *parsed;
         if (hasCollectionSchema(document)) {
             static const Json kNoItems;
             const Json* items = memberOf(document, "item");

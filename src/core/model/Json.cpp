@@ -42,27 +42,7 @@ public:
     {
         Container done = std::move(m_open.back());
         m_open.pop_back();
-        // The object's own insert compares each name with every member before it; names are
-        // matched through a hash index instead and the members appended in order.
-        std::unordered_map<std::string_view, std::size_t> firstPlace;
-        firstPlace.reserve(done.members.size());
-        std::vector<std::size_t> kept;
-        kept.reserve(done.members.size());
-        for (std::size_t i = 0; i < done.members.size(); ++i) {
-            // A repeated name keeps its first place and its last value, as the DOM parser does.
-            const auto [slot, inserted] = firstPlace.emplace(done.members[i].first, kept.size());
-            if (inserted)
-                kept.push_back(i);
-            else
-                kept[slot->second] = i;
-        }
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(kept.size());
-        for (const std::size_t i : kept) {
-            auto& [name, value] = done.members[i];
-            members.emplace_back(std::move(name), std::move(value));
-        }
+        Json object = objectOfMembers(std::move(done.members));
         return add(std::move(object));
     }
     bool start_array(std::size_t)
@@ -131,6 +111,29 @@ std::string withoutExceptionTag(std::string_view what)
 
 } // namespace
 
+Json objectOfMembers(std::vector<std::pair<std::string, Json>> members)
+{
+    // The object's own insert compares each name with every member before it; names are matched
+    // through a hash index instead and the members appended in order.
+    std::unordered_map<std::string_view, std::size_t> firstPlace;
+    firstPlace.reserve(members.size());
+    std::vector<std::size_t> kept;
+    kept.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto [slot, inserted] = firstPlace.emplace(members[i].first, kept.size());
+        if (inserted)
+            kept.push_back(i);
+        else
+            kept[slot->second] = i;
+    }
+    Json object = Json::object();
+    auto& into = object.get_ref<Json::object_t&>();
+    into.reserve(kept.size());
+    for (const std::size_t i : kept)
+        into.emplace_back(std::move(members[i].first), std::move(members[i].second));
+    return object;
+}
+
 std::string nestedTooDeeplyMessage()
 {
     return "The document is nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
@@ -144,8 +147,11 @@ Result<Json> parseJson(std::string_view text)
     } catch (const Json::exception& e) {
         return std::unexpected(Error::make("invalid_json", withoutExceptionTag(e.what())));
     }
-    if (builder.error())
-        return std::unexpected(Error::make("invalid_json", withoutExceptionTag(*builder.error())));
+    if (builder.error()) {
+        const std::string message = withoutExceptionTag(*builder.error());
+        return std::unexpected(
+            Error::make(message == nestedTooDeeplyMessage() ? "too_deep" : "invalid_json", message));
+    }
     return builder.take();
 }
 

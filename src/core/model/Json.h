@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace brindlet {
 
@@ -17,11 +19,15 @@ using Json = nlohmann::ordered_json;
 /// bound keeps every copy, comparison, dump and record reading of a value within a small stack.
 inline constexpr std::size_t kMaxJsonNesting = 256;
 
+/// An object of `members` in their order, built in linear time; a repeated name keeps its first
+/// place and its last value, as JSON readers do.
+Json objectOfMembers(std::vector<std::pair<std::string, Json>> members);
+
 /// "The document is nested deeper than 256 levels".
 std::string nestedTooDeeplyMessage();
 
-/// Parses JSON text; a syntax error becomes an `Error` with code "invalid_json", and so does a
-/// document nested deeper than `kMaxJsonNesting`. Large documents read in time linear in their
+/// Parses JSON text; a syntax error becomes an `Error` with code "invalid_json", a document nested
+/// deeper than `kMaxJsonNesting` one with code "too_deep". Large documents read in time linear in their
 /// size, objects with many members included (prefer it to `Json::parse`).
 Result<Json> parseJson(std::string_view text);
 

@@ -102,7 +102,7 @@ TEST(YamlReader, RefusesBadDocumentsWithAClearMessage)
         { "a: 1\n---\nb: 2\n", "more than one document" },
         { "? [complex, key]\n: value\n", "a map key must be a plain value" },
         { "a: &self [1, *self]\n", "an alias refers to a node that contains it" },
-        { bomb, "too many values" },
+        { bomb, "values through its aliases" },
         { std::string(300, '[') + std::string(300, ']'), "nested deeper than 256 levels" },
     };
     for (const auto& c : cases) {
