@@ -1,6 +1,9 @@
 // Importing large OpenAPI documents and Postman collections, against plain JSON parsing of the same
 // text measured in the same run. Peak memory is counted by replacing the global allocator and is
-// reported as a multiple of the document's size.
+// reported as a multiple of the document's size. The "Hostile" cases are the shapes that once took
+// quadratic or cubic time, answered through the import entry point (detection and import on one
+// parse) against the JSON library's own parse of the same text.
+#include "core/formats/ImportFormats.h"
 #include "core/formats/OpenApiImport.h"
 #include "core/formats/PostmanImport.h"
 #include "core/formats/YamlReader.h"
@@ -220,6 +223,73 @@ Json postmanCollection()
         { "variable", { { { "key", "base" }, { "value", "https://api.example.com" } } } } };
 }
 
+// One object of 80,000 members: no format has this shape, so the import answers "unknown".
+const std::string& manyMembersObject()
+{
+    static const std::string text = [] {
+        std::string out = "{";
+        for (int i = 0; i < 80'000; ++i)
+            out += (i ? ",\"member" : "\"member") + std::to_string(i) + "\":" + std::to_string(i);
+        return out + "}";
+    }();
+    return text;
+}
+
+// About 100 MB: a Postman collection of 140,000 requests in 1,400 folders.
+const std::string& hugePostmanJson()
+{
+    static const std::string text = [] {
+        std::string out
+            = R"({"info":{"name":"Huge","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},"item":[)";
+        for (int f = 0; f < 1400; ++f) {
+            out += (f ? ",{\"name\":\"Folder " : "{\"name\":\"Folder ") + std::to_string(f) + "\",\"item\":[";
+            for (int r = 0; r < 100; ++r) {
+                const std::string n = std::to_string(f * 100 + r);
+                out += (r ? "," : "") + std::string(R"({"name":"Request )") + n
+                    + R"(","request":{"method":"POST","header":[{"key":"Accept","value":"application/json"}],"url":{"raw":"{{base}}/items/)"
+                    + n + R"(?page=1","host":["{{base}}"],"path":["items",")" + n
+                    + R"("],"query":[{"key":"page","value":"1"}]},"body":{"mode":"raw","raw":")"
+                    + prose(f + r, 400)
+                    + R"(","options":{"raw":{"language":"json"}}},"auth":{"type":"bearer","bearer":[{"key":"token","value":"{{token}}"}]}}})";
+            }
+            out += "]}";
+        }
+        return out + "]}";
+    }();
+    return text;
+}
+
+// About 100 MB: an OpenAPI document of 383,378 paths with one small operation each.
+const std::string& hugeOpenApiPaths()
+{
+    static const std::string text = [] {
+        std::string out
+            = R"({"openapi":"3.0.3","info":{"title":"Huge","version":"1"},"servers":[{"url":"https://api.example.com"}],"paths":{)";
+        for (int i = 0; i < 383'378; ++i) {
+            const std::string n = std::to_string(i);
+            out += (i ? ",\"/resource" : "\"/resource") + n + R"(/{id}":{"get":{"tags":["group)"
+                + std::to_string(i % 25) + R"("],"summary":"Read resource )" + n
+                + R"(","parameters":[{"name":"id","in":"path","required":true,"schema":{"type":"string"}}],"responses":{"200":{"description":"The resource )"
+                + n + R"( as stored","content":{"application/json":{"schema":{"type":"object"}}}}}}})";
+        }
+        return out + "}}";
+    }();
+    return text;
+}
+
+// 4,000 commands under one comment, so every name after the first must be made unique.
+const std::string& sameNameCurlScript()
+{
+    static const std::string text = [] {
+        std::string out;
+        for (int i = 0; i < 4'000; ++i)
+            out += "# Same name\ncurl -X POST 'https://api.example.com/items/" + std::to_string(i)
+                + "' -H 'Accept: application/json' --data-raw '{\"n\":" + std::to_string(i) + "}'\n\n";
+        return out;
+    }();
+    return text;
+}
+
 const std::string& openApiJson()
 {
     static const std::string text = openApiDocument(kOperations).dump();
@@ -350,6 +420,85 @@ void BM_Postman5000_ToCollection(benchmark::State& state)
     });
 }
 
+// The JSON library's own parse, with its default (sorted, unordered) objects.
+void referencePlainParse(benchmark::State& state, const std::string& text)
+{
+    measure(state, text, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); });
+}
+
+void BM_Hostile_ManyMembers_ReferenceParse(benchmark::State& state)
+{
+    referencePlainParse(state, manyMembersObject());
+}
+
+void BM_Hostile_ManyMembers_Import(benchmark::State& state)
+{
+    measure(state, manyMembersObject(), [] {
+        const auto imported = importCollectionData(manyMembersObject());
+        if (!imported || imported->has_value())
+            std::abort();
+    });
+}
+
+void BM_Hostile_Postman100MB_ReferenceParse(benchmark::State& state)
+{
+    referencePlainParse(state, hugePostmanJson());
+}
+
+// Imports through the entry point the dialog and the CLI use; stops unless `items` nodes come out.
+void importCollection(benchmark::State& state, const std::string& text, std::size_t items)
+{
+    measure(state, text, [&] {
+        const auto imported = importCollectionData(text);
+        if (!imported || !*imported || (*imported)->items.size() != items)
+            std::abort();
+        benchmark::DoNotOptimize(imported);
+    });
+}
+
+void BM_Hostile_Postman100MB_Import(benchmark::State& state)
+{
+    importCollection(state, hugePostmanJson(), 1400);
+}
+
+void BM_Hostile_OpenApi100MB_ReferenceParse(benchmark::State& state)
+{
+    referencePlainParse(state, hugeOpenApiPaths());
+}
+
+void BM_Hostile_OpenApi100MB_Import(benchmark::State& state)
+{
+    importCollection(state, hugeOpenApiPaths(), 25);
+}
+
+// The script's text as one JSON list of its lines: the same bytes for the JSON library to read.
+void BM_Hostile_SameNameCurl_ReferenceParse(benchmark::State& state)
+{
+    static const std::string asJson = [] {
+        nlohmann::json lines = nlohmann::json::array();
+        std::string_view text = sameNameCurlScript();
+        for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = std::min(text.find('\n', start), text.size());
+            lines.push_back(std::string(text.substr(start, end - start)));
+        }
+        return lines.dump();
+    }();
+    referencePlainParse(state, asJson);
+}
+
+void BM_Hostile_SameNameCurl_Import(benchmark::State& state)
+{
+    importCollection(state, sameNameCurlScript(), 4'000);
+}
+
+BENCHMARK(BM_Hostile_ManyMembers_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_ManyMembers_Import)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_Postman100MB_ReferenceParse)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Hostile_Postman100MB_Import)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Hostile_OpenApi100MB_ReferenceParse)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Hostile_OpenApi100MB_Import)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Hostile_SameNameCurl_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_SameNameCurl_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenApiJson_ReferenceParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenApiJson_ToCollection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenApiJson_FanOutSchemas_ToCollection)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "core/formats/CurlParser.h"
 #include "core/formats/ImportFormats.h"
 
+#include <string>
 #include <vector>
 
 namespace brindlet::cli {
@@ -13,18 +14,34 @@ Error badInput(std::string message)
     return Error::make("bad_input", std::move(message));
 }
 
-Result<std::string> chosenFormat(std::string_view text, std::string_view formatName)
+bool isKnownFormatName(std::string_view formatName)
 {
+    return formatName == "auto" || formatName == "curl" || formatName == "postman" || formatName == "openapi"
+        || formatName == "native";
+}
+
+// The format a parsed document is read as: "auto" takes the detected one, "native" our collection
+// or request file, whichever the document is.
+std::string chosenFormat(const Json& document, std::string_view formatName)
+{
+    const std::string detected = detectParsedCollectionFormat(document);
     if (formatName == "auto")
-        return detectCollectionFormat(text);
-    if (formatName == "curl" || formatName == "postman" || formatName == "openapi")
-        return std::string(formatName);
-    if (formatName == "native") {
-        const bool isRequestFile = detectCollectionFormat(text) == kFormatNativeRequest;
-        return std::string(isRequestFile ? kFormatNativeRequest : kFormatNativeCollection);
-    }
-    return std::unexpected(badInput("unknown format \"" + std::string(formatName) + "\" (choose "
-        + std::string(kImportFormatNames) + ")"));
+        return detected;
+    if (formatName == "native")
+        return std::string(detected == kFormatNativeRequest ? kFormatNativeRequest : kFormatNativeCollection);
+    return std::string(formatName);
+}
+
+Error invalidStructure()
+{
+    return badInput("Failed to import collection. Invalid format or structure.");
+}
+
+Error unknownFileFormat()
+{
+    return badInput(
+        "unknown file format; supported formats: cURL commands, Postman Collection v2.1, OpenAPI 3 "
+        "(JSON or YAML), Brindlet collection");
 }
 
 Result<Collection> loadCurlCommands(std::string_view text)
@@ -46,24 +63,31 @@ Result<Collection> loadCurlCommands(std::string_view text)
 
 Result<LoadedCollection> loadCollection(std::string_view text, std::string_view formatName)
 {
-    auto format = chosenFormat(text, formatName);
-    if (!format)
-        return std::unexpected(format.error());
-    if (*format == kFormatUnknown)
-        return std::unexpected(badInput("unknown file format; supported formats: cURL commands, Postman "
-                                        "Collection v2.1, OpenAPI 3 (JSON or YAML), Brindlet collection"));
-    if (*format == kFormatCurl) {
+    if (!isKnownFormatName(formatName))
+        return std::unexpected(badInput("unknown format \"" + std::string(formatName) + "\" (choose "
+            + std::string(kImportFormatNames) + ")"));
+    // cURL commands are read without a parse; every other format is detected and read on one parse.
+    if (formatName == "curl" || (formatName == "auto" && isCurlCommandText(text))) {
         auto collection = loadCurlCommands(text);
         if (!collection)
             return std::unexpected(collection.error());
-        return LoadedCollection { std::move(*collection), *format };
+        return LoadedCollection { std::move(*collection), std::string(kFormatCurl) };
     }
-    auto imported = importCollectionData(text, *format);
+    const auto document = parseImportText(text);
+    if (!document) {
+        if (document.error().code == "too_deep" || document.error().code == "yaml_limit")
+            return std::unexpected(badInput("Import failed: " + document.error().message));
+        return std::unexpected(formatName == "auto" ? unknownFileFormat() : invalidStructure());
+    }
+    const std::string format = chosenFormat(*document, formatName);
+    if (format == kFormatUnknown)
+        return std::unexpected(unknownFileFormat());
+    auto imported = importParsedCollectionData(*document, format);
     if (!imported)
         return std::unexpected(badInput("Import failed: " + imported.error().message));
     if (!*imported)
-        return std::unexpected(badInput("Failed to import collection. Invalid format or structure."));
-    return LoadedCollection { std::move(**imported), *format };
+        return std::unexpected(invalidStructure());
+    return LoadedCollection { std::move(**imported), format };
 }
 
 } // namespace brindlet::cli

@@ -1,9 +1,8 @@
 #include "cli/CurlCommandScript.h"
 
 #include "cli/NodeLookup.h"
+#include "core/formats/CurlScripts.h"
 #include "core/formats/TextUtil.h"
-
-#include <algorithm>
 
 namespace brindlet::cli {
 namespace {
@@ -26,36 +25,14 @@ ShellScript scriptOf(CurlShell shell)
     return { "#!/bin/bash\n", "# " };
 }
 
-// A name is the user's text: inside a comment line it must not end the comment and start a
-// command of its own, through a line break, or in cmd through a caret that joins the next line.
 std::string commentLine(std::string_view text, CurlShell shell)
 {
-    std::string line(scriptOf(shell).comment);
-    line.reserve(line.size() + text.size());
-    for (const char c : text)
-        line += c == '\n' || c == '\r' ? ' ' : c;
-    if (shell == CurlShell::Cmd)
-        while (line.ends_with('^'))
-            line.pop_back();
-    return line + "\n";
-}
-
-// The method is written unquoted after -X, so anything but a plain word could run as shell code.
-bool isPlainMethod(std::string_view method)
-{
-    return !method.empty() && std::ranges::all_of(method, [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-            || c == '_';
-    });
+    return std::string(scriptOf(shell).comment) + curlScriptCommentText(text, shell) + "\n";
 }
 
 Result<std::string> multiLineCommand(const NamedNode& named, CurlShell shell)
 {
     const Request& request = named.node->requestItem().request;
-    if (!isPlainMethod(request.method))
-        return std::unexpected(Error::make("bad_input",
-            "request \"" + named.path + "\" has the method \"" + request.method
-                + "\", which is not an HTTP method name"));
     auto command = generateCurlCommand(request, { .multiLine = true, .shell = shell });
     if (!command)
         return std::unexpected(

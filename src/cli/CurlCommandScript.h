@@ -23,8 +23,8 @@ Result<CurlShell> shellNamed(std::string_view name);
 /// Every request of the collection, depth-first in display order, as one script for `shell`: a
 /// header comment with the collection's name and count, then a comment with each request's name
 /// above its multi-line command (the layout our cURL import reads names back from). Fails when the
-/// collection has no request with a URL, or when a method is not a plain word that the shell would
-/// take literally.
+/// collection has no request with a URL, or when a request cannot be written for the shell (a
+/// method that is not an HTTP method name, a carriage return in cmd).
 Result<CommandScript> curlCommandScript(const Collection& collection, CurlShell shell);
 
 /// The multi-line command of the request named `name`: its folder path ("Folder/Request") or,

@@ -55,7 +55,7 @@ Result<CurlInput> curlInput(const Arguments& arguments)
     // The words arrive split by the user's shell; quoted again, the reader splits them back.
     std::string command = "curl";
     for (const std::string& word : words)
-        command += " " + quoteShellArgument(word, CurlShell::Unix);
+        command += " " + quoteUnixShellArgument(word);
     return CurlInput { std::move(command), asksForHeaders(words) };
 }
 

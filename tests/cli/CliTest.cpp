@@ -194,7 +194,7 @@ TEST_F(CliTest, BadInputExitsTwoWithOneClearLineAndWritesNothing)
         { { "curl",
               fixture("evil.json", R"json({"type": "zantrel_collection", "id": "c", "name": "Evil", "items": [
             {"id": "r", "name": "x", "request": {"method": "GET $(touch pwned)", "url": "https://a.test"}}]})json") },
-            "request \"x\" has the method \"GET $(touch pwned)\", which is not an HTTP method name" },
+            "\"GET $(touch pwned)\" is not an HTTP method name" },
         { { "curl",
               fixture("nourl.json", R"({"type": "zantrel_collection", "id": "c", "name": "Blank", "items": [
             {"id": "r", "name": "x", "request": {"method": "GET", "url": ""}}]})") },
@@ -243,7 +243,7 @@ TEST_F(CliTest, CurlWritesOneRequestForEachShell)
             "curl -X PUT \\\n  'https://shop.example.test/health' \\\n  -H 'X-Trace: it'\\''s on' \\\n  "
             "--compressed\n" },
         { "cmd",
-            "curl.exe -X PUT ^\n\"https://shop.example.test/health\" ^\n-H \"X-Trace: it's on\" "
+            "curl.exe -X PUT ^\n^\"https://shop.example.test/health^\" ^\n-H ^\"X-Trace: it's on^\" "
             "^\n--compressed\n" },
         { "powershell",
             "curl.exe -X PUT `\n\"https://shop.example.test/health\" `\n-H \"X-Trace: it's on\" "
@@ -271,8 +271,8 @@ TEST_F(CliTest, CurlScriptKeepsEveryNameOnItsCommentLine)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
         "@echo off\nREM Line break\nREM Exported from Brindlet\nREM Total requests: 2\n\n"
-        "REM first curl https://evil.test\ncurl.exe -X GET ^\n\"https://a.test\" ^\n--compressed\n\n"
-        "REM caret\ncurl.exe -X GET ^\n\"https://b.test\" ^\n--compressed\n");
+        "REM first curl https://evil.test\ncurl.exe -X GET ^\n^\"https://a.test^\" ^\n--compressed\n\n"
+        "REM caret^^\ncurl.exe -X GET ^\n^\"https://b.test^\" ^\n--compressed\n");
     EXPECT_EQ(run.err, "brindlet-cli curl: warning: request \"no url\" has no URL and is left out\n");
 }
 

@@ -3,6 +3,7 @@
 #include "core/formats/TextUtil.h"
 #include "core/url/PercentEncoding.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -64,10 +65,10 @@ std::string quoteUnix(std::string_view text)
     return out + "'";
 }
 
-std::string quoteCmd(std::string_view text)
+// The program's own argument reader treats backslashes before a double quote as escapes, so
+// those are doubled; others stay single.
+std::string quoteForArgumentReader(std::string_view text)
 {
-    // The program's own argument reader treats backslashes before a double quote as escapes, so
-    // those are doubled; others stay single.
     std::string out = "\"";
     std::size_t backslashes = 0;
     for (const char c : text) {
@@ -79,10 +80,6 @@ std::string quoteCmd(std::string_view text)
         if (c == '"') {
             out.append(backslashes, '\\');
             out += "\\\"";
-        } else if (c == '%') {
-            out += "%%";
-        } else if (c == '^') {
-            out += "^^";
         } else {
             out += c;
         }
@@ -92,10 +89,65 @@ std::string quoteCmd(std::string_view text)
     return out + "\"";
 }
 
+// cmd.exe tracks double quotes itself and an escaped quote inside an argument flips that tracking,
+// leaving "&" or "|" outside quotes. So every quote and metacharacter is escaped with a caret and
+// cmd never enters a quoted part; a line feed is a caret, the break and an empty line. A carriage
+// return cannot be carried at all.
+Result<std::string> quoteCmd(std::string_view text)
+{
+    if (text.find('\r') != std::string_view::npos)
+        return std::unexpected(Error::make("invalid_request",
+            "cmd cannot carry a carriage return inside an argument; use the unix shell or PowerShell"));
+    std::string out;
+    for (const char c : quoteForArgumentReader(text)) {
+        switch (c) {
+        case '"':
+        case '^':
+        case '&':
+        case '|':
+        case '<':
+        case '>':
+        case '(':
+        case ')':
+            out += '^';
+            out += c;
+            break;
+        case '%':
+            out += "%%";
+            break;
+        case '\n':
+            out += "^\n\n";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Besides PowerShell's own escapes, "^", "%" and a backslash before the closing quote get a
+// backtick, which PowerShell drops: the command then holds none of the marks of a cmd command,
+// so a reader that has to tell the two apart cannot take it for one.
 std::string quotePowerShell(std::string_view text)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    std::size_t trailingBackslashesStart = text.size();
+    while (trailingBackslashesStart > 0 && text[trailingBackslashesStart - 1] == '\\')
+        --trailingBackslashesStart;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '^' || c == '%' || (c == '\\' && i >= trailingBackslashesStart)) {
+            out += '`';
+            out += c;
+            continue;
+        }
+        // PowerShell takes the typographic double quotes (U+201C to U+201E) as quotes too.
+        if (text.substr(i).starts_with("\xE2\x80") && i + 2 < text.size()
+            && (text[i + 2] == '\x9C' || text[i + 2] == '\x9D' || text[i + 2] == '\x9E')) {
+            out += '`';
+            out += c;
+            continue;
+        }
         switch (c) {
         case '`':
             out += "``";
@@ -119,58 +171,27 @@ std::string quotePowerShell(std::string_view text)
     return out + "\"";
 }
 
-std::optional<std::string> compactJson(std::string_view text)
+// A word every shell passes on unchanged without quotes.
+bool isPlainWord(std::string_view text)
 {
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return !text.empty() && std::ranges::all_of(text, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '_' || c == '.';
+    });
 }
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+// curl's -F syntax: a path holding a quote or a separator is written in double quotes.
+std::string formFilePath(std::string_view path)
 {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-bool isJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// The body of "-d" for a JSON body: the value as typed, compacted, when it parses. A body that
-// holds its line breaks as written escapes is read with them turned back into characters; only a
-// body that reads neither way is squeezed as text.
-std::string minifiedJson(std::string_view typed)
-{
-    if (auto compact = compactJson(typed))
-        return *compact;
-    std::string unescaped = replaceAll(std::string(typed), "\\n", "\n");
-    unescaped = replaceAll(std::move(unescaped), "\\t", "\t");
-    unescaped = replaceAll(std::move(unescaped), "\\r", "\r");
-    if (auto compact = compactJson(unescaped))
-        return *compact;
-
-    std::string text = replaceAll(std::string(typed), "\\n", "");
-    text = replaceAll(std::move(text), "\\t", "");
-    text = replaceAll(std::move(text), "\\r", "");
-    std::string squeezed;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            while (i + 1 < text.size() && isJsonSpace(text[i + 1]))
-                ++i;
-            continue;
-        }
-        if (isJsonSpace(text[i]) && i + 1 < text.size() && isJsonSpace(text[i + 1])) {
-            while (i + 1 < text.size() && isJsonSpace(text[i + 1]))
-                ++i;
-            squeezed += ' ';
-            continue;
-        }
-        squeezed += text[i];
+    if (path.find_first_of("\";,") == std::string_view::npos)
+        return std::string(path);
+    std::string out = "\"";
+    for (const char c : path) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
     }
-    return squeezed;
+    return out + "\"";
 }
 
 std::string encodedPair(std::string_view key, std::string_view value)
@@ -181,6 +202,109 @@ std::string encodedPair(std::string_view key, std::string_view value)
 bool isSentHeader(const KeyValueRow& row)
 {
     return row.enabled && !trim(row.key).empty();
+}
+
+// The elements of one command, each an option with its argument quoted for the shell; the first
+// argument the shell cannot carry is kept as the command's error.
+class CommandWords {
+public:
+    explicit CommandWords(CurlShell shell)
+        : m_shell(shell)
+    {
+    }
+
+    void add(std::string_view option, std::string_view argument)
+    {
+        if (auto text = quoted(argument))
+            m_elements.push_back(option.empty() ? std::move(*text) : std::string(option) + " " + *text);
+    }
+    void addWord(std::string_view word) { m_elements.emplace_back(word); }
+    // The method shares the program's element, so a multi-line command starts "curl -X GET".
+    void addMethod(std::string_view method)
+    {
+        if (isPlainWord(method))
+            m_elements.back() += " -X " + std::string(method);
+        else if (auto text = quoted(method))
+            m_elements.back() += " -X " + *text;
+    }
+
+    Result<std::string> joined(std::string_view separator) const
+    {
+        if (m_error)
+            return std::unexpected(*m_error);
+        return join(m_elements, separator);
+    }
+
+private:
+    std::optional<std::string> quoted(std::string_view argument)
+    {
+        auto text = quoteShellArgument(argument, m_shell);
+        if (text)
+            return std::move(*text);
+        if (!m_error)
+            m_error = text.error();
+        return std::nullopt;
+    }
+
+    CurlShell m_shell;
+    std::vector<std::string> m_elements;
+    std::optional<Error> m_error;
+};
+
+// The body as stored: nothing is re-spaced, nothing is added, and "--data-raw" keeps a leading "@"
+// from naming a file.
+void addBody(const Request& request, bool hasContentType, CommandWords& words)
+{
+    const RequestBody& body = request.body;
+    const std::string& type = request.bodyType;
+    if (type == "json") {
+        words.add("--data-raw", body.json.value_or(std::string(RequestBody::kDefaultJson)));
+    } else if (type == "form-data") {
+        for (const auto& row : body.formData.value_or(std::vector<FormDataRow> {})) {
+            if (!row.enabled)
+                continue;
+            if (row.type == "file")
+                words.add("-F", row.key + "=@" + formFilePath(row.value));
+            else
+                words.add("--form-string", row.key + "=" + row.value);
+        }
+    } else if (type == "x-www-form-urlencoded") {
+        std::vector<std::string> fields;
+        for (const auto& row : body.urlencoded.value_or(std::vector<KeyValueRow> {}))
+            if (row.enabled)
+                fields.push_back(encodedPair(row.key, row.value));
+        if (!fields.empty()) {
+            words.add("-d", join(fields, "&"));
+            if (!hasContentType)
+                words.add("-H", "Content-Type: application/x-www-form-urlencoded");
+        }
+    } else if (type == "raw") {
+        words.add("--data-raw", body.raw.value_or(""));
+    } else if (type == "binary") {
+        const std::string path = body.binaryPath.value_or("");
+        if (!path.empty())
+            words.add("--data-binary", "@" + path);
+    }
+}
+
+void addAuth(const AuthConfig& auth, CommandWords& words)
+{
+    if (auth.type == "basic") {
+        const std::string token = auth.basicAuthToken.value_or("");
+        if (auth.basicAuthMode.value_or("credentials") == "encoded" && !token.empty())
+            words.add("-H", "Authorization: Basic " + token);
+        else if (auth.basicAuth)
+            words.add("-u", auth.basicAuth->username + ":" + auth.basicAuth->password);
+    } else if (auth.type == "bearer") {
+        const std::string token = auth.bearerToken.value_or("");
+        if (!token.empty())
+            words.add("-H", "Authorization: Bearer " + token);
+    } else if (auth.type == "oauth2") {
+        if (auth.oauth2 && !auth.oauth2->accessToken.empty()) {
+            const std::string tokenType = auth.oauth2->tokenType.empty() ? "Bearer" : auth.oauth2->tokenType;
+            words.add("-H", "Authorization: " + tokenType + " " + auth.oauth2->accessToken);
+        }
+    }
 }
 
 } // namespace
@@ -195,7 +319,12 @@ CurlShell detectCurlShell(std::string_view platformName, std::string_view userAg
     return CurlShell::Unix;
 }
 
-std::string quoteShellArgument(std::string_view text, CurlShell shell)
+std::string quoteUnixShellArgument(std::string_view text)
+{
+    return quoteUnix(text);
+}
+
+Result<std::string> quoteShellArgument(std::string_view text, CurlShell shell)
 {
     switch (shell) {
     case CurlShell::Cmd:
@@ -212,8 +341,9 @@ Result<std::string> generateCurlCommand(const Request& request, const CurlOption
 {
     if (trim(request.url).empty())
         return std::unexpected(Error::make("invalid_request", "URL is required for generating cURL command"));
-    const CurlShell shell = options.shell;
-    const auto quote = [shell](std::string_view text) { return quoteShellArgument(text, shell); };
+    if (!isHttpMethodName(request.method))
+        return std::unexpected(
+            Error::make("invalid_request", "The method " + notAMethodMessage(request.method)));
     const AuthConfig auth = effectiveAuth(request);
     const std::optional<ApiKey> apiKey = auth.apiKey && !auth.apiKey->key.empty()
             && !auth.apiKey->value.empty() && (auth.type == "apikey" || auth.apiKeyEnabled.value_or(false))
@@ -230,83 +360,29 @@ Result<std::string> generateCurlCommand(const Request& request, const CurlOption
     if (!pairs.empty())
         url += (url.find('?') == std::string::npos ? "?" : "&") + join(pairs, "&");
 
-    const ShellTraits traits = traitsOf(shell);
-    std::vector<std::string> elements;
-    elements.push_back(std::string(traits.command) + " -X " + request.method);
-    elements.push_back(quote(url));
+    const ShellTraits traits = traitsOf(options.shell);
+    CommandWords words(options.shell);
+    words.addWord(traits.command);
+    words.addMethod(request.method);
+    words.add({}, url);
 
     bool hasContentType = false;
     for (const auto& header : request.headers) {
         if (!isSentHeader(header))
             continue;
         hasContentType = hasContentType || toLowerAscii(trim(header.key)) == "content-type";
-        elements.push_back("-H " + quote(header.key + ": " + header.value));
+        // "Name:" alone tells curl to leave the header out; "Name;" sends it empty.
+        words.add("-H", header.value.empty() ? header.key + ";" : header.key + ": " + header.value);
     }
-
-    if (request.method != "GET" && request.method != "HEAD") {
-        const RequestBody& body = request.body;
-        const std::string& type = request.bodyType;
-        if (type == "json") {
-            elements.push_back(
-                "-d " + quote(minifiedJson(body.json.value_or(std::string(RequestBody::kDefaultJson)))));
-            if (!hasContentType)
-                elements.push_back("-H " + quote("Content-Type: application/json"));
-        } else if (type == "form-data") {
-            for (const auto& row : body.formData.value_or(std::vector<FormDataRow> {})) {
-                if (!row.enabled)
-                    continue;
-                elements.push_back("-F " + quote(row.key + (row.type == "file" ? "=@" : "=") + row.value));
-            }
-        } else if (type == "x-www-form-urlencoded") {
-            std::vector<std::string> fields;
-            for (const auto& row : body.urlencoded.value_or(std::vector<KeyValueRow> {}))
-                if (row.enabled)
-                    fields.push_back(encodedPair(row.key, row.value));
-            if (!fields.empty()) {
-                elements.push_back("-d " + quote(join(fields, "&")));
-                if (!hasContentType)
-                    elements.push_back("-H " + quote("Content-Type: application/x-www-form-urlencoded"));
-            }
-        } else if (type == "raw") {
-            std::string raw = body.raw.value_or("");
-            // cmd cannot carry a line break inside an argument: the break is written as an escape.
-            if (shell == CurlShell::Cmd) {
-                raw = replaceAll(std::move(raw), "\r", "");
-                raw = replaceAll(std::move(raw), "\n", "\\n");
-            }
-            elements.push_back("-d " + quote(raw));
-        } else if (type == "binary") {
-            const std::string path = body.binaryPath.value_or("");
-            if (!path.empty())
-                elements.push_back("--data-binary " + quote("@" + path));
-        }
-    }
-
-    if (auth.type == "basic") {
-        const std::string token = auth.basicAuthToken.value_or("");
-        if (auth.basicAuthMode.value_or("credentials") == "encoded" && !token.empty())
-            elements.push_back("-H " + quote("Authorization: Basic " + token));
-        else if (auth.basicAuth)
-            elements.push_back("-u " + quote(auth.basicAuth->username + ":" + auth.basicAuth->password));
-    } else if (auth.type == "bearer") {
-        const std::string token = auth.bearerToken.value_or("");
-        if (!token.empty())
-            elements.push_back("-H " + quote("Authorization: Bearer " + token));
-    } else if (auth.type == "oauth2") {
-        if (auth.oauth2 && !auth.oauth2->accessToken.empty()) {
-            const std::string tokenType = auth.oauth2->tokenType.empty() ? "Bearer" : auth.oauth2->tokenType;
-            elements.push_back("-H " + quote("Authorization: " + tokenType + " " + auth.oauth2->accessToken));
-        }
-    }
+    addBody(request, hasContentType, words);
+    addAuth(auth, words);
     if (apiKey && apiKey->in == "header")
-        elements.push_back("-H " + quote(apiKey->key + ": " + apiKey->value));
+        words.add("-H", apiKey->key + ": " + apiKey->value);
+    words.addWord("--compressed");
 
-    elements.push_back("--compressed");
-
-    std::string separator = " ";
-    if (options.multiLine)
-        separator = std::string(traits.continuation) + "\n" + std::string(traits.indent);
-    return join(elements, separator);
+    return words.joined(options.multiLine
+            ? std::string(traits.continuation) + "\n" + std::string(traits.indent)
+            : std::string(" "));
 }
 
 } // namespace brindlet

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace brindlet {
 namespace {
@@ -177,7 +180,7 @@ void apply(CommandOptions& options, Action action, std::string value)
 {
     switch (action) {
     case Action::Method:
-        options.method = toUpperAscii(value);
+        options.method = std::move(value);
         break;
     case Action::Header:
         options.headers.push_back(row(std::move(value)));
@@ -302,6 +305,16 @@ CommandOptions readOptions(const std::vector<std::string>& words)
     return options;
 }
 
+bool hasOnlySoundEscapes(std::string_view text)
+{
+    for (auto at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+        if (at + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at + 1]))
+            || !std::isxdigit(static_cast<unsigned char>(text[at + 2])))
+            return false;
+    }
+    return true;
+}
+
 // A query or body piece "key=value"; a piece whose escapes are broken keeps its text undecoded.
 std::optional<KeyValueRow> queryPiece(std::string_view piece, bool plusIsSpace)
 {
@@ -319,6 +332,10 @@ std::optional<KeyValueRow> queryPiece(std::string_view piece, bool plusIsSpace)
     if (decodedKey && decodedValue) {
         key = std::move(*decodedKey);
         value = std::move(*decodedValue);
+    } else if (hasOnlySoundEscapes(key) && hasOnlySoundEscapes(value)) {
+        // Sound escapes of bytes that are not UTF-8 (our export writes such a value so): the bytes.
+        key = percentDecode(key);
+        value = percentDecode(value);
     }
     if (key.empty())
         return std::nullopt;
@@ -355,7 +372,7 @@ bool readsAsFormFields(const std::vector<DataPart>& data)
             return false;
         const auto pieces = splitView(part.text, '&');
         return std::all_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
-            return piece.find('=') != std::string_view::npos && decodeUriComponent(piece).has_value();
+            return piece.find('=') != std::string_view::npos && hasOnlySoundEscapes(piece);
         });
     });
 }
@@ -582,7 +599,7 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
             const auto trimmed = trim(text);
             const bool isJsonObject = trimmed.starts_with('{') && trimmed.ends_with('}')
                 && Json::accept(trimmed.begin(), trimmed.end());
-            if (allJson || isJsonObject) {
+            if (allJson || isJsonObject || request.bodyType == "json") {
                 request.bodyType = "json";
                 request.body.json = std::move(text);
             } else {
@@ -592,8 +609,10 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
         }
     }
 
+    if (options.method && !isHttpMethodName(*options.method))
+        return std::unexpected(Error::make("parse", "The method " + notAMethodMessage(*options.method)));
     if (options.method)
-        request.method = *options.method;
+        request.method = toUpperAscii(*options.method);
     else if (options.head)
         request.method = "HEAD";
     else if (sendsBody)
@@ -611,21 +630,28 @@ Error readError(const Error& error)
     return Error::make("parse", "Not a valid cURL command: a quote is not closed");
 }
 
-std::string uniqueName(const std::vector<CollectionNode>& siblings, const std::string& wanted)
-{
-    const auto taken = [&](const std::string& name) {
-        const std::string lower = toLowerAscii(name);
-        return std::any_of(siblings.begin(), siblings.end(),
-            [&](const CollectionNode& node) { return toLowerAscii(node.name()) == lower; });
-    };
-    if (!taken(wanted))
-        return wanted;
-    for (int counter = 1;; ++counter) {
-        std::string candidate = wanted + " (" + std::to_string(counter) + ")";
-        if (!taken(candidate))
-            return candidate;
+// Names given so far, compared without letter case; a name given again gets the first free
+// " (n)". Each name remembers the last number it handed out, so many commands under one comment
+// cost linear time.
+class UniqueNames {
+public:
+    std::string take(const std::string& wanted)
+    {
+        const std::string lower = toLowerAscii(wanted);
+        if (m_taken.insert(lower).second)
+            return wanted;
+        int& counter = m_lastNumber[lower];
+        for (;;) {
+            std::string candidate = wanted + " (" + std::to_string(++counter) + ")";
+            if (m_taken.insert(toLowerAscii(candidate)).second)
+                return candidate;
+        }
     }
-}
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, int> m_lastNumber;
+};
 
 } // namespace
 
@@ -664,6 +690,7 @@ Collection importCurlCommands(std::string_view text, std::vector<std::string>* p
     collection.id = newIdOrThrow();
     collection.name = "cURL Import";
     collection.description = "Imported from cURL commands";
+    UniqueNames names;
     for (const ShellCommand& command : splitShellScript(text, isCurlProgram)) {
         const std::string number = std::to_string(command.block);
         auto request = command.error ? Result<Request>(std::unexpected(readError(*command.error)))
@@ -675,8 +702,7 @@ Collection importCurlCommands(std::string_view text, std::vector<std::string>* p
         }
         RequestItem item;
         item.id = newIdOrThrow();
-        item.name = uniqueName(
-            collection.items, command.comment.empty() ? "cURL Request " + number : command.comment);
+        item.name = names.take(command.comment.empty() ? "cURL Request " + number : command.comment);
         item.request = std::move(*request);
         collection.items.push_back(CollectionNode { std::move(item) });
     }

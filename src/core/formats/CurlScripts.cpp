@@ -1,7 +1,5 @@
 #include "core/formats/CurlScripts.h"
 
-#include "core/formats/CurlGenerator.h"
-
 #include <string>
 #include <vector>
 
@@ -22,6 +20,22 @@ void collectRequests(const std::vector<CollectionNode>& nodes, std::vector<const
 
 } // namespace
 
+std::string curlScriptCommentText(std::string_view text, CurlShell shell)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            line += ' ';
+        else if (shell == CurlShell::Cmd && (c == '%' || c == '^'))
+            line.append(2, c);
+        else
+            line += c;
+    }
+    return line;
+}
+
 Result<TextFile> curlRequestScript(const RequestItem& item)
 {
     auto command = item.request.url.empty() ? std::unexpected(Error {})
@@ -38,7 +52,7 @@ std::optional<TextFile> curlCollectionScript(const Collection& collection)
     collectRequests(collection.items, items);
     if (items.empty())
         return std::nullopt;
-    std::string text = "#!/bin/bash\n# " + collection.name
+    std::string text = "#!/bin/bash\n# " + curlScriptCommentText(collection.name, CurlShell::Unix)
         + "\n# Exported from Brindlet\n# Total requests: " + std::to_string(items.size()) + "\n";
     for (const RequestItem* item : items) {
         if (item->request.url.empty())
@@ -46,7 +60,7 @@ std::optional<TextFile> curlCollectionScript(const Collection& collection)
         const auto command = generateCurlCommand(item->request, kScriptOptions);
         if (!command)
             continue;
-        text += "\n# " + item->name + "\n" + *command + "\n";
+        text += "\n# " + curlScriptCommentText(item->name, CurlShell::Unix) + "\n" + *command + "\n";
     }
     // Blocks are separated by one empty line and the script has no final line feed.
     text.pop_back();

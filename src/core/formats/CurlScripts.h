@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/CurlGenerator.h"
 #include "core/formats/TextFileSaver.h"
 #include "core/model/Collection.h"
 #include "core/model/Error.h"
@@ -7,6 +8,11 @@
 #include <optional>
 
 namespace brindlet {
+
+/// `text` as the text of one comment line of a `shell` script (without the comment mark): line
+/// breaks and other control characters become spaces, and in cmd a "%" or "^" is escaped, so
+/// the text can neither end the comment nor run as a command.
+std::string curlScriptCommentText(std::string_view text, CurlShell shell);
 
 /// One stored request as a unix shell script: its multi-line command, named after the item
 /// (".sh"; "request.sh" for an unnamed item). Fails with "Cannot export request: URL is

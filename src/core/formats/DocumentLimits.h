@@ -6,9 +6,8 @@
 
 namespace brindlet {
 
-/// Deepest nesting of lists and maps an imported document may have. Real documents stay far below it;
-/// the bound keeps every copy and dump of a document's values within a small, fixed stack.
-inline constexpr std::size_t kMaxDocumentNesting = 256;
+/// Deepest nesting of lists and maps an imported document may have: the one bound of every file.
+inline constexpr std::size_t kMaxDocumentNesting = kMaxJsonNesting;
 
 /// True when `value` nests lists and maps deeper than `limit` levels; walks without recursion.
 bool nestingExceeds(const Json& value, std::size_t limit = kMaxDocumentNesting);

@@ -114,7 +114,8 @@ std::string writeEnvText(const TextMap& variables, std::int64_t generatedAtMs)
     for (const auto& [name, value] : variables) {
         if (trim(name).empty())
             continue;
-        const bool needsQuotes = value.find_first_of(" \t\n\r\"'#$\\") != std::string::npos;
+        // Every character the reader trims from an unquoted value puts the value in quotes.
+        const bool needsQuotes = value.find_first_of(" \t\n\r\f\v\"'#$\\") != std::string::npos;
         text += "\n" + name + "=" + (needsQuotes ? quoted(value, true) : value);
     }
     return text;

@@ -103,12 +103,16 @@ Result<Json> parseImportText(std::string_view text)
     return parseJsonOrYaml(cleanImportText(text));
 }
 
+bool isCurlCommandText(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    return isCurlCommand(text);
+}
+
 std::string detectCollectionFormat(std::string_view text)
 {
-    std::string_view start = text;
-    if (start.starts_with("\xEF\xBB\xBF"))
-        start.remove_prefix(3);
-    if (isCurlCommand(start))
+    if (isCurlCommandText(text))
         return std::string(kFormatCurl);
     const auto parsed = parseImportText(text);
     return parsed ? detectParsedCollectionFormat(*parsed) : std::string(kFormatUnknown);
@@ -144,15 +148,16 @@ std::string detectParsedCollectionFormat(const Json& value)
 
 Result<std::optional<Collection>> importCollectionData(std::string_view text, std::string_view format)
 {
-    const std::string chosen = chosenFormat(format, [&] { return detectCollectionFormat(text); });
-    if (chosen == kFormatCurl)
+    // cURL commands are recognised without parsing; any other format is detected on the one parse.
+    if (format == kFormatCurl || ((format.empty() || format == kFormatUnknown) && isCurlCommandText(text)))
         return importCurlCommands(text);
-    if (chosen == kFormatUnknown)
-        return std::nullopt;
     const auto parsed = parseImportText(text);
+    // A document that hits a reading limit is refused with that cause, not taken for another format.
+    if (!parsed && (parsed.error().code == "too_deep" || parsed.error().code == "yaml_limit"))
+        return std::unexpected(parsed.error());
     if (!parsed)
         return std::nullopt;
-    return importParsedCollectionData(*parsed, chosen);
+    return importParsedCollectionData(*parsed, format);
 }
 
 Result<std::optional<Collection>> importParsedCollectionData(const Json& value, std::string_view format)

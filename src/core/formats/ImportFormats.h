@@ -28,13 +28,17 @@ std::string cleanImportText(std::string_view text);
 /// Cleans a text and reads it as JSON, or failing that as one YAML document.
 Result<Json> parseImportText(std::string_view text);
 
+/// Whether a text is cURL commands (after a byte-order mark), told without parsing it.
+bool isCurlCommandText(std::string_view text);
+
 /// The collection format of a text (cURL commands are recognised before any parsing) or of an
 /// already parsed value (the `Parsed` variant); "unknown" when nothing matches. Never fails.
 std::string detectCollectionFormat(std::string_view text);
 std::string detectParsedCollectionFormat(const Json& value);
 
 /// A new collection from a text or parsed value in `format` ("unknown": detected). Nothing when
-/// the input cannot be read or the format has no converter; a converter's error is passed on.
+/// the input cannot be read or the format has no converter; a converter's error is passed on, and
+/// so is a reading limit the text hits (nesting, YAML aliases), whose message names it.
 Result<std::optional<Collection>> importCollectionData(
     std::string_view text, std::string_view format = kFormatUnknown);
 Result<std::optional<Collection>> importParsedCollectionData(

@@ -163,9 +163,11 @@ Result<Environment> importNativeEnvironment(const Json& document)
         if (!variables->is_object())
             return std::unexpected(
                 Error::make("invalid_document", "Environment must have a variables object"));
-        // A file written by hand may hold numbers or booleans; they are the texts they spell.
+        // A file written by hand may hold numbers or booleans; they are the texts they spell. A
+        // list or map holding invalid UTF-8 (YAML can carry it) is written with U+FFFD.
         for (auto it = variables->begin(); it != variables->end(); ++it)
-            environment.variables.set(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
+            environment.variables.set(
+                it.key(), it->is_string() ? it->get<std::string>() : writeJsonCompact(*it));
     }
     return environment;
 }

@@ -352,8 +352,7 @@ Error failureOf(const std::exception& e)
 
 Error nestedTooDeeply()
 {
-    return openApiError(
-        "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
+    return openApiError(nestedTooDeeplyMessage());
 }
 
 } // namespace

@@ -395,6 +395,8 @@ RequestItem collectionRequest(const Json& item)
     request = makeEmptyRequest();
     if (const Json* method = memberOf(postman, "method"); method && !method->is_null())
         request.method = upperCase(textForm(*method));
+    if (!isHttpMethodName(request.method))
+        fail("invalid_postman", where + " has the method " + notAMethodMessage(request.method));
     const Json* url = memberOf(postman, "url");
     request.url = collectionUrl(url);
     if (url && url->is_object())
@@ -483,25 +485,25 @@ template <typename Convert> auto guarded(Convert&& convert) -> decltype(convert(
 
 Error nestedTooDeeply()
 {
-    return Error::make("invalid_postman",
-        "The document is nested more than " + std::to_string(kMaxDocumentNesting) + " levels deep");
+    return Error::make("invalid_postman", nestedTooDeeplyMessage());
 }
 
 } // namespace
 
 bool isPostmanCollectionText(std::string_view text)
 {
-    return hasCollectionSchema(Json::parse(text, nullptr, false));
+    const auto document = parseJson(text);
+    return document && hasCollectionSchema(*document);
 }
 
 Result<Request> parsePostmanRequest(std::string_view text)
 {
     return guarded([&]() -> Result<Request> {
-        const Json document = Json::parse(text, nullptr, false);
-        if (document.is_discarded())
-            return std::unexpected(Error::make("invalid_json", std::string(kInvalidJson)));
-        if (nestingExceeds(document))
-            return std::unexpected(nestedTooDeeply());
+        const auto parsed = parseJson(text);
+        if (!parsed)
+            return std::unexpected(Error::make("invalid_json",
+                parsed.error().code == "too_deep" ? parsed.error().message : std::string(kInvalidJson)));
+        const Json& document = *parsed;
         if (hasCollectionSchema(document)) {
             static const Json kNoItems;
             const Json* items = memberOf(document, "item");

@@ -619,12 +619,6 @@ ShellDialect detectShellDialect(std::string_view text)
         if (line.ends_with('\\'))
             return ShellDialect::Posix;
     }
-    if (trimmed.find("^\"") != std::string_view::npos)
-        return ShellDialect::Cmd;
-    if (!startsWithNoCase(trimmed, "curl.exe"))
-        return ShellDialect::Posix;
-    // A one-line Windows command: PowerShell escapes with backticks, cmd with backslashes and
-    // doubled percent signs and carets. The escapes that are more frequent name the shell.
     const auto count = [&](std::string_view what) {
         std::size_t n = 0;
         for (auto at = trimmed.find(what); at != std::string_view::npos;
@@ -632,8 +626,18 @@ ShellDialect detectShellDialect(std::string_view text)
             ++n;
         return n;
     };
-    const std::size_t powerShell = count("`\"") + count("`$") + count("``") + count("`n") + count("`r");
-    const std::size_t cmd = count("\\\"") + count("%%") + count("^^");
+    // PowerShell's backtick makes the character after it plain: "`^\"" or "`\\\"" are not cmd's.
+    const auto countUnescaped
+        = [&](std::string_view what) { return count(what) - count("`" + std::string(what)); };
+    if (countUnescaped("^\"") > 0)
+        return ShellDialect::Cmd;
+    if (!startsWithNoCase(trimmed, "curl.exe"))
+        return ShellDialect::Posix;
+    // A one-line Windows command: PowerShell escapes with backticks, cmd with backslashes and
+    // doubled percent signs and carets. The escapes that are more frequent name the shell.
+    const std::size_t powerShell = count("`\"") + count("`$") + count("``") + count("`n") + count("`r")
+        + count("`^") + count("`%") + count("`\\");
+    const std::size_t cmd = countUnescaped("\\\"") + count("%%") + count("^^");
     return powerShell > cmd ? ShellDialect::PowerShell : ShellDialect::Cmd;
 }
 

@@ -269,8 +269,8 @@ private:
         if (expectsKey())
             throw YamlLimitError { at(mark) + "a map key must be a plain value" };
         if (m_frames.size() >= kMaxDocumentNesting)
-            throw YamlLimitError { at(mark) + "the document is nested more than "
-                + std::to_string(kMaxDocumentNesting) + " levels deep" };
+            throw YamlLimitError { at(mark) + "the document is nested deeper than "
+                + std::to_string(kMaxDocumentNesting) + " levels" };
         m_frames.push_back({ std::move(container), {}, std::nullopt, anchor, m_count });
     }
 
@@ -278,11 +278,8 @@ private:
     {
         Frame frame = std::move(m_frames.back());
         m_frames.pop_back();
-        if (frame.value.is_object()) {
-            frame.value.get_ref<Json::object_t&>().reserve(frame.members.size());
-            for (auto& [key, value] : frame.members)
-                frame.value[key] = std::move(value); // a repeated key keeps its first place, the last value
-        }
+        if (frame.value.is_object())
+            frame.value = objectOfMembers(std::move(frame.members));
         const std::size_t count = m_count - frame.countAtStart + 1;
         m_count = frame.countAtStart;
         complete(std::move(frame.value), count, frame.anchor);
@@ -291,7 +288,8 @@ private:
     void reserve(std::size_t count) const
     {
         if (m_count + count > m_budget)
-            throw YamlLimitError { "the document expands to too many values through its aliases" };
+            throw YamlLimitError { "the document expands to more than " + std::to_string(m_budget)
+                + " values through its aliases" };
     }
 
     void complete(Json value, std::size_t count, YAML::anchor_t anchor)
@@ -345,7 +343,7 @@ Result<Json> parseYaml(std::string_view text)
             return std::unexpected(yamlError("the text holds more than one document"));
         return result;
     } catch (const YamlLimitError& e) {
-        return std::unexpected(yamlError(e.message));
+        return std::unexpected(Error::make("yaml_limit", "Invalid YAML: " + e.message));
     } catch (const YAML::Exception& e) {
         return std::unexpected(yamlError("line " + std::to_string(e.mark.line + 1) + ", column "
             + std::to_string(e.mark.column + 1) + ": " + e.msg));
@@ -354,23 +352,17 @@ Result<Json> parseYaml(std::string_view text)
 
 Result<Json> parseJsonOrYaml(std::string_view text)
 {
-    std::string jsonError;
-    try {
-        Json value = Json::parse(text);
-        if (nestingExceeds(value))
-            return std::unexpected(Error::make("invalid_json",
-                "Invalid JSON: the document is nested more than " + std::to_string(kMaxDocumentNesting)
-                    + " levels deep"));
-        return value;
-    } catch (const Json::exception& e) {
-        jsonError = e.what();
-    }
+    auto json = parseJson(text);
+    if (json)
+        return json;
+    if (json.error().code == "too_deep")
+        return std::unexpected(Error::make("too_deep", "Invalid JSON: " + json.error().message));
     auto yaml = parseYaml(text);
     if (yaml)
         return yaml;
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start != std::string_view::npos && (text[start] == '{' || text[start] == '['))
-        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + jsonError));
+        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + json.error().message));
     return yaml;
 }
 

@@ -15,7 +15,12 @@ namespace brindlet {
 
 struct CollectionNode;
 
-/// A folder of a collection; folders nest to any depth.
+/// Deepest folder nesting a workspace folder may bring. A folder takes two levels of its
+/// collection's JSON, so a collection this deep still reads back within `kMaxJsonNesting` with room
+/// for the requests inside it.
+inline constexpr std::size_t kMaxFolderNesting = 100;
+
+/// A folder of a collection; folders nest up to `kMaxFolderNesting` deep in what files bring.
 struct Folder {
     std::string id;
     std::string name;

@@ -1,6 +1,8 @@
 #include "core/model/Json.h"
 
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
 
     bool start_object(std::size_t)
     {
+        if (!canOpen())
+            return false;
         m_open.push_back({ true, {}, {}, {} });
         return true;
     }
@@ -38,19 +42,13 @@ public:
     {
         Container done = std::move(m_open.back());
         m_open.pop_back();
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(done.members.size());
-        for (auto& [name, value] : done.members) {
-            // A repeated name keeps its first place and its last value, as the DOM parser does.
-            auto [slot, inserted] = members.emplace(std::move(name), std::move(value));
-            if (!inserted)
-                slot->second = std::move(value);
-        }
+        Json object = objectOfMembers(std::move(done.members));
         return add(std::move(object));
     }
     bool start_array(std::size_t)
     {
+        if (!canOpen())
+            return false;
         m_open.push_back({ false, {}, {}, {} });
         return true;
     }
@@ -58,8 +56,8 @@ public:
     {
         Container done = std::move(m_open.back());
         m_open.pop_back();
-        return add(Json(Json::array_t(std::make_move_iterator(done.items.begin()),
-            std::make_move_iterator(done.items.end()))));
+        return add(Json(Json::array_t(
+            std::make_move_iterator(done.items.begin()), std::make_move_iterator(done.items.end()))));
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
@@ -76,6 +74,14 @@ private:
         std::vector<std::pair<std::string, Json>> members;
         std::vector<Json> items;
     };
+
+    bool canOpen()
+    {
+        if (m_open.size() < kMaxJsonNesting)
+            return true;
+        m_error = nestedTooDeeplyMessage();
+        return false;
+    }
 
     bool add(Json value)
     {
@@ -105,6 +111,34 @@ std::string withoutExceptionTag(std::string_view what)
 
 } // namespace
 
+Json objectOfMembers(std::vector<std::pair<std::string, Json>> members)
+{
+    // The object's own insert compares each name with every member before it; names are matched
+    // through a hash index instead and the members appended in order.
+    std::unordered_map<std::string_view, std::size_t> firstPlace;
+    firstPlace.reserve(members.size());
+    std::vector<std::size_t> kept;
+    kept.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto [slot, inserted] = firstPlace.emplace(members[i].first, kept.size());
+        if (inserted)
+            kept.push_back(i);
+        else
+            kept[slot->second] = i;
+    }
+    Json object = Json::object();
+    auto& into = object.get_ref<Json::object_t&>();
+    into.reserve(kept.size());
+    for (const std::size_t i : kept)
+        into.emplace_back(std::move(members[i].first), std::move(members[i].second));
+    return object;
+}
+
+std::string nestedTooDeeplyMessage()
+{
+    return "The document is nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+}
+
 Result<Json> parseJson(std::string_view text)
 {
     DocumentBuilder builder;
@@ -113,8 +147,11 @@ Result<Json> parseJson(std::string_view text)
     } catch (const Json::exception& e) {
         return std::unexpected(Error::make("invalid_json", withoutExceptionTag(e.what())));
     }
-    if (builder.error())
-        return std::unexpected(Error::make("invalid_json", withoutExceptionTag(*builder.error())));
+    if (builder.error()) {
+        const std::string message = withoutExceptionTag(*builder.error());
+        return std::unexpected(
+            Error::make(message == nestedTooDeeplyMessage() ? "too_deep" : "invalid_json", message));
+    }
     return builder.take();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace brindlet {
 
@@ -137,12 +139,17 @@ FieldReader::FieldReader(const Json& json)
         throwWrongType(json, "an object");
 }
 
+// The object's own insert compares each name with every member before it, which takes quadratic
+// time for a file with many unknown members; names that are known to be new are appended instead.
 Json FieldReader::extra() const
 {
     Json extra;
     for (auto it = m_json.begin(); it != m_json.end(); ++it) {
-        if (std::find(m_known.begin(), m_known.end(), it.key()) == m_known.end())
-            extra[it.key()] = it.value();
+        if (std::find(m_known.begin(), m_known.end(), it.key()) != m_known.end())
+            continue;
+        if (extra.is_null())
+            extra = Json::object();
+        extra.get_ref<Json::object_t&>().emplace_back(it.key(), it.value());
     }
     return extra;
 }
@@ -151,9 +158,16 @@ void writeExtra(Json& json, const Json& extra)
 {
     if (!extra.is_object())
         return;
+    auto& members = json.get_ref<Json::object_t&>();
+    // Reserved first: the set views the names in place, so the members must not move.
+    members.reserve(members.size() + extra.size());
+    std::unordered_set<std::string_view> written;
+    written.reserve(members.size());
+    for (const auto& [name, value] : members)
+        written.insert(name);
     for (auto it = extra.begin(); it != extra.end(); ++it) {
-        if (!json.contains(it.key()))
-            json[it.key()] = it.value();
+        if (!written.contains(it.key()))
+            members.emplace_back(it.key(), it.value());
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/model/Id.h"
 #include "core/model/JsonRecord.h"
 
+#include <algorithm>
+
 namespace brindlet {
 
 using json_record::FieldReader;
@@ -250,6 +252,21 @@ void from_json(const Json& json, SourceInfo& info)
     info.extra = read.extra();
 }
 
+bool isHttpMethodName(std::string_view method)
+{
+    constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
+    return !method.empty() && std::ranges::all_of(method, [&](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || kTokenMarks.find(c) != std::string_view::npos;
+    });
+}
+
+std::string notAMethodMessage(std::string_view method)
+{
+    return "\"" + std::string(method)
+        + "\" is not an HTTP method name (letters, digits and !#$%&'*+-.^_`|~ only)";
+}
+
 void to_json(Json& json, const Request& request)
 {
     json = Json::object();
@@ -271,6 +288,8 @@ void from_json(const Json& json, Request& request)
     FieldReader read(json);
     read("id", request.id);
     read("method", request.method);
+    if (!isHttpMethodName(request.method))
+        throw RecordError("method", notAMethodMessage(request.method));
     read("url", request.url);
     read("headers", request.headers);
     read("params", request.params);

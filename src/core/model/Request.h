@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindlet {
@@ -120,6 +121,12 @@ struct SourceInfo {
 
     bool operator==(const SourceInfo&) const = default;
 };
+
+/// Whether `method` is an HTTP method name: a token of letters, digits and !#$%&'*+-.^_`|~.
+bool isHttpMethodName(std::string_view method);
+
+/// The message for a method that is not an HTTP method name.
+std::string notAMethodMessage(std::string_view method);
 
 /// The editable request. `bodyType` is "none", "json", "form-data", "x-www-form-urlencoded",
 /// "raw" or "binary". A request without `auth` counts as `{type: "none"}` and stays without it.

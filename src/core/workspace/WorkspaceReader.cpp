@@ -188,10 +188,13 @@ std::optional<Collection> WorkspaceReader::readCollection(
     }
     WorkspaceStats counted;
     const auto meta = m_files.readJson(metaFile);
-    auto items = meta && meta->is_object() ? readItems(directory, &*meta, counted)
+    auto items = meta && meta->is_object() ? readItems(directory, &*meta, counted, 0)
                                            : Result<std::vector<CollectionNode>>(std::unexpected(Error {}));
     if (!items) {
-        log(WorkspaceLogLevel::Error, "[Workspace Import] Failed to import collection: " + directory);
+        const std::string& cause = items.error().message;
+        log(WorkspaceLogLevel::Error,
+            "[Workspace Import] Failed to import collection: " + directory
+                + (cause.empty() ? "" : ": " + cause));
         return std::nullopt;
     }
     stats.requests += counted.requests;
@@ -206,8 +209,11 @@ std::optional<Collection> WorkspaceReader::readCollection(
 }
 
 Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
-    const std::string& directory, const Json* meta, WorkspaceStats& stats) const
+    const std::string& directory, const Json* meta, WorkspaceStats& stats, std::size_t depth) const
 {
+    if (depth > kMaxFolderNesting)
+        return std::unexpected(Error::make("too_deep",
+            "its folders are nested deeper than " + std::to_string(kMaxFolderNesting) + " levels"));
     const auto entries = m_files.readDir(directory);
     if (!entries)
         return std::unexpected(entries.error());
@@ -242,7 +248,7 @@ Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
             continue;
         const auto folderMeta = m_files.readJson(joinPath(entry.path, { kFolderFile }));
         const Json metaJson = folderMeta && folderMeta->is_object() ? *folderMeta : Json::object();
-        auto children = readItems(entry.path, &metaJson, stats);
+        auto children = readItems(entry.path, &metaJson, stats, depth + 1);
         if (!children)
             return std::unexpected(children.error());
         Folder folder;

@@ -60,8 +60,9 @@ public:
 
 private:
     std::optional<Collection> readCollection(const std::string& directory, WorkspaceStats& stats) const;
+    /// `depth` counts the folders above `directory`; deeper than `kMaxFolderNesting` is an error.
     Result<std::vector<CollectionNode>> readItems(
-        const std::string& directory, const Json* order, WorkspaceStats& stats) const;
+        const std::string& directory, const Json* order, WorkspaceStats& stats, std::size_t depth) const;
     void readEnvironments(const std::string& directory, WorkspaceImportResult& result) const;
     void log(WorkspaceLogLevel level, std::string line) const;
 

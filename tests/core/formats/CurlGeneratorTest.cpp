@@ -42,39 +42,57 @@ TEST(CurlGenerator, RequiresAUrl)
         "URL is required for generating cURL command");
 }
 
-TEST(CurlGenerator, LeavesTheBodyOutOfGetRequests)
+TEST(CurlGenerator, KeepsTheBodyOnEveryMethodAsStored)
 {
     Request r = request("GET", "https://a.test/x");
-    r.headers = { row("Accept", "*/*"), row("Off", "1", false), row("  ", "blank key") };
+    r.headers = { row("Accept", "*/*"), row("Off", "1", false), row("  ", "blank key"), row("X-Empty", "") };
     r.bodyType = "json";
-    r.body.json = "{\"a\":1}";
-    EXPECT_EQ(generate(r), "curl -X GET 'https://a.test/x' -H 'Accept: */*' --compressed");
+    r.body.json = "{\n  \"a\": 1.50,\n  \"a\": [1, 2]\n}";
+    EXPECT_EQ(generate(r),
+        "curl -X GET 'https://a.test/x' -H 'Accept: */*' -H 'X-Empty;' "
+        "--data-raw $'{\\n  \"a\": 1.50,\\n  \"a\": [1, 2]\\n}' --compressed");
+
+    r.method = "HEAD";
+    r.bodyType = "raw";
+    r.body.raw = "@/etc/hostname";
+    EXPECT_EQ(generate(r),
+        "curl -X HEAD 'https://a.test/x' -H 'Accept: */*' -H 'X-Empty;' --data-raw '@/etc/hostname' "
+        "--compressed");
 }
 
-TEST(CurlGenerator, CompactsJsonAndAddsItsContentType)
+TEST(CurlGenerator, TextFormFieldsCannotNameAFile)
 {
     Request r = request("POST", "https://a.test");
-    r.bodyType = "json";
-    r.body.json = "{\n  \"a\": 1.50,\n  \"s\": \"line\\nbreak \\\"q\\\"\",\n  \"a\": [1, 2]\n}";
+    r.bodyType = "form-data";
+    FormDataRow note;
+    note.key = "note";
+    note.value = "@/etc/hostname";
+    FormDataRow file;
+    file.key = "upload";
+    file.type = "file";
+    file.value = "/tmp/a;b.txt";
+    r.body.formData = std::vector<FormDataRow> { note, file };
     EXPECT_EQ(generate(r),
-        R"(curl -X POST 'https://a.test' -d '{"a":[1,2],"s":"line\nbreak \"q\""}' -H 'Content-Type: application/json' --compressed)");
-
-    r.headers = { row("content-type", "application/vnd.api+json") };
-    r.body.json = "{\"n\": 1.50}";
-    EXPECT_EQ(generate(r),
-        R"(curl -X POST 'https://a.test' -H 'content-type: application/vnd.api+json' -d '{"n":1.5}' --compressed)");
+        R"(curl -X POST 'https://a.test' --form-string 'note=@/etc/hostname' -F 'upload=@"/tmp/a;b.txt"' --compressed)");
 }
 
-TEST(CurlGenerator, JsonThatDoesNotParseIsSqueezedAsText)
+TEST(CurlGenerator, RefusesWhatAShellCannotCarry)
 {
-    Request r = request("POST", "https://a.test");
-    r.bodyType = "json";
-    r.body.json = "{\\n  \"a\": 1\\n}"; // line breaks typed as escapes
-    EXPECT_EQ(generate(r),
-        R"(curl -X POST 'https://a.test' -d '{"a":1}' -H 'Content-Type: application/json' --compressed)");
-    r.body.json = "{ \"a\":\n     {{value}},   \"b\": 2 }";
-    EXPECT_EQ(generate(r),
-        R"(curl -X POST 'https://a.test' -d '{ "a":{{value}}, "b": 2 }' -H 'Content-Type: application/json' --compressed)");
+    for (const std::string method : { "GET -o /tmp/x", "GET\nid", "", "G\"ET" }) {
+        const auto command = generateCurlCommand(request(method, "https://a.test"));
+        ASSERT_FALSE(command.has_value()) << *command;
+        EXPECT_EQ(command.error().message,
+            "The method \"" + method
+                + "\" is not an HTTP method name (letters, digits and !#$%&'*+-.^_`|~ only)");
+    }
+    // A token may still hold characters that are special to a shell: it is quoted then.
+    EXPECT_EQ(generate(request("M$`|&", "https://a.test")), "curl -X 'M$`|&' 'https://a.test' --compressed");
+
+    Request r = request("PUT", "https://a.test");
+    r.bodyType = "raw";
+    r.body.raw = "line\r\n";
+    EXPECT_EQ(generateCurlCommand(r, { false, CurlShell::Cmd }).error().message,
+        "cmd cannot carry a carriage return inside an argument; use the unix shell or PowerShell");
 }
 
 TEST(CurlGenerator, AppendsEnabledParamsAndTheQueryApiKey)
@@ -88,17 +106,21 @@ TEST(CurlGenerator, AppendsEnabledParamsAndTheQueryApiKey)
     keyed.auth->type = "apikey";
     keyed.auth->apiKey = ApiKey { "api_key", "k&1", "query", {} };
     EXPECT_EQ(generate(keyed, CurlShell::Cmd),
-        R"(curl.exe -X GET "https://a.test/p%%41?api_key=k%%261" --compressed)");
+        R"(curl.exe -X GET ^"https://a.test/p%%41?api_key=k%%261^" --compressed)");
 }
 
 TEST(CurlGenerator, QuotesForEachShell)
 {
-    const std::string value = R"(it's "$5" 100% ^up `tick` C:\dir\ a\"b)";
-    EXPECT_EQ(quoteShellArgument(value, CurlShell::Unix), R"('it'\''s "$5" 100% ^up `tick` C:\dir\ a\"b')");
-    EXPECT_EQ(quoteShellArgument(value, CurlShell::Cmd), R"("it's \"$5\" 100%% ^^up `tick` C:\dir\ a\\\"b")");
+    const std::string value = R"(it's "$5" 100% ^up `tick` C:\dir\ a\"b & x|y “q”)";
+    EXPECT_EQ(quoteShellArgument(value, CurlShell::Unix),
+        R"('it'\''s "$5" 100% ^up `tick` C:\dir\ a\"b & x|y “q”')");
+    EXPECT_EQ(quoteShellArgument(value, CurlShell::Cmd),
+        R"(^"it's \^"$5\^" 100%% ^^up `tick` C:\dir\ a\\\^"b ^& x^|y “q”^")");
     EXPECT_EQ(quoteShellArgument(value, CurlShell::PowerShell),
-        R"("it's `"`$5`" 100% ^up ``tick`` C:\dir\ a\`"b")");
-    EXPECT_EQ(quoteShellArgument("C:\\dir\\", CurlShell::Cmd), R"("C:\dir\\")");
+        R"("it's `"`$5`" 100`% `^up ``tick`` C:\dir\ a\`"b & x|y `“q`”")");
+    EXPECT_EQ(quoteShellArgument("C:\\dir\\", CurlShell::PowerShell), R"("C:\dir`\")");
+    EXPECT_EQ(quoteShellArgument("C:\\dir\\", CurlShell::Cmd), R"(^"C:\dir\\^")");
+    EXPECT_EQ(quoteShellArgument("a\nb", CurlShell::Cmd), "^\"a^\n\nb^\"");
     EXPECT_EQ(quoteShellArgument("a\nb\r'", CurlShell::Unix), R"($'a\nb\r\'')");
     EXPECT_EQ(quoteShellArgument("a\nb", CurlShell::PowerShell), R"("a`nb")");
 }
@@ -131,7 +153,7 @@ TEST(CurlGenerator, SpreadsOverLinesWithEachShellsContinuation)
     EXPECT_EQ(generate(r, CurlShell::Unix, true),
         "curl -X POST \\\n  'https://a.test' \\\n  -H 'A: 1' \\\n  --compressed");
     EXPECT_EQ(generate(r, CurlShell::Cmd, true),
-        "curl.exe -X POST ^\n\"https://a.test\" ^\n-H \"A: 1\" ^\n--compressed");
+        "curl.exe -X POST ^\n^\"https://a.test^\" ^\n-H ^\"A: 1^\" ^\n--compressed");
     EXPECT_EQ(generate(r, CurlShell::PowerShell, true),
         "curl.exe -X POST `\n\"https://a.test\" `\n-H \"A: 1\" `\n--compressed");
 }
@@ -196,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(AllBodiesAllShells, CurlRoundTrip,
     testing::Combine(testing::Values("json", "raw", "x-www-form-urlencoded", "form-data", "binary"),
         testing::Values(CurlShell::Unix, CurlShell::Cmd, CurlShell::PowerShell), testing::Bool()));
 
-TEST(CurlRoundTrip, RawLineBreaksSurviveTheUnixShellAndPowerShell)
+TEST(CurlRoundTrip, RawLineBreaksSurviveEveryShellThatCanCarryThem)
 {
     Request r = request("PUT", "https://a.test");
     r.bodyType = "raw";
@@ -206,9 +228,13 @@ TEST(CurlRoundTrip, RawLineBreaksSurviveTheUnixShellAndPowerShell)
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(parsed->body.raw, r.body.raw);
     }
-    // cmd cannot hold a line break inside an argument; it gets the escape written out.
+    // cmd carries a line feed as a caret before an empty line.
+    r.body.raw = "line 1\nline 'two'\n";
     EXPECT_EQ(generate(r, CurlShell::Cmd),
-        R"(curl.exe -X PUT "https://a.test" -d "line 1\nline 'two'\n" --compressed)");
+        "curl.exe -X PUT ^\"https://a.test^\" --data-raw ^\"line 1^\n\nline 'two'^\n\n^\" --compressed");
+    const auto parsed = parseCurlCommand(generate(r, CurlShell::Cmd));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->body.raw, r.body.raw);
 }
 
 RequestItem item(std::string name, Request r)

@@ -163,6 +163,8 @@ TEST(CurlParser, RefusesWhatIsNotACurlCommand)
     EXPECT_EQ(parseCurlCommand("curl -X POST").error().message, "No valid URL found in the cURL command");
     EXPECT_EQ(parseCurlCommand("curl -d 'abc https://a.test").error().message,
         "Not a valid cURL command: a quote is not closed");
+    EXPECT_EQ(parseCurlCommand("curl -X 'GET -o /tmp/x' https://a.test").error().message,
+        "The method \"GET -o /tmp/x\" is not an HTTP method name (letters, digits and !#$%&'*+-.^_`|~ only)");
 }
 
 TEST(CurlParser, RecognisesCurlCommands)
@@ -202,6 +204,17 @@ TEST(CurlImport, NamesItemsAfterTheCommentAboveAndKeepsNamesUnique)
     EXPECT_EQ(collection.items[1].name(), "list (1)");
     EXPECT_EQ(collection.items[2].name(), "cURL Request 4");
     EXPECT_TRUE(importCurlCommands("nothing here").items.empty());
+
+    // Names taken literally by other comments are skipped over.
+    std::string script = "# Same (2)\ncurl https://a.test/0\n\n";
+    for (int i = 1; i <= 4'000; ++i)
+        script += "# Same\ncurl https://a.test/" + std::to_string(i) + "\n\n";
+    const Collection same = importCurlCommands(script);
+    ASSERT_EQ(same.items.size(), 4'001u);
+    EXPECT_EQ(same.items[1].name(), "Same");
+    EXPECT_EQ(same.items[2].name(), "Same (1)");
+    EXPECT_EQ(same.items[3].name(), "Same (3)");
+    EXPECT_EQ(same.items[4'000].name(), "Same (4000)");
 }
 
 } // namespace

@@ -30,6 +30,13 @@ TEST(PanelEnvFile, WritesTheGoldenFileAndReadsItBack)
     EXPECT_EQ(parseEnvText(text), expected);
 }
 
+TEST(PanelEnvFile, KeepsEveryBlankAtTheEdgesOfAValue)
+{
+    const TextMap vars
+        = variables({ { "FEED", "\fpage\f" }, { "VTAB", "\vline\v" }, { "MIXED", "\f \t\vx\v\t \f" } });
+    EXPECT_EQ(parseEnvText(writeEnvText(vars, kGeneratedAt)), vars);
+}
+
 TEST(PanelEnvFile, ReadsWhatUsersWrite)
 {
     const TextMap read = parseEnvText("# comment\r\n"
@@ -88,8 +95,9 @@ TEST(PanelEnvFile, NamesTheVariablesThatLookLikeCredentials)
         { "ClientSecret", "3" }, { "refresh_token", "4" }, { "DB_PASSWORD", "5" }, { "OAuthUrl", "6" },
         { "credentials", "7" }, { "privateCert", "8" }, { "user", "9" }, { "pass", "10" } });
     // Substrings count, so "monkey" is flagged: a false alarm costs a click, a miss leaks a secret.
-    EXPECT_EQ(sensitiveVariableNames(all), (std::vector<std::string> { "API_KEY", "monkey", "ClientSecret",
-                                               "refresh_token", "DB_PASSWORD", "OAuthUrl", "credentials", "privateCert" }));
+    EXPECT_EQ(sensitiveVariableNames(all),
+        (std::vector<std::string> { "API_KEY", "monkey", "ClientSecret", "refresh_token", "DB_PASSWORD",
+            "OAuthUrl", "credentials", "privateCert" }));
     EXPECT_TRUE(sensitiveVariableNames(variables({ { "host", "secret-value" } })).empty());
 }
 

@@ -128,5 +128,18 @@ TEST(NativeFiles, ImportsARequestFileAsACollection)
     EXPECT_FALSE(importNativeRequest(Json::parse(R"({"type":"velmor_request"})")).has_value());
 }
 
+// YAML can carry bytes that are not UTF-8 into a list or map value, which is then written as text.
+TEST(NativeFiles, AnEnvironmentValueWithInvalidUtf8IsTextWithReplacementCharacters)
+{
+    const Json document = { { "name", "Env" },
+        { "variables",
+            { { "list", Json::array({ std::string("a\xff") }) }, { "text", std::string("b\xfe") } } } };
+    const auto environment = importNativeEnvironment(document);
+    ASSERT_TRUE(environment.has_value());
+    ASSERT_TRUE(environment->variables.contains("list") && environment->variables.contains("text"));
+    EXPECT_EQ(*environment->variables.find("list"), "[\"a\xEF\xBF\xBD\"]");
+    EXPECT_EQ(*environment->variables.find("text"), "b\xfe");
+}
+
 } // namespace
 } // namespace brindlet

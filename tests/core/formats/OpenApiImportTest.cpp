@@ -259,7 +259,7 @@ TEST(OpenApiCollection, RefusesDocumentsNestedBeyondTheLimit)
         deepest = &(*deepest)["level"];
     const auto collection = convertOpenApiDocument(document);
     ASSERT_FALSE(collection);
-    EXPECT_EQ(collection.error().message, "The document is nested more than 256 levels deep");
+    EXPECT_EQ(collection.error().message, "The document is nested deeper than 256 levels");
 }
 
 } // namespace

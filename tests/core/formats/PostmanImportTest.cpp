@@ -252,7 +252,7 @@ TEST(PostmanCollection, RefusesMalformedCollectionsWhole)
             "Invalid Postman collection: the folder \"Users\" has an \"item\" member that is not a list" },
         { R"({"info": {"name": "C"}, "item": [{"name": "Get", "request": {"header": {"a": "b"}}}]})",
             "The request \"Get\" has a \"header\" member that is not a list" },
-        { deep, "The document is nested more than 256 levels deep" },
+        { deep, "The document is nested deeper than 256 levels" },
     };
     for (const auto& c : cases) {
         const auto imported = convertPostmanCollection(Json::parse(c.text));

@@ -102,8 +102,8 @@ TEST(YamlReader, RefusesBadDocumentsWithAClearMessage)
         { "a: 1\n---\nb: 2\n", "more than one document" },
         { "? [complex, key]\n: value\n", "a map key must be a plain value" },
         { "a: &self [1, *self]\n", "an alias refers to a node that contains it" },
-        { bomb, "too many values" },
-        { std::string(300, '[') + std::string(300, ']'), "nested more than 256 levels" },
+        { bomb, "values through its aliases" },
+        { std::string(300, '[') + std::string(300, ']'), "nested deeper than 256 levels" },
     };
     for (const auto& c : cases) {
         const auto parsed = parseYaml(c.text);
@@ -135,7 +135,7 @@ TEST(JsonOrYaml, TriesJsonFirstAndReportsTheFittingError)
 
     const auto deepJson = parseJsonOrYaml(std::string(100'000, '[') + std::string(100'000, ']'));
     ASSERT_FALSE(deepJson);
-    EXPECT_NE(deepJson.error().message.find("nested more than"), std::string::npos);
+    EXPECT_NE(deepJson.error().message.find("nested deeper than 256 levels"), std::string::npos);
 }
 
 } // namespace

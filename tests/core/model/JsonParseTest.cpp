@@ -38,5 +38,35 @@ TEST(ParseJson, BrokenTextIsAnErrorWithoutTheLibraryTag)
     }
 }
 
+TEST(ParseJson, StopsAtTheNestingLimitWithoutRecursing)
+{
+    const auto nested = [](std::size_t depth, char open, char close, std::string_view inner = {}) {
+        return std::string(depth, open) + std::string(inner) + std::string(depth, close);
+    };
+    EXPECT_TRUE(parseJson(nested(kMaxJsonNesting, '[', ']')));
+    for (const std::string& text : { nested(kMaxJsonNesting + 1, '[', ']'), nested(100'000, '[', ']'),
+             "{\"a\":" + nested(100'000, '[', ']', "{}") + "}" }) {
+        const Result<Json> parsed = parseJson(text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().code, "too_deep");
+        EXPECT_EQ(parsed.error().message, "The document is nested deeper than 256 levels");
+    }
+}
+
+TEST(ParseJson, AnObjectOfManyMembersKeepsTheirOrderAndItsLastRepeatedValues)
+{
+    std::string text = "{";
+    for (int i = 80'000; i > 0; --i)
+        text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"m1\":\"last\"}";
+    const Result<Json> parsed = parseJson(text);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->size(), 80'000u);
+    const auto& members = parsed->get_ref<const Json::object_t&>();
+    EXPECT_EQ(members.front().first, "m80000");
+    EXPECT_EQ(members.back().first, "m1");
+    EXPECT_EQ(members.back().second, "last");
+}
+
 } // namespace
 } // namespace brindlet

@@ -186,9 +186,10 @@ TEST(StatePersistence, ARestoredStateIsDecodedInTheBackgroundAndNotRewrittenUnti
     FakeStorage storage;
     // Spacing no encoder would write shows whether a section's stored text was kept.
     const std::string collection = R"({"collections": [], "activeCollectionId": null})";
-    storage.items[kKey] = Json { { "environment", R"({"environments":[],"activeEnvironmentId":null})" },
-        { "collection", collection }, { "ui", R"({"theme":"dark"})" } }
-                              .dump();
+    storage.items[kKey] = Json {
+        { "environment", R"({"environments":[],"activeEnvironmentId":null})" }, { "collection", collection },
+        { "ui", R"({"theme":"dark"})" }
+    }.dump();
     ManualExecutor executor;
     Store store(executor);
     Logger logger({}, {});
@@ -260,11 +261,24 @@ TEST(StatePersistence, AnOldUiSectionRestoresWithoutLaterMembers)
     EXPECT_FALSE(storedSection(storage, "ui").contains("globalRequestSettings"));
 }
 
+// A collection section whose folders nest `depth` deep, as the stored text holds it.
+std::string deepFolders(int depth)
+{
+    std::string section = R"({"collections":[{"id":"c","name":"C","items":[)";
+    for (int i = 0; i < depth; ++i)
+        section += R"({"id":"f","name":"F","items":[)";
+    for (int i = 0; i < depth; ++i)
+        section += "]}";
+    section += "]}]}";
+    return Json { { "collection", section } }.dump();
+}
+
 TEST(StatePersistence, AnUnreadableBlobIsMovedAsideBeforeTheFirstWrite)
 {
     struct Case {
         std::string stored;
         std::string why;
+        std::string cause = {};
     };
     const std::vector<Case> cases = {
         { "{not json", "not JSON" },
@@ -272,6 +286,14 @@ TEST(StatePersistence, AnUnreadableBlobIsMovedAsideBeforeTheFirstWrite)
         { R"({"collection":"{\"collections\":[{\"id\":5}]}"})", "a section of the wrong shape" },
         { R"({"history":"[1,2"})", "a section that does not parse" },
         { R"([])", "not an object" },
+        { deepFolders(20'000), "folders nested 20,000 deep", "nested deeper than 256 levels" },
+        { Json { { "ui",
+                     R"({"theme":"dark","future":)" + std::string(100'000, '[') + std::string(100'000, ']')
+                         + "}" } }
+                .dump(),
+            "an unknown member nested 100,000 deep", "nested deeper than 256 levels" },
+        { std::string(100'000, '[') + std::string(100'000, ']'), "a blob nested 100,000 deep",
+            "nested deeper than 256 levels" },
     };
     for (const Case& c : cases) {
         FakeStorage storage;
@@ -286,6 +308,7 @@ TEST(StatePersistence, AnUnreadableBlobIsMovedAsideBeforeTheFirstWrite)
         EXPECT_EQ(
             run.logLines[0].rfind("2024-01-02T03:04:05.678Z [Zantrel:UI] [ERROR] Could not restore", 0), 0u);
         EXPECT_THAT(run.logLines[1], HasSubstr("persist:root.corrupt-20240102T030405.678Z"));
+        EXPECT_THAT(run.logLines[0], HasSubstr(c.cause)) << c.why;
         EXPECT_TRUE(run.quotaEvents.empty());
     }
 }

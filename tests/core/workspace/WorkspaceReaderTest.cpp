@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace brindlet {
 namespace {
 
@@ -145,6 +147,29 @@ TEST_F(WorkspaceReaderTest, OrdersNodesByTheOrderListWithUnlistedOnesAfter)
     EXPECT_EQ(box.items[4].name(), "z");
     EXPECT_EQ(box.items[5].name(), "plain") << "a folder without _folder.json is named after itself";
     EXPECT_FALSE(box.items[5].folder().id.empty());
+}
+
+TEST_F(WorkspaceReaderTest, FoldersNestedBeyondTheLimitLeaveOnlyTheirCollectionOut)
+{
+    const auto nested = [](std::size_t depth) {
+        std::string path;
+        for (std::size_t i = 0; i < depth; ++i)
+            path += "f/";
+        return path;
+    };
+    putCollection("deepest", "c1", "Deepest");
+    putRequest("collections/deepest/" + nested(kMaxFolderNesting) + "r.json", "r1", "Bottom");
+    putCollection("too-deep", "c2", "Too deep");
+    putRequest("collections/too-deep/" + nested(kMaxFolderNesting + 1) + "r.json", "r2", "Bottom");
+
+    const WorkspaceImportResult result = reader.import(root());
+    ASSERT_TRUE(result.success);
+    ASSERT_EQ(result.collections.size(), 1u);
+    EXPECT_EQ(result.collections[0].name, "Deepest");
+    EXPECT_EQ(result.stats.folders, kMaxFolderNesting);
+    EXPECT_TRUE(std::ranges::any_of(logged, [](const std::string& line) {
+        return line.ends_with("too-deep: its folders are nested deeper than 100 levels");
+    })) << testing::PrintToString(logged);
 }
 
 TEST_F(WorkspaceReaderTest, EnvironmentWarnings)
