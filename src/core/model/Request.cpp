@@ -288,7 +288,8 @@ void from_json(const Json& json, Request& request)
     FieldReader read(json);
     read("id", request.id);
     read("method", request.method);
-    if (!isHttpMethodName(request.method))
+    // An empty method is sent as GET, as it always was; anything else must be a token.
+    if (!request.method.empty() && !isHttpMethodName(request.method))
         throw RecordError("method", notAMethodMessage(request.method));
     read("url", request.url);
     read("headers", request.headers);
