@@ -5,6 +5,7 @@
 #include "ui/AppCore.h"
 #include "ui/EmptyState.h"
 #include "ui/FileSaver.h"
+#include "ui/ThemedIconEngine.h"
 #include "ui/response/BodyKind.h"
 #include "ui/response/CurlDialog.h"
 #include "ui/response/HeadersTable.h"
@@ -196,8 +197,10 @@ QWidget* ResponseViewer::buildHeaderBar()
     buttonRow->setSpacing(6);
     m_copyButton = makeButton(tr("Copy Response"), tr("Copy Response Body (extracts data payload if available)"),
         "copyResponseButton", actions);
-    m_saveFileButton
-        = makeButton(tr("Save to File…"), tr("Save Response to File…"), "saveResponseFileButton", actions);
+    // An icon alone: the row must still fit a narrow pane.
+    m_saveFileButton = makeButton({}, tr("Save Response to File…"), "saveResponseFileButton", actions);
+    m_saveFileButton->setIcon(ThemedIconEngine::icon(QStringLiteral("import")));
+    m_saveFileButton->setAccessibleName(m_saveFileButton->toolTip());
     m_saveButton = makeButton(tr("Save"), tr("Save Request to Collection"), "saveRequestButton", actions);
     m_compareButton = makeButton(tr("Compare"), tr("Compare with Another Response"), "compareButton", actions);
     m_curlButton = makeButton(tr("cURL"), tr("View cURL Command"), "curlButton", actions);
@@ -412,7 +415,7 @@ QWidget* ResponseViewer::prettyPage()
         m_prettyNotice->setHeading(tr("Binary body"));
         m_prettyNotice->setText(
             tr("%1 of %2 that cannot be shown as text. Raw shows its first bytes in hex; "
-               "\"Save to File…\" keeps them all.")
+               "\"Save Response to File…\" keeps them all.")
                 .arg(formatSize(size), type.empty() ? tr("data") : QString::fromStdString(type)));
         return m_prettyNotice;
     }

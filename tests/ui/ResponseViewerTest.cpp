@@ -61,6 +61,17 @@ Response makeResponse(int status, std::string body, Json headers = Json::object(
     return response;
 }
 
+/// Headers with each value that is not empty, under its name.
+Json headersOf(std::initializer_list<std::pair<const char*, QString>> values)
+{
+    Json headers = Json::object();
+    for (const auto& [name, value] : values) {
+        if (!value.isEmpty())
+            headers[name] = value.toStdString();
+    }
+    return headers;
+}
+
 template <typename T = QWidget> T* find(const QWidget& root, const char* name)
 {
     auto* found = root.findChild<T*>(QString::fromLatin1(name));
@@ -557,10 +568,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, contentType);
         QFETCH(bool, binary);
-        Json headers = Json::object();
-        if (!contentType.isEmpty())
-            headers["Content-Type"] = contentType.toStdString();
-        QCOMPARE(isBinaryBody(body.toStdString(), headers), binary);
+        QCOMPARE(isBinaryBody(body.toStdString(), headersOf({ { "Content-Type", contentType } })), binary);
     }
 
     void aBinaryBodyIsShownInHexAtItsSize()
@@ -624,10 +632,7 @@ private Q_SLOTS:
         QFETCH(QString, contentType);
         Fixture f;
         f.panel->show();
-        Json headers = Json::object();
-        if (!contentType.isEmpty())
-            headers["content-type"] = contentType.toStdString();
-        f.show(makeResponse(200, png.toStdString(), headers));
+        f.show(makeResponse(200, png.toStdString(), headersOf({ { "content-type", contentType } })));
         QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
         auto* image = find<ImageView>(f.viewer(), "imageView");
         QVERIFY(image->isVisible());
@@ -725,12 +730,8 @@ private Q_SLOTS:
         QFETCH(QString, contentType);
         QFETCH(QString, disposition);
         QFETCH(bool, binary);
-        Json headers = Json::object();
-        if (!contentType.isEmpty())
-            headers["content-type"] = contentType.toStdString();
-        if (!disposition.isEmpty())
-            headers["content-disposition"] = disposition.toStdString();
         QFETCH(QString, name);
+        const Json headers = headersOf({ { "content-type", contentType }, { "content-disposition", disposition } });
         QCOMPARE(responseFileName(headers, binary), name);
     }
 
