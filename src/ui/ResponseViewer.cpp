@@ -366,7 +366,11 @@ void ResponseViewer::showSummary(const Response& response)
     m_timeTag->setText(QString::number(meta.time_ms) + QStringLiteral(" ms"));
     m_timeTag->setTone(timeTone(meta.time_ms));
     m_sizeTag->setText(formatSize(meta.size_bytes));
-    m_sizeTag->setToolTip(exactByteCount(meta.size_bytes));
+    // A compressed body came over the wire smaller than it is.
+    QString sizeTip = exactByteCount(meta.size_bytes);
+    if (meta.transferredBytes)
+        sizeTip += QLatin1Char('\n') + tr("%1 transferred").arg(exactByteCount(*meta.transferredBytes));
+    m_sizeTag->setToolTip(sizeTip);
     m_sizeTag->setTone(Tone::Neutral);
     m_headers->setHeaders(meta.headers);
 }

@@ -14,10 +14,10 @@ namespace brindlet {
 
 namespace {
 
-std::expected<FetchedDocument, QString> read(Result<WireResponse> answer)
+std::expected<FetchedDocument, QString> read(HttpClient::Outcome answer)
 {
     if (!answer)
-        return std::unexpected(QString::fromStdString(answer.error().message));
+        return std::unexpected(QString::fromStdString(answer.error().cause));
     if (answer->status < 200 || answer->status > 299) {
         QString status = QString::number(answer->status);
         if (const QString reason = statusText(answer->status); !reason.isEmpty())
@@ -46,7 +46,7 @@ void fetchDocument(AppCore& core, QObject* receiver, const QString& url,
     request.url = parsed->href();
     QPointer<QObject> guard(receiver);
     Executor& executor = core.executor();
-    core.http().send(std::move(request), [&executor, guard, done](Result<WireResponse> answer) {
+    core.http().send(std::move(request), [&executor, guard, done](HttpClient::Outcome answer) {
         // On the transport thread: the reading waits for the GUI thread.
         executor.post([guard, done, answer = std::move(answer)]() mutable {
             if (guard)
