@@ -1,6 +1,5 @@
 #include "ui/onboarding/Diagnostics.h"
 
-#include "core/bridge/HostBridge.h"
 #include "ui/onboarding/ProgramSettings.h"
 
 #include <QCoreApplication>
@@ -74,9 +73,9 @@ Judge judgeEchoedHeaders(QString otherStatus, std::function<DiagnosticRow(const 
 
 } // namespace
 
-Diagnostics::Diagnostics(HostBridge& bridge, const ProgramSettings& settings, QObject* parent)
+Diagnostics::Diagnostics(SendFunction send, const ProgramSettings& settings, QObject* parent)
     : QObject(parent)
-    , m_bridge(bridge)
+    , m_send(std::move(send))
     , m_settings(settings)
 {
     for (const Check& check : checks({}, {}))
@@ -179,7 +178,7 @@ void Diagnostics::runNext()
     m_rows[m_next].status = DiagnosticRow::Status::Running;
     Q_EMIT changed();
     QPointer<Diagnostics> self(this);
-    m_bridge.sendRequest(m_checks[m_next].request, [self](Response response) {
+    m_send(m_checks[m_next].request, [self](Response response) {
         if (!self)
             return;
         const std::size_t index = self->m_next;

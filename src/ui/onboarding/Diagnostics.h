@@ -11,7 +11,6 @@
 
 namespace brindlet {
 
-class HostBridge;
 class ProgramSettings;
 
 /// One row of the diagnostics.
@@ -26,7 +25,7 @@ struct DiagnosticRow {
 
 /// The network compatibility checks of the help dialog: connectivity, the TLS certificate of a
 /// well-known site, the absence of browser headers and an OAuth-style token request. Each sends
-/// one request through the bridge; they run one after the other and keep their last results.
+/// one request through the transport; they run one after the other and keep their last results.
 class Diagnostics final : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +36,8 @@ public:
         std::function<DiagnosticRow(const Response&)> judge;
     };
 
-    /// `bridge` and `settings` must outlive this object.
-    Diagnostics(HostBridge& bridge, const ProgramSettings& settings, QObject* parent = nullptr);
+    /// `settings` must outlive this object.
+    Diagnostics(SendFunction send, const ProgramSettings& settings, QObject* parent = nullptr);
 
     /// Sets every row to pending and runs the checks in order; does nothing while running.
     void run();
@@ -59,7 +58,7 @@ Q_SIGNALS:
 private:
     void runNext();
 
-    HostBridge& m_bridge;
+    SendFunction m_send;
     const ProgramSettings& m_settings;
     std::vector<Check> m_checks;
     std::vector<DiagnosticRow> m_rows;
