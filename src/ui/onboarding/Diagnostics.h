@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/execution/SendOptions.h"
+#include "core/execution/SendPipeline.h"
 #include "core/model/Response.h"
 
 #include <QObject>
