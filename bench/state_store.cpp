@@ -28,7 +28,6 @@ public:
         blob = std::move(value);
         done({});
     }
-    void removeItem(std::string, WriteDone done) override { done({}); }
     void moveItem(std::string, std::string, WriteDone done) override { done({}); }
 };
 

@@ -12,7 +12,7 @@
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendOptions.h"
 #include "core/execution/Variables.h"
-#include "core/host/FileSystemCommands.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 

@@ -11,7 +11,7 @@
 #include "core/formats/CurlGenerator.h"
 #include "core/formats/CurlParser.h"
 #include "core/formats/ShellWords.h"
-#include "core/host/FileSystemCommands.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/model/Json.h"
 #include "core/state/Store.h"
 #include "core/state/UiSection.h"

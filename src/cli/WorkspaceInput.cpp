@@ -2,7 +2,7 @@
 
 #include "cli/CommandIo.h"
 #include "core/formats/TextUtil.h"
-#include "core/host/HostCommands.h"
+#include "core/host/LocalFileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,14 +33,6 @@ template <typename Records> auto findNamed(Records& records, std::string_view na
 
 } // namespace
 
-WorkspaceFiles localWorkspaceFiles()
-{
-    // No key-value storage: the workspace code only reaches the file-system commands.
-    auto commands = std::make_shared<HostCommands>(std::nullopt);
-    return WorkspaceFiles(
-        [commands](std::string_view name, const Json& args) { return commands->invoke(name, args); });
-}
-
 bool isFolder(const std::string& path)
 {
     std::error_code error;
@@ -52,7 +44,7 @@ Result<WorkspaceImportResult> readWorkspaceFolder(
 {
     if (!isFolder(path))
         return std::unexpected(badInput("\"" + path + "\" is not a folder"));
-    const WorkspaceFiles files = localWorkspaceFiles();
+    const LocalFileSystem files;
     WorkspaceLogLines log;
     WorkspaceImportResult workspace = WorkspaceReader(files, log.sink()).import(path);
     if (!workspace.success)

@@ -2,7 +2,6 @@
 
 #include "cli/CliContext.h"
 #include "core/model/Error.h"
-#include "core/workspace/WorkspaceFiles.h"
 #include "core/workspace/WorkspaceReader.h"
 
 #include <optional>
@@ -10,9 +9,6 @@
 #include <string_view>
 
 namespace brindlet::cli {
-
-/// The workspace code's file access, straight to this machine's file system.
-WorkspaceFiles localWorkspaceFiles();
 
 /// Whether `path` names an existing folder.
 bool isFolder(const std::string& path);

@@ -7,6 +7,7 @@
 #include "core/formats/NativeFiles.h"
 #include "core/formats/TextUtil.h"
 #include "core/host/FileIo.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/workspace/WorkspaceLayout.h"
 #include "core/workspace/WorkspaceWriter.h"
 
@@ -114,7 +115,7 @@ int runWorkspaceExport(const Arguments& arguments, CliContext& context)
                 environments.push_back(std::move(kept));
     }
 
-    const WorkspaceFiles files = localWorkspaceFiles();
+    const LocalFileSystem files;
     WorkspaceLogLines log;
     const WorkspaceExportResult written
         = WorkspaceWriter(files, context.nowMs, log.sink())
@@ -190,7 +191,7 @@ int runWorkspaceValidate(const Arguments& arguments, CliContext& context)
     const std::string& folder = arguments.positionals.front();
     if (!isFolder(folder))
         return reportBadInput(context, kValidate, badInput("\"" + folder + "\" is not a folder"));
-    const WorkspaceFiles files = localWorkspaceFiles();
+    const LocalFileSystem files;
     const WorkspaceValidation validation = WorkspaceReader(files).validate(folder);
     context.out << "Workspace \"" << validation.workspaceName << "\"\n"
                 << "collections (" << validation.collectionCount

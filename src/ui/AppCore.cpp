@@ -1,59 +1,40 @@
 #include "ui/AppCore.h"
 
-#include "core/bridge/BridgeStorageAdapter.h"
-#include "core/bridge/HostBridge.h"
-#include "core/bridge/SerialWorker.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendPipeline.h"
-#include "core/host/FileSystemCommands.h"
+#include "core/host/KeyValueStorage.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/model/Response.h"
+#include "core/runtime/SerialWorker.h"
 #include "core/state/Logger.h"
 #include "core/state/StatePersistence.h"
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/QtExecutor.h"
 
-#include <nlohmann/json.hpp>
-
 namespace brindlet {
 
 // Declared in the order they depend on each other, so they go in the reverse one: the pipeline,
-// the workspace sync and the persistence before the store, the store before the bridge that
+// the workspace sync and the persistence before the store, the store before the storage that
 // finishes its writes.
 struct AppCore::Parts {
     Parts(AppCore& core, QObject* context, const std::optional<std::string>& dataDir, LogSink log)
         : executor(context)
         , logger(log, [this] { return executor.nowMs(); })
-        , bridge(
-              executor,
-              [&commands = core.m_commands](std::string_view name, const nlohmann::ordered_json& args) {
-                  return commands.invoke(name, args);
-              },
-              dataDir,
-              [log](HostBridge::LogLevel level, std::string_view message) {
-                  log(std::string(level == HostBridge::LogLevel::Error ? "error: " : "warning: ")
-                      + std::string(message));
-              })
-        , storage(bridge,
-              [log](HostBridge::LogLevel, std::string_view message) { log(message); })
+        , storage(dataDir)
         , store(executor)
-        , persistence(store, executor, storage, logger,
+        , persistence(
+              store, executor, storage, logger,
               [&core](const StorageQuotaEvent&) {
                   if (core.m_storageFull)
                       core.m_storageFull();
               },
               persistenceOptions())
-        , workspaceFiles([&commands = core.m_commands](std::string_view name, const Json& args) {
-            return commands.invoke(name, args);
-        })
         , workspaceLog([log](WorkspaceLogLevel, std::string_view line) { log(line); })
         , workspace(
-              store, executor,
-              workspaceFiles,
-              [this](std::function<void()> task) { workspaceWorker.run(std::move(task)); },
-              workspaceLog)
-        , pipeline(store, executor, core.m_notifier,
-              transportSender(http, executor, files::readBinaryFile),
+              store, executor, workspaceFiles,
+              [this](std::function<void()> task) { workspaceWorker.run(std::move(task)); }, workspaceLog)
+        , pipeline(store, executor, core.m_notifier, transportSender(http, executor, files::readBinaryFile),
               SendPipelineListener {
                   [&core](const SendOutcome& outcome) {
                       if (core.m_outcomeSink)
@@ -78,12 +59,11 @@ struct AppCore::Parts {
     QtExecutor executor;
     Logger logger;
     HttpClient http;
-    HostBridge bridge;
-    BridgeStorageAdapter storage;
+    KeyValueStorage storage;
     SerialWorker decoder;
     Store store;
     StatePersistence persistence;
-    WorkspaceFiles workspaceFiles;
+    LocalFileSystem workspaceFiles;
     WorkspaceLogSink workspaceLog;
     SerialWorker workspaceWorker; // finishes a save under way before the program ends
     WorkspaceSync workspace;
@@ -94,7 +74,6 @@ struct AppCore::Parts {
 
 AppCore::AppCore(QObject* context, std::optional<std::string> dataDir, Notifier& notifier, LogSink log)
     : m_dataDir(dataDir)
-    , m_commands(dataDir)
     , m_notifier(notifier)
     , m_parts(std::make_unique<Parts>(*this, context, dataDir, std::move(log)))
 {
@@ -105,29 +84,60 @@ AppCore::~AppCore() = default;
 void AppCore::start(std::function<void()> onRestored, std::function<void()> onStorageFull)
 {
     m_storageFull = std::move(onStorageFull);
+    // Without a data folder nothing is kept, as the program says when it starts; the storage
+    // would only answer errors.
+    if (!m_dataDir) {
+        m_parts->executor.post(std::move(onRestored));
+        return;
+    }
     m_parts->persistence.start(std::move(onRestored));
 }
-
-bool AppCore::restored() const { return m_parts->persistence.rehydrated(); }
 
 void AppCore::setOutcomeSink(std::function<void(const SendOutcome&)> sink)
 {
     m_outcomeSink = std::move(sink);
 }
 
-void AppCore::setBusySink(std::function<void(bool)> sink) { m_busySink = std::move(sink); }
+void AppCore::setBusySink(std::function<void(bool)> sink)
+{
+    m_busySink = std::move(sink);
+}
 
-Executor& AppCore::executor() { return m_parts->executor; }
-Store& AppCore::store() { return m_parts->store; }
-Notifier& AppCore::notifier() { return m_notifier; }
-const Logger& AppCore::logger() { return m_parts->logger; }
-HostBridge& AppCore::bridge() { return m_parts->bridge; }
-HttpClient& AppCore::http() { return m_parts->http; }
-SendPipeline& AppCore::sendPipeline() { return m_parts->pipeline; }
-WorkspaceSync& AppCore::workspace() { return m_parts->workspace; }
+Executor& AppCore::executor()
+{
+    return m_parts->executor;
+}
+Store& AppCore::store()
+{
+    return m_parts->store;
+}
+Notifier& AppCore::notifier()
+{
+    return m_notifier;
+}
+const Logger& AppCore::logger()
+{
+    return m_parts->logger;
+}
+HttpClient& AppCore::http()
+{
+    return m_parts->http;
+}
+SendFunction AppCore::sender()
+{
+    return transportSender(m_parts->http, m_parts->executor, files::readBinaryFile);
+}
+SendPipeline& AppCore::sendPipeline()
+{
+    return m_parts->pipeline;
+}
+WorkspaceSync& AppCore::workspace()
+{
+    return m_parts->workspace;
+}
 
 void AppCore::runWorkspaceTask(
-    std::function<void(const WorkspaceFiles&, const WorkspaceLogSink&)> work, std::function<void()> then)
+    std::function<void(const FileSystem&, const WorkspaceLogSink&)> work, std::function<void()> then)
 {
     Parts* parts = m_parts.get();
     parts->workspaceWorker.run(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/host/HostCommands.h"
+#include "core/execution/SendPipeline.h"
 #include "core/model/TransportFailure.h"
 #include "core/runtime/Executor.h"
 #include "core/workspace/WorkspaceLog.h"
@@ -15,19 +15,18 @@ class QObject;
 
 namespace brindlet {
 
-class HostBridge;
 class HttpClient;
 class Logger;
 class Notifier;
 class SendPipeline;
 class Store;
-class WorkspaceFiles;
+class FileSystem;
 class WorkspaceSync;
 struct Response;
 
 /// Everything the desktop program runs on besides its widgets, built once on the GUI thread:
-/// the native commands behind the bridge, the store and its persistence, and the transport
-/// with the send pipeline. Screens take what they need from here by reference.
+/// the disk, the store with its storage and persistence, the linked workspace, and the
+/// transport with the send pipeline. Screens take what they need from here by reference.
 class AppCore {
 public:
     /// Where log lines go (the console in the program, a buffer in tests).
@@ -44,7 +43,6 @@ public:
     /// Reads the stored state back; `onRestored` runs on the GUI thread once it is in the store
     /// (or given up on), `onStorageFull` whenever a write of the state fails.
     void start(std::function<void()> onRestored, std::function<void()> onStorageFull);
-    bool restored() const;
 
     /// The send pipeline hands its responses and busy changes to these; set them before sending.
     void setOutcomeSink(std::function<void(const SendOutcome&)> sink);
@@ -54,25 +52,24 @@ public:
     Store& store();
     Notifier& notifier();
     const Logger& logger();
-    const HostCommands& commands() const { return m_commands; }
     /// The folder the program keeps its data in; none when it keeps nothing on disk.
     const std::optional<std::string>& dataDir() const { return m_dataDir; }
-    HostBridge& bridge();
     HttpClient& http();
+    /// Sends one request through the transport, without the cookie step of the pipeline.
+    SendFunction sender();
     SendPipeline& sendPipeline();
     /// The linked workspace folder, kept in step with the store.
     WorkspaceSync& workspace();
-    /// Runs `work` with the native file commands on the worker that writes the linked folder,
+    /// Runs `work` with the disk on the worker that writes the linked folder,
     /// so it never interleaves with a save, then `then` on the GUI thread after the work's log
     /// lines. The worker finishes its tasks before this object is gone.
     void runWorkspaceTask(
-        std::function<void(const WorkspaceFiles&, const WorkspaceLogSink&)> work, std::function<void()> then);
+        std::function<void(const FileSystem&, const WorkspaceLogSink&)> work, std::function<void()> then);
 
 private:
     struct Parts;
 
     std::optional<std::string> m_dataDir;
-    HostCommands m_commands;
     Notifier& m_notifier;
     std::function<void(const SendOutcome&)> m_outcomeSink;
     std::function<void(bool)> m_busySink;

@@ -1,6 +1,5 @@
 #include "ui/Screens.h"
 
-#include "core/host/FileSystemCommands.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/CollectionsPanel.h"
@@ -165,8 +164,7 @@ void installOnboarding(MainWindow& window, AppCore& core, SendController& sends)
     auto* onboarding
         = new Onboarding(core, sends, std::make_unique<ProgramSettings>(core.dataDir()), &window);
     // Kept by the window, so the last run's results are there when the help opens again.
-    auto* diagnostics = new Diagnostics(
-        transportSender(core.http(), core.executor(), files::readBinaryFile), onboarding->settings(), onboarding);
+    auto* diagnostics = new Diagnostics(core.sender(), onboarding->settings(), onboarding);
     if (Sidebar* sidebar = window.sidebar()) {
         QObject::connect(
             sidebar, &Sidebar::helpRequested, &window, [&window, &core, onboarding, diagnostics] {

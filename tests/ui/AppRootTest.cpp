@@ -122,8 +122,7 @@ void linkWorkspaceFolder(ProgramStart& program, const QString& folder)
 {
     std::optional<WorkspaceLinkResult> linked;
     WorkspaceLinkOptions options;
-    options.initializeIfEmpty = true;
-    options.workspaceName = "Team";
+    options.initializeIfNotWorkspace = true;
     program.core.workspace().linkWorkspaceFolder(
         folder.toStdString(), options, [&](WorkspaceLinkResult result) { linked = result; });
     QTRY_VERIFY(linked.has_value() && linked->success);

@@ -4,7 +4,6 @@
 #include "ui/AppCore.h"
 #include "ui/SendController.h"
 #include "ui/Theme.h"
-#include "core/host/FileSystemCommands.h"
 #include "ui/onboarding/Diagnostics.h"
 #include "ui/onboarding/ExampleData.h"
 #include "ui/onboarding/HelpDialog.h"
@@ -287,8 +286,7 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
         Fixture f;
-        Diagnostics diagnostics(
-            transportSender(f.core.http(), f.core.executor(), files::readBinaryFile), f.onboarding().settings());
+        Diagnostics diagnostics(f.core.sender(), f.onboarding().settings());
         bool tourStarted = false;
         HelpDialog help(diagnostics, f.notifier, [&] { tourStarted = true; });
         help.show();
@@ -363,8 +361,7 @@ private Q_SLOTS:
         Fixture f;
         f.onboarding().settings().setValue(QStringLiteral("diagnostics/echo_url"), httpbinUrl());
         f.onboarding().settings().setValue(QStringLiteral("diagnostics/tls_url"), httpbinUrl());
-        Diagnostics diagnostics(
-            transportSender(f.core.http(), f.core.executor(), files::readBinaryFile), f.onboarding().settings());
+        Diagnostics diagnostics(f.core.sender(), f.onboarding().settings());
         HelpDialog help(diagnostics, f.notifier, {});
         help.show();
         QVERIFY(!help.findChild<QPushButton*>(QStringLiteral("helpTourButton")));

@@ -393,7 +393,7 @@ private Q_SLOTS:
         f.find<QPushButton>(QStringLiteral("linkWorkspaceButton"))->click();
         QTRY_COMPARE(f.notifier.last(), QStringLiteral("Workspace created and linked successfully"));
         QVERIFY(f.find(QStringLiteral("unlinkWorkspaceButton"))->isVisible());
-        QVERIFY(f.text(QStringLiteral("linkedWorkspacePath")).contains(QStringLiteral("brindlet-workspace")));
+        QVERIFY(f.text(QStringLiteral("linkedWorkspacePath")).contains(folder.path()));
 
         f.find<QPushButton>(QStringLiteral("unlinkWorkspaceButton"))->click();
         QCOMPARE(f.notifier.last(), QStringLiteral("Unlinked from workspace"));

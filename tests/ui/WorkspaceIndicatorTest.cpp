@@ -10,15 +10,20 @@
 #include "ui/workspace/WorkspaceChoiceDialog.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QWidgetAction>
 
 using namespace brindlet;
@@ -28,7 +33,10 @@ namespace {
 class RecordingNotifier final : public Notifier {
 public:
     void notify(Notice notice) override { notices.push_back(std::move(notice)); }
-    QString last() const { return notices.empty() ? QString() : QString::fromStdString(notices.back().message); }
+    QString last() const
+    {
+        return notices.empty() ? QString() : QString::fromStdString(notices.back().message);
+    }
     std::vector<Notice> notices;
 };
 
@@ -46,12 +54,23 @@ Collection sampleCollection()
     return collection;
 }
 
+// Stands in for the desktop's opener of local files.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
 struct Fixture {
     Fixture()
         : core(&context, std::nullopt, notifier, [](std::string_view) {})
     {
         QVERIFY(folder.isValid());
-        core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { { sampleCollection() }, SnapshotMode::Replace });
+        core.store().dispatch(
+            ops::collection::ApplyCollectionsSnapshot { { sampleCollection() }, SnapshotMode::Replace });
         // Saves happen when a test asks for them, not when a timer fires in the middle of it.
         core.workspace().setAutosaveEnabled(false);
         indicator = new WorkspaceIndicator(core, &window);
@@ -64,24 +83,27 @@ struct Fixture {
     }
 
     QString path() const { return folder.path(); }
-    // Links the temporary folder as a new workspace and waits for it.
+    // Links the empty folder "brindlet-workspace" inside the temporary one as a new workspace.
     void linkNewWorkspace()
     {
         bool done = false;
-        WorkspaceLinkOptions options;
-        options.initializeIfEmpty = true;
-        options.workspaceName = "brindlet-workspace";
-        core.workspace().linkWorkspaceFolder(path().toStdString(), options, [&](const WorkspaceLinkResult& result) {
-            QVERIFY(result.success);
-            done = true;
-        });
+        const QString workspace = path() + QStringLiteral("/brindlet-workspace");
+        QVERIFY(QDir().mkpath(workspace));
+        core.workspace().linkWorkspaceFolder(
+            workspace.toStdString(), {}, [&](const WorkspaceLinkResult& result) {
+                QVERIFY(result.success);
+                done = true;
+            });
         QVERIFY(QTest::qWaitFor([&] { return done; }, 10'000));
     }
     void editCollection()
     {
         core.store().dispatch(ops::collection::UpdateCollection { "c1", "Smoke tests", std::nullopt });
     }
-    const std::optional<LinkedWorkspace>& linked() { return core.store().state().workspaceSync.linkedWorkspace; }
+    const std::optional<LinkedWorkspace>& linked()
+    {
+        return core.store().state().workspaceSync.linkedWorkspace;
+    }
 
     QAction* action(QMenu& menu, const char* name)
     {
@@ -95,10 +117,12 @@ struct Fixture {
     WorkspaceChoiceDialog* dialog(const char* name)
     {
         WorkspaceChoiceDialog* found = nullptr;
-        const bool open = QTest::qWaitFor([&] {
-            found = window.findChild<WorkspaceChoiceDialog*>(QLatin1String(name));
-            return found && found->isVisible();
-        }, 10'000);
+        const bool open = QTest::qWaitFor(
+            [&] {
+                found = window.findChild<WorkspaceChoiceDialog*>(QLatin1String(name));
+                return found && found->isVisible();
+            },
+            10'000);
         return open ? found : nullptr;
     }
     void choose(WorkspaceChoiceDialog* open, const char* button)
@@ -109,7 +133,10 @@ struct Fixture {
     {
         return indicator->expandedForm()->findChild<ElidedLabel*>("workspaceIndicatorText")->fullText();
     }
-    bool unsavedShown() const { return !indicator->expandedForm()->findChild<QLabel*>("workspaceUnsaved")->isHidden(); }
+    bool unsavedShown() const
+    {
+        return !indicator->expandedForm()->findChild<QLabel*>("workspaceUnsaved")->isHidden();
+    }
     bool waitForToast(const QString& text)
     {
         return QTest::qWaitFor([&] { return last() == text; }, 10'000);
@@ -177,10 +204,13 @@ private Q_SLOTS:
         QCOMPARE(f.expandedText(), QStringLiteral("brindlet-workspace"));
     }
 
-    void aFolderWithoutWorkspaceIsInitializedAfterAsking()
+    void aFolderWithFilesButNoWorkspaceIsInitializedInPlaceAfterAsking()
     {
         Fixture f;
         QMenu menu;
+        QFile notes(f.path() + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
         setNextChosenFolder(f.path());
         f.action(menu, "linkWorkspaceAction")->trigger();
         WorkspaceChoiceDialog* ask = f.dialog("initializeWorkspaceDialog");
@@ -189,8 +219,10 @@ private Q_SLOTS:
         f.choose(ask, "createWorkspaceButton");
         QVERIFY(f.waitForToast(QStringLiteral("Workspace created and linked successfully")));
         QVERIFY(f.linked());
-        QCOMPARE(QString::fromStdString(f.linked()->path), f.path() + QStringLiteral("/brindlet-workspace"));
-        QVERIFY(QFile::exists(f.path() + QStringLiteral("/brindlet-workspace/workspace.json")));
+        QCOMPARE(QString::fromStdString(f.linked()->path), f.path());
+        QVERIFY(QFile::exists(f.path() + QStringLiteral("/workspace.json")));
+        QVERIFY(QFile::exists(f.path() + QStringLiteral("/notes.txt")));
+        QVERIFY(!f.unsavedShown());
         QVERIFY(QTest::qWaitFor([&] { return !f.window.findChild<WorkspaceChoiceDialog*>(); }, 5'000));
     }
 
@@ -204,11 +236,12 @@ private Q_SLOTS:
         QCOMPARE(f.action(menu, "saveWorkspaceAction")->text(), QStringLiteral("Save (no changes)"));
         QVERIFY(!f.action(menu, "saveWorkspaceAction")->isEnabled());
         QCOMPARE(f.indicator->compactToolTip(),
-            QStringLiteral("brindlet-workspace\nLast sync: Never\nAll changes saved"));
+            QStringLiteral("brindlet-workspace\nLast sync: Just now\nAll changes saved"));
 
         f.editCollection();
         QVERIFY(f.unsavedShown());
-        QCOMPARE(f.indicator->compactToolTip().section(QLatin1Char('\n'), 2), QStringLiteral("Unsaved changes"));
+        QCOMPARE(
+            f.indicator->compactToolTip().section(QLatin1Char('\n'), 2), QStringLiteral("Unsaved changes"));
         QAction* save = f.action(menu, "saveWorkspaceAction");
         QCOMPARE(save->text(), QStringLiteral("Save Changes"));
         QVERIFY(save->isEnabled());
@@ -232,7 +265,9 @@ private Q_SLOTS:
         QVERIFY(f.indicator->compactToolTip().contains(QStringLiteral("Last sync: Just now")));
         auto* header = qobject_cast<QWidgetAction*>(f.action(menu, "linkedHeaderEntry"));
         QVERIFY(!header->isEnabled());
-        QVERIFY(qobject_cast<QLabel*>(header->defaultWidget())->text().contains(QStringLiteral("Last synced: Just now")));
+        QVERIFY(qobject_cast<QLabel*>(header->defaultWidget())
+                    ->text()
+                    .contains(QStringLiteral("Last synced: Just now")));
 
         QCOMPARE(f.action(menu, "autosaveAction")->text(), QStringLiteral("Enable Autosave"));
         f.action(menu, "autosaveAction")->trigger();
@@ -241,6 +276,41 @@ private Q_SLOTS:
         f.action(menu, "autosaveAction")->trigger();
         QCOMPARE(f.last(), QStringLiteral("Autosave disabled"));
         QVERIFY(!f.core.workspace().autosaveEnabled());
+    }
+
+    void theFolderOpensThroughThePlatformInTheFileManager()
+    {
+        Fixture f;
+        f.linkNewWorkspace();
+        UrlRecorder opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        QMenu menu;
+        QAction* open = f.action(menu, "openWorkspaceFolderAction");
+        QCOMPARE(open->text(), QStringLiteral("Open in File Manager"));
+        open->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(opened.urls, QList<QUrl> { QUrl::fromLocalFile(QString::fromStdString(f.linked()->path)) });
+    }
+
+    void aChangeMadeInTheFolderOutsideIsReadWithoutAFocusEvent()
+    {
+        Fixture f;
+        f.linkNewWorkspace();
+        const QString request
+            = QString::fromStdString(f.linked()->path) + QStringLiteral("/collections/smoke/ping.json");
+        QFile in(request);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QJsonObject json = QJsonDocument::fromJson(in.readAll()).object();
+        in.close();
+        json[QStringLiteral("name")] = QStringLiteral("Pulled From Git");
+        // As Git writes it: a new file put in place of the old.
+        QSaveFile out(request);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(json).toJson());
+        QVERIFY(out.commit());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QString::fromStdString(f.core.store().state().collection.collections.at(0).items.at(0).name()),
+            QStringLiteral("Pulled From Git"), 1'000);
     }
 
     void aVanishedFolderAsksWhatToDo()
@@ -302,7 +372,8 @@ private Q_SLOTS:
         WorkspaceChoiceDialog* ask = f.dialog("unsavedChangesDialog");
         QVERIFY(ask);
         f.choose(ask, "saveAndUnlinkButton");
-        QVERIFY(QTest::qWaitFor([&] { return f.last().startsWith(QStringLiteral("Failed to save: ")); }, 10'000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return f.last().startsWith(QStringLiteral("Failed to save: ")); }, 10'000));
         QVERIFY(f.last().contains(QStringLiteral("Collection \"Smoke tests\"")));
         QVERIFY(f.linked());
         QVERIFY(f.unsavedShown());

@@ -24,8 +24,6 @@ public:
     virtual void getItem(std::string key, ReadDone done) = 0;
     /// Stores `value` under `key`, replacing what was there as one step.
     virtual void setItem(std::string key, std::string value, WriteDone done) = 0;
-    /// Forgets the value under `key`; a key without a value is not an error.
-    virtual void removeItem(std::string key, WriteDone done) = 0;
     /// Keeps the value of `from` under `to` (replacing what `to` held) so that a later write of
     /// `from` cannot destroy it; `from` may hold nothing afterwards. Works on the stored bytes,
     /// so a value that is not valid text survives too.

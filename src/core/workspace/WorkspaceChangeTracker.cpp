@@ -102,6 +102,18 @@ void WorkspaceChangeTracker::clearList(std::vector<std::string>& list)
     std::erase_if(m_recordedAt, [&](const auto& entry) { return entry.first.first == &list; });
 }
 
+void WorkspaceChangeTracker::keep(const WorkspaceChanges& changes)
+{
+    for (const auto& [list, kept] :
+        { std::pair { &m_changes.changedCollections, &changes.changedCollections },
+            std::pair { &m_changes.changedEnvironments, &changes.changedEnvironments },
+            std::pair { &m_changes.deletedCollections, &changes.deletedCollections },
+            std::pair { &m_changes.deletedEnvironments, &changes.deletedEnvironments } }) {
+        for (const std::string& id : *kept)
+            record(*list, id);
+    }
+}
+
 void WorkspaceChangeTracker::forget(const WorkspaceChanges& saved, std::uint64_t countAtStart)
 {
     const auto forgetSaved = [&](const std::vector<std::string>& savedIds, std::vector<std::string>& list) {

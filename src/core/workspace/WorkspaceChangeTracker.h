@@ -58,6 +58,8 @@ public:
     /// Forgets the ids of `saved` (the records as a save started, when `recordCount` was
     /// `countAtStart`), keeping any recorded since, also when recorded again.
     void forget(const WorkspaceChanges& saved, std::uint64_t countAtStart);
+    /// Records `changes` again after a snapshot cleared them although it left their items alone.
+    void keep(const WorkspaceChanges& changes);
     /// Forgets everything.
     void clear()
     {

@@ -3,7 +3,7 @@
 #include "core/formats/EnvFile.h"
 #include "core/model/Id.h"
 #include "core/model/JsonRecord.h"
-#include "core/workspace/WorkspaceFiles.h"
+#include "core/workspace/JsonFiles.h"
 #include "core/workspace/WorkspaceLayout.h"
 #include "core/workspace/WorkspacePaths.h"
 
@@ -52,14 +52,6 @@ Json extraMembers(const Json& json, std::initializer_list<std::string_view> know
     return reader.extra();
 }
 
-bool exists(const WorkspaceFiles& files, const std::string& path)
-{
-    const auto answer = files.pathExists(path);
-    if (!answer)
-        throw std::runtime_error(answer.error().message);
-    return *answer;
-}
-
 std::string messageOf(const std::exception& e, std::string_view fallback)
 {
     const std::string_view what = e.what();
@@ -68,7 +60,7 @@ std::string messageOf(const std::exception& e, std::string_view fallback)
 
 } // namespace
 
-WorkspaceReader::WorkspaceReader(const WorkspaceFiles& files, WorkspaceLogSink log)
+WorkspaceReader::WorkspaceReader(const FileSystem& files, WorkspaceLogSink log)
     : m_files(files)
     , m_log(std::move(log))
 {
@@ -86,9 +78,9 @@ WorkspaceValidation WorkspaceReader::validate(const std::string& folder) const
     try {
         const std::string workspaceFile = joinPath(folder, { kWorkspaceFile });
         result.workspaceName = "Unknown Workspace";
-        if (!exists(m_files, workspaceFile)) {
+        if (!m_files.exists(workspaceFile)) {
             result.errors.emplace_back("Missing workspace.json - this may not be a valid Velmor workspace");
-        } else if (const auto json = m_files.readJson(workspaceFile); !json) {
+        } else if (const auto json = readJsonAt(m_files, workspaceFile); !json) {
             result.errors.emplace_back("Failed to parse workspace.json");
         } else {
             result.workspaceName = textMember(*json, "name").value_or("Imported Workspace");
@@ -98,7 +90,7 @@ WorkspaceValidation WorkspaceReader::validate(const std::string& folder) const
         }
 
         const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
-        if (exists(m_files, collectionsDir)) {
+        if (m_files.exists(collectionsDir)) {
             result.hasCollections = true;
             const auto entries = m_files.readDir(collectionsDir);
             if (!entries)
@@ -107,16 +99,16 @@ WorkspaceValidation WorkspaceReader::validate(const std::string& folder) const
                 if (!entry.is_dir)
                     continue;
                 ++result.collectionCount;
-                const auto meta = m_files.readJson(joinPath(entry.path, { kCollectionFile }));
+                const auto meta = readJsonAt(m_files, joinPath(entry.path, { kCollectionFile }));
                 result.collectionNames.push_back(
                     (meta ? textMember(*meta, "name") : std::nullopt).value_or(entry.name));
             }
         }
 
         const std::string manifestFile = joinPath(folder, { kEnvironmentsFolder, kManifestFile });
-        if (exists(m_files, manifestFile)) {
+        if (m_files.exists(manifestFile)) {
             result.hasEnvironments = true;
-            const auto manifest = m_files.readJson(manifestFile);
+            const auto manifest = readJsonAt(m_files, manifestFile);
             const Json* list = manifest && manifest->is_object() && manifest->contains("environments")
                     && (*manifest)["environments"].is_array()
                 ? &(*manifest)["environments"]
@@ -151,7 +143,7 @@ WorkspaceImportResult WorkspaceReader::import(const std::string& folder) const
             = validation.workspaceName.empty() ? "Imported Workspace" : validation.workspaceName;
 
         const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
-        if (exists(m_files, collectionsDir)) {
+        if (m_files.exists(collectionsDir)) {
             const auto entries = m_files.readDir(collectionsDir);
             if (!entries)
                 throw std::runtime_error(entries.error().message);
@@ -166,7 +158,7 @@ WorkspaceImportResult WorkspaceReader::import(const std::string& folder) const
         }
 
         const std::string environmentsDir = joinPath(folder, { kEnvironmentsFolder });
-        if (exists(m_files, environmentsDir))
+        if (m_files.exists(environmentsDir))
             readEnvironments(environmentsDir, result);
         result.success = true;
     } catch (const std::exception& e) {
@@ -182,12 +174,12 @@ std::optional<Collection> WorkspaceReader::readCollection(
     const std::string& directory, WorkspaceStats& stats) const
 {
     const std::string metaFile = joinPath(directory, { kCollectionFile });
-    if (!exists(m_files, metaFile)) {
+    if (!m_files.exists(metaFile)) {
         log(WorkspaceLogLevel::Warning, "[Workspace Import] No _collection.json in: " + directory);
         return std::nullopt;
     }
     WorkspaceStats counted;
-    const auto meta = m_files.readJson(metaFile);
+    const auto meta = readJsonAt(m_files, metaFile);
     auto items = meta && meta->is_object() ? readItems(directory, &*meta, counted, 0)
                                            : Result<std::vector<CollectionNode>>(std::unexpected(Error {}));
     if (!items) {
@@ -226,7 +218,7 @@ Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
     for (const DirEntry& entry : *entries) {
         if (entry.is_dir || !entry.name.ends_with(".json") || entry.name.starts_with('_'))
             continue;
-        const auto json = m_files.readJson(entry.path);
+        const auto json = readJsonAt(m_files, entry.path);
         auto item = json && json->is_object() ? recordFromJson<RequestItem>(*json)
                                               : Result<RequestItem>(std::unexpected(Error {}));
         if (!item) {
@@ -246,7 +238,7 @@ Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
     for (const DirEntry& entry : *entries) {
         if (!entry.is_dir)
             continue;
-        const auto folderMeta = m_files.readJson(joinPath(entry.path, { kFolderFile }));
+        const auto folderMeta = readJsonAt(m_files, joinPath(entry.path, { kFolderFile }));
         const Json metaJson = folderMeta && folderMeta->is_object() ? *folderMeta : Json::object();
         auto children = readItems(entry.path, &metaJson, stats, depth + 1);
         if (!children)
@@ -285,11 +277,11 @@ Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
 void WorkspaceReader::readEnvironments(const std::string& directory, WorkspaceImportResult& result) const
 {
     const std::string manifestFile = joinPath(directory, { kManifestFile });
-    if (!exists(m_files, manifestFile)) {
+    if (!m_files.exists(manifestFile)) {
         result.warnings.emplace_back("No environments/_manifest.json found");
         return;
     }
-    const auto manifest = m_files.readJson(manifestFile);
+    const auto manifest = readJsonAt(m_files, manifestFile);
     const Json* list = manifest && manifest->is_object() && manifest->contains("environments")
             && (*manifest)["environments"].is_array()
         ? &(*manifest)["environments"]
@@ -310,7 +302,7 @@ void WorkspaceReader::readEnvironments(const std::string& directory, WorkspaceIm
         environment.extra = extraMembers(entry, { "id", "name", "file", "description" });
         const std::string path = joinPath(directory, { *file });
         if (file->find('/') != std::string::npos || *file == "." || *file == ".." || file->empty()
-            || !exists(m_files, path)) {
+            || !m_files.exists(path)) {
             result.warnings.push_back("Environment file not found (may be gitignored): " + *file);
         } else if (const auto text = m_files.readFile(path); !text) {
             result.warnings.push_back("Could not read environment file: " + *file);

@@ -11,7 +11,7 @@
 
 namespace brindlet {
 
-class WorkspaceFiles;
+class FileSystem;
 
 /// What a look at a folder found, without building anything.
 struct WorkspaceValidation {
@@ -44,12 +44,12 @@ struct WorkspaceImportResult {
     std::optional<std::string> error;
 };
 
-/// Reads a workspace folder through the native commands. Blocking: run it off the store's
+/// Reads a workspace folder through `FileSystem`. Blocking: run it off the store's
 /// thread. It never writes. Identifiers in the files are kept; missing ones are made new.
 class WorkspaceReader {
 public:
     /// `log` gets the lines about files that were skipped.
-    explicit WorkspaceReader(const WorkspaceFiles& files, WorkspaceLogSink log = {});
+    explicit WorkspaceReader(const FileSystem& files, WorkspaceLogSink log = {});
 
     /// Inspects `folder`; never fails (a failure is reported in `errors`).
     WorkspaceValidation validate(const std::string& folder) const;
@@ -66,7 +66,7 @@ private:
     void readEnvironments(const std::string& directory, WorkspaceImportResult& result) const;
     void log(WorkspaceLogLevel level, std::string line) const;
 
-    const WorkspaceFiles& m_files;
+    const FileSystem& m_files;
     WorkspaceLogSink m_log;
 };
 

@@ -1,7 +1,9 @@
 #include "core/workspace/WorkspaceSync.h"
 
 #include "core/formats/TextUtil.h"
+#include "core/host/FileSystem.h"
 #include "core/state/Store.h"
+#include "core/workspace/JsonFiles.h"
 #include "core/workspace/WorkspaceComparison.h"
 #include "core/workspace/WorkspaceLayout.h"
 #include "core/workspace/WorkspacePaths.h"
@@ -37,23 +39,92 @@ WorkspaceSyncResult failure(std::string error, std::optional<std::string> code =
     return { false, std::move(error), std::move(code), std::nullopt };
 }
 
+// A linked folder's workspace is named after the folder, so a full save rewrites the same name.
+std::string workspaceNameOf(const std::string& folder)
+{
+    const std::string_view segment = lastPathSegment(folder);
+    return segment.empty() ? std::string("workspace") : std::string(segment);
+}
+
+std::int64_t collectionsStamp(const FileSystem& files, const std::string& folder)
+{
+    return files.folderMtime(joinPath(folder, { workspace_layout::kCollectionsFolder })).value_or(0);
+}
+
+bool contains(const std::vector<std::string>& ids, const std::string& id)
+{
+    return std::ranges::find(ids, id) != ids.end();
+}
+
+// The ids of the collections whose folders hold something newer than `since`.
+std::vector<std::string> collectionsChangedSince(
+    const FileSystem& files, const std::string& folder, std::int64_t since)
+{
+    std::vector<std::string> ids;
+    const std::string collectionsDir = joinPath(folder, { workspace_layout::kCollectionsFolder });
+    for (const DirEntry& entry : files.readDir(collectionsDir).value_or(std::vector<DirEntry> {})) {
+        if (!entry.is_dir || files.folderMtime(entry.path).value_or(0) <= since)
+            continue;
+        const auto meta = readJsonAt(files, joinPath(entry.path, { workspace_layout::kCollectionFile }));
+        if (!meta || !meta->is_object())
+            continue;
+        if (const auto id = meta->find("id"); id != meta->end() && id->is_string())
+            ids.push_back(id->get<std::string>());
+    }
+    return ids;
+}
+
 } // namespace
 
 struct WorkspaceSync::SaveOutcome {
     std::vector<std::string> errors;
+    /// The folder's change stamp after the save, when nothing else had changed it before.
+    std::optional<std::int64_t> stamp;
 };
+
+// Runs `write(outcome)` and notes the folder's change stamp afterwards, so that the save's own
+// files are not read back as an outside change. A change made outside before the save began
+// keeps the stamp where it was: the next check still reads it.
+template <typename Write>
+WorkspaceSync::SaveOutcome WorkspaceSync::saveAndStamp(
+    const FileSystem& files, const std::string& folder, std::optional<std::int64_t> knownStamp, Write write)
+{
+    SaveOutcome outcome;
+    const std::int64_t before = collectionsStamp(files, folder);
+    try {
+        write(outcome);
+    } catch (const std::exception& e) {
+        outcome.errors.push_back(messageOr(e, "Unknown save error"));
+    }
+    if (outcome.errors.empty() && (!knownStamp || before <= *knownStamp))
+        outcome.stamp = collectionsStamp(files, folder);
+    return outcome;
+}
 
 struct WorkspaceSync::SyncProbe {
     bool exists = false;
     bool unchanged = false;
+};
+
+struct WorkspaceSync::FolderRead {
+    WorkspaceImportResult imported;
+    std::int64_t stamp = 0;
+    /// Ids of the collections whose folders changed since the last sync or save.
+    std::vector<std::string> changedOutside;
+};
+
+struct WorkspaceSync::LinkProbe {
+    bool exists = false;
+    bool hasWorkspace = false;
+    bool empty = false;
     std::optional<std::string> error;
 };
 
-WorkspaceSync::WorkspaceSync(
-    Store& store, Executor& executor, WorkspaceFiles files, BackgroundRunner background, WorkspaceLogSink log)
+WorkspaceSync::WorkspaceSync(Store& store, Executor& executor, const FileSystem& files,
+    BackgroundRunner background, WorkspaceLogSink log)
     : m_store(store)
     , m_executor(executor)
-    , m_files(std::move(files))
+    , m_files(files)
     , m_background(std::move(background))
     , m_log(std::move(log))
     , m_autosave(*this)
@@ -73,7 +144,7 @@ WorkspaceSync::~WorkspaceSync()
 
 template <typename Work, typename Then> void WorkspaceSync::inBackground(Work work, Then then)
 {
-    m_background([files = m_files, work = std::move(work), then = std::move(then),
+    m_background([&files = m_files, work = std::move(work), then = std::move(then),
                      self = std::weak_ptr(m_self), &executor = m_executor]() mutable {
         auto lines = std::make_shared<WorkspaceLogLines>();
         auto result = work(files, lines->sink());
@@ -141,10 +212,11 @@ void WorkspaceSync::statusChanged() const
 
 void WorkspaceSync::syncFromWorkspace(WorkspaceSyncOptions options, Done<WorkspaceSyncResult> done)
 {
-    runSync(options, false, std::move(done));
+    runSync(options, UnsavedEdits::Overwrite, std::move(done));
 }
 
-void WorkspaceSync::runSync(WorkspaceSyncOptions options, bool keepUnsaved, Done<WorkspaceSyncResult> done)
+void WorkspaceSync::runSync(
+    WorkspaceSyncOptions options, UnsavedEdits unsaved, Done<WorkspaceSyncResult> done)
 {
     const WorkspaceSyncState& section = m_store.state().workspaceSync;
     if (!section.linkedWorkspace)
@@ -154,42 +226,32 @@ void WorkspaceSync::runSync(WorkspaceSyncOptions options, bool keepUnsaved, Done
     m_syncRunning = true;
     m_store.dispatch(wsops::SetSyncInProgress { true });
 
-    const std::string path = section.linkedWorkspace->path;
-    const std::optional<std::int64_t> lastStamp = section.linkedWorkspace->lastFolderMtime;
-    // A sync never reads a folder while a save is writing it.
-    whenNoSave([this, path, lastStamp, options, keepUnsaved, done] {
+    // A sync never reads a folder while a save is writing it, and compares with the stamp that
+    // save leaves.
+    whenNoSave([this, options, unsaved, done] {
+        const std::optional<LinkedWorkspace>& linked = m_store.state().workspaceSync.linkedWorkspace;
+        if (!linked)
+            return finishSync(failure("No workspace linked"), done);
         inBackground(
-            [path, lastStamp, skip = options.skipIfUnchanged](
-                const WorkspaceFiles& files, const WorkspaceLogSink&) {
+            [path = linked->path, lastStamp = linked->lastFolderMtime, skip = options.skipIfUnchanged](
+                const FileSystem& files, const WorkspaceLogSink&) {
                 SyncProbe probe;
-                const auto exists = files.pathExists(path);
-                if (!exists) {
-                    probe.error
-                        = exists.error().message.empty() ? "Unknown sync error" : exists.error().message;
-                    return probe;
-                }
-                probe.exists = *exists;
-                if (probe.exists && skip && lastStamp) {
-                    const std::int64_t stamp
-                        = files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder }))
-                              .value_or(0);
-                    probe.unchanged = stamp <= *lastStamp;
-                }
+                probe.exists = files.exists(path);
+                if (probe.exists && skip && lastStamp)
+                    probe.unchanged = collectionsStamp(files, path) <= *lastStamp;
                 return probe;
             },
-            [this, options, keepUnsaved, done](
-                const SyncProbe& probe) { onProbed(probe, options, keepUnsaved, done); });
+            [this, lastStamp = linked->lastFolderMtime, options, unsaved, done](
+                const SyncProbe& probe) { onProbed(probe, lastStamp, options, unsaved, done); });
     });
 }
 
-void WorkspaceSync::onProbed(
-    const SyncProbe& probe, WorkspaceSyncOptions options, bool keepUnsaved, Done<WorkspaceSyncResult> done)
+void WorkspaceSync::onProbed(const SyncProbe& probe, std::optional<std::int64_t> lastStamp,
+    WorkspaceSyncOptions options, UnsavedEdits unsaved, Done<WorkspaceSyncResult> done)
 {
-    if (probe.error || !probe.exists) {
+    if (!probe.exists) {
         m_store.dispatch(wsops::SetSyncStatus { "error" });
-        return finishSync(probe.error ? failure(*probe.error, "IMPORT_FAILED")
-                                      : failure(std::string(kFolderNotFound), "FOLDER_NOT_FOUND"),
-            done);
+        return finishSync(failure(std::string(kFolderNotFound), "FOLDER_NOT_FOUND"), done);
     }
     if (probe.unchanged)
         return finishSync({ true, std::nullopt, std::nullopt, std::nullopt }, done);
@@ -197,47 +259,121 @@ void WorkspaceSync::onProbed(
     const std::optional<LinkedWorkspace>& linked = m_store.state().workspaceSync.linkedWorkspace;
     if (!linked)
         return finishSync(failure("No workspace linked"), done);
-    const std::string path = linked->path;
     m_store.dispatch(wsops::SetSyncStatus { "syncing" });
     inBackground(
-        [path](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
-            std::pair<WorkspaceImportResult, std::int64_t> read;
-            read.first = WorkspaceReader(files, log).import(path);
-            read.second
-                = files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder })).value_or(0);
+        [path = linked->path, since = unsaved == UnsavedEdits::Merge ? lastStamp : std::nullopt](
+            const FileSystem& files, const WorkspaceLogSink& log) {
+            FolderRead read;
+            read.imported = WorkspaceReader(files, log).import(path);
+            read.stamp = collectionsStamp(files, path);
+            if (since)
+                read.changedOutside = collectionsChangedSince(files, path, *since);
             return read;
         },
-        [this, options, keepUnsaved, done](std::pair<WorkspaceImportResult, std::int64_t> read) {
-            onImported(std::move(read.first), read.second, options, keepUnsaved, done);
-        });
+        [this, options, unsaved, done](FolderRead read) { onRead(std::move(read), options, unsaved, done); });
 }
 
-void WorkspaceSync::onImported(WorkspaceImportResult imported, std::int64_t stamp,
-    WorkspaceSyncOptions options, bool keepUnsaved, Done<WorkspaceSyncResult> done)
+void WorkspaceSync::onRead(
+    FolderRead read, WorkspaceSyncOptions options, UnsavedEdits unsaved, Done<WorkspaceSyncResult> done)
 {
+    WorkspaceImportResult& imported = read.imported;
     if (!imported.success) {
         m_store.dispatch(wsops::SetSyncStatus { "error" });
         return finishSync(failure(imported.error.value_or("Unknown error during import")), done);
     }
     if (!m_store.state().workspaceSync.linkedWorkspace)
         return finishSync(failure("No workspace linked"), done);
+    const bool edited = hasUnsavedWorkspaceChanges();
     // An edit made while the folder was being read wins over it; a later check reads it again.
-    if (keepUnsaved && hasUnsavedWorkspaceChanges()) {
+    if (unsaved == UnsavedEdits::SkipRead && edited) {
         m_store.dispatch(wsops::SetSyncStatus { "idle" });
         return finishSync({ true, std::nullopt, std::nullopt, std::nullopt }, done);
     }
+    if (unsaved == UnsavedEdits::Merge && edited) {
+        const WorkspaceChanges& local = m_tracker.changes();
+        std::vector<std::string> names;
+        for (const Collection& collection : m_store.state().collection.collections) {
+            if (contains(read.changedOutside, collection.id)
+                && (contains(local.changedCollections, collection.id)
+                    || contains(local.deletedCollections, collection.id)))
+                names.push_back(collection.name);
+        }
+        if (!names.empty()) {
+            m_conflict = std::make_shared<FolderRead>(std::move(read));
+            m_store.dispatch(wsops::SetSyncStatus { "idle" });
+            finishSync({ true, std::nullopt, std::nullopt, std::nullopt }, done);
+            if (m_conflictListener)
+                m_conflictListener(names);
+            return;
+        }
+        apply(std::move(read), options.mode, local);
+        return finishSync(
+            { true, std::nullopt, std::nullopt, m_store.state().workspaceSync.lastApplyResult }, done);
+    }
+    apply(std::move(read), options.mode, {});
+    finishSync({ true, std::nullopt, std::nullopt, m_store.state().workspaceSync.lastApplyResult }, done);
+}
 
-    const State& state = m_store.state();
-    WorkspaceApplyResult comparison = compareWorkspace(state.collection.collections,
-        state.environment.environments, imported.collections, imported.environments, m_executor.nowMs());
+// The items of `keptLocal` are left as they are, on both sides of the comparison, and stay
+// recorded as unsaved.
+void WorkspaceSync::apply(FolderRead read, SnapshotMode mode, const WorkspaceChanges& keptLocal)
+{
+    const auto keptCollection = [&](const Collection& collection) {
+        return contains(keptLocal.changedCollections, collection.id)
+            || contains(keptLocal.deletedCollections, collection.id);
+    };
+    const auto keptEnvironment = [&](const Environment& environment) {
+        return contains(keptLocal.changedEnvironments, environment.id)
+            || contains(keptLocal.deletedEnvironments, environment.id);
+    };
+    std::erase_if(read.imported.collections, keptCollection);
+    std::erase_if(read.imported.environments, keptEnvironment);
+    std::vector<Collection> ours = m_store.state().collection.collections;
+    std::vector<Environment> ourEnvironments = m_store.state().environment.environments;
+    std::erase_if(ours, keptCollection);
+    std::erase_if(ourEnvironments, keptEnvironment);
+    WorkspaceApplyResult comparison = compareWorkspace(
+        ours, ourEnvironments, read.imported.collections, read.imported.environments, m_executor.nowMs());
+
+    const WorkspaceChanges kept = keptLocal;
     m_store.dispatch(
-        ops::collection::ApplyCollectionsSnapshot { std::move(imported.collections), options.mode });
+        ops::collection::ApplyCollectionsSnapshot { std::move(read.imported.collections), mode });
     m_store.dispatch(
-        ops::environment::ApplyEnvironmentsSnapshot { std::move(imported.environments), options.mode });
-    m_store.dispatch(wsops::UpdateLastSyncTime { m_executor.nowMs(), stamp });
-    m_store.dispatch(wsops::SetApplyResult { comparison });
+        ops::environment::ApplyEnvironmentsSnapshot { std::move(read.imported.environments), mode });
+    m_tracker.keep(kept);
+    m_store.dispatch(wsops::UpdateLastSyncTime { m_executor.nowMs(), read.stamp });
+    m_store.dispatch(wsops::SetApplyResult { std::move(comparison) });
     m_store.dispatch(wsops::SetSyncStatus { "idle" });
-    finishSync({ true, std::nullopt, std::nullopt, std::move(comparison) }, done);
+}
+
+void WorkspaceSync::onFolderChanged()
+{
+    if (!m_store.state().workspaceSync.linkedWorkspace || m_conflict)
+        return;
+    if (m_syncRunning) {
+        // The sync under way may have read the folder before this change.
+        m_folderChangedDuringSync = true;
+        return;
+    }
+    runSync({ SnapshotMode::Upsert, true }, UnsavedEdits::Merge, {});
+}
+
+void WorkspaceSync::resolveConflict(bool keepLocal, Done<WorkspaceSaveResult> done)
+{
+    const std::shared_ptr<FolderRead> conflict = std::exchange(m_conflict, nullptr);
+    if (!conflict)
+        return answer(done, WorkspaceSaveResult { true, {} });
+    if (keepLocal)
+        return saveWorkspaceNow(std::move(done));
+    // The folder's version of what changed there; local edits of everything else stay.
+    WorkspaceChanges kept = m_tracker.changes();
+    std::erase_if(kept.changedCollections,
+        [&](const std::string& id) { return contains(conflict->changedOutside, id); });
+    std::erase_if(kept.deletedCollections,
+        [&](const std::string& id) { return contains(conflict->changedOutside, id); });
+    apply(std::move(*conflict), SnapshotMode::Upsert, kept);
+    statusChanged();
+    answer(done, WorkspaceSaveResult { true, {} });
 }
 
 void WorkspaceSync::finishSync(WorkspaceSyncResult result, const Done<WorkspaceSyncResult>& done)
@@ -245,6 +381,8 @@ void WorkspaceSync::finishSync(WorkspaceSyncResult result, const Done<WorkspaceS
     m_syncRunning = false;
     m_store.dispatch(wsops::SetSyncInProgress { false });
     answer(done, std::move(result));
+    if (std::exchange(m_folderChangedDuringSync, false))
+        onFolderChanged();
 }
 
 // ---- save ----
@@ -269,6 +407,10 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
     }
     if (state.workspaceSync.syncInProgress || m_syncRunning)
         return answer(done, WorkspaceSaveResult { false, { "Sync in progress, skipping autosave" } });
+    // Saving now would overwrite the folder's side of a conflict the user has not settled.
+    if (m_conflict)
+        return answer(
+            done, WorkspaceSaveResult { false, { "Waiting for a choice about changes made in the folder" } });
     const WorkspaceChanges started = m_tracker.changes();
     const std::uint64_t recordCount = m_tracker.recordCount();
     if (started.empty() && !m_fullSave)
@@ -283,23 +425,20 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
         onSaved(std::move(outcome), started, recordCount, fullRequests, full, done);
     };
 
+    const std::optional<std::int64_t> knownStamp = state.workspaceSync.linkedWorkspace->lastFolderMtime;
     if (full) {
-        const std::string_view segment = lastPathSegment(folder);
         inBackground(
-            [folder, now, name = segment.empty() ? std::string("workspace") : std::string(segment),
-                collections = state.collection.collections, environments = state.environment.environments](
-                const WorkspaceFiles& files, const WorkspaceLogSink& log) {
-                SaveOutcome outcome;
-                try {
+            [folder, now, knownStamp, collections = state.collection.collections,
+                environments = state.environment.environments](
+                const FileSystem& files, const WorkspaceLogSink& log) {
+                return saveAndStamp(files, folder, knownStamp, [&](SaveOutcome& outcome) {
                     const WorkspaceExportResult written
                         = WorkspaceWriter(files, now, log)
-                              .writeWorkspaceFolder(folder, name, collections, environments, true);
+                              .writeWorkspaceFolder(
+                                  folder, workspaceNameOf(folder), collections, environments, true);
                     if (!written.success)
                         outcome.errors.push_back(written.error.value_or("Unknown error occurred"));
-                } catch (const std::exception& e) {
-                    outcome.errors.push_back(messageOr(e, "Unknown save error"));
-                }
-                return outcome;
+                });
             },
             then);
         return;
@@ -319,11 +458,10 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
             - started.changedCollections.begin();
     });
     inBackground(
-        [folder, now, changed = std::move(changed), named = std::move(named),
+        [folder, now, knownStamp, changed = std::move(changed), named = std::move(named),
             environments = state.environment.environments, environmentIds = started.changedEnvironments](
-            const WorkspaceFiles& files, const WorkspaceLogSink& log) {
-            SaveOutcome outcome;
-            try {
+            const FileSystem& files, const WorkspaceLogSink& log) {
+            return saveAndStamp(files, folder, knownStamp, [&](SaveOutcome& outcome) {
                 const WorkspaceWriter writer(files, now, log);
                 for (const Collection& collection : changed) {
                     const WorkspaceWriteResult written = writer.writeCollection(collection, named, folder);
@@ -341,10 +479,7 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
                         outcome.errors.push_back("Environment \"" + environment->name
                             + "\": " + written.error.value_or("Unknown error"));
                 }
-            } catch (const std::exception& e) {
-                outcome.errors.push_back(messageOr(e, "Unknown save error"));
-            }
-            return outcome;
+            });
         },
         then);
 }
@@ -357,6 +492,9 @@ void WorkspaceSync::onSaved(SaveOutcome outcome, const WorkspaceChanges& started
     if (success) {
         m_tracker.forget(started, recordCount);
         m_lastSaveTime = m_executor.nowMs();
+        // The folder now holds what the store holds: that is a sync as far as the user can tell.
+        if (m_store.state().workspaceSync.linkedWorkspace)
+            m_store.dispatch(wsops::UpdateLastSyncTime { m_lastSaveTime, outcome.stamp });
         if (full && m_fullSaveRequests == fullSaveRequests)
             m_fullSave = false;
         // Edits made while this save wrote would otherwise wait for the next edit.
@@ -377,83 +515,82 @@ void WorkspaceSync::linkWorkspaceFolder(
     const std::string& path, WorkspaceLinkOptions options, Done<WorkspaceLinkResult> done)
 {
     inBackground(
-        [path](const WorkspaceFiles& files, const WorkspaceLogSink&) -> Result<std::pair<bool, bool>> {
-            const auto exists = files.pathExists(path);
-            if (!exists)
-                return std::unexpected(exists.error());
-            if (!*exists)
-                return std::pair { false, false };
-            const auto hasWorkspace = files.pathExists(joinPath(path, { workspace_layout::kWorkspaceFile }));
-            if (!hasWorkspace)
-                return std::unexpected(hasWorkspace.error());
-            return std::pair { true, *hasWorkspace };
+        [path](const FileSystem& files, const WorkspaceLogSink&) {
+            LinkProbe probe;
+            probe.exists = files.exists(path);
+            if (!probe.exists)
+                return probe;
+            probe.hasWorkspace = files.exists(joinPath(path, { workspace_layout::kWorkspaceFile }));
+            if (const auto entries = files.readDir(path))
+                probe.empty = entries->empty();
+            else
+                probe.error = entries.error().message;
+            return probe;
         },
-        [this, path, options, done](const Result<std::pair<bool, bool>>& probe) {
-            if (!probe) {
-                const std::string& message = probe.error().message;
-                return answer(done,
-                    WorkspaceLinkResult { false,
-                        message.empty() ? "An unexpected error occurred while linking the workspace."
-                                        : "Link failed: " + message,
-                        false });
-            }
-            const auto [exists, hasWorkspace] = *probe;
-            if (!exists)
+        [this, path, options, done](const LinkProbe& probe) {
+            if (!probe.exists)
                 return answer(done,
                     WorkspaceLinkResult {
                         false, "The selected folder does not exist or is inaccessible.", false });
-            if (hasWorkspace)
+            if (probe.hasWorkspace)
                 return linkAndSync(path, done);
-            if (!options.initializeIfEmpty)
-                return answer(done,
-                    WorkspaceLinkResult { false, "This folder is empty or not a Brindlet workspace.", true });
-            initializeAndLink(path, options, done);
+            if (probe.error)
+                return answer(done, WorkspaceLinkResult { false, "Link failed: " + *probe.error, false });
+            // Files that are not a workspace are not written over without the user's word.
+            if (!probe.empty && !options.initializeIfNotWorkspace)
+                return answer(
+                    done, WorkspaceLinkResult { false, "This folder is not a Brindlet workspace.", true });
+            initializeAndLink(path, done);
         });
 }
 
-void WorkspaceSync::initializeAndLink(
-    const std::string& path, const WorkspaceLinkOptions& options, Done<WorkspaceLinkResult> done)
+void WorkspaceSync::initializeAndLink(const std::string& path, Done<WorkspaceLinkResult> done)
 {
     const State& state = m_store.state();
     inBackground(
-        [path, now = m_executor.nowMs(), name = options.workspaceName,
-            collections = state.collection.collections, environments = state.environment.environments](
-            const WorkspaceFiles& files, const WorkspaceLogSink& log) {
-            return WorkspaceWriter(files, now, log)
-                .exportWorkspaceToFolder(
-                    collections, environments, path, WorkspaceExportOptions { name, true });
+        [path, now = m_executor.nowMs(), collections = state.collection.collections,
+            environments = state.environment.environments](
+            const FileSystem& files, const WorkspaceLogSink& log) {
+            return saveAndStamp(files, path, std::nullopt, [&](SaveOutcome& outcome) {
+                const WorkspaceExportResult written
+                    = WorkspaceWriter(files, now, log)
+                          .writeWorkspaceFolder(path, workspaceNameOf(path), collections, environments, true);
+                if (!written.success)
+                    outcome.errors.push_back(written.error.value_or("Failed to initialize workspace"));
+            });
         },
-        [this, done](const WorkspaceExportResult& written) {
-            if (!written.success)
-                return answer(done,
-                    WorkspaceLinkResult {
-                        false, written.error.value_or("Failed to initialize workspace"), false });
-            // The folder the export actually wrote, named by the slug of the workspace name.
-            m_store.dispatch(wsops::LinkWorkspace { written.path });
+        [this, path, done](const SaveOutcome& written) {
+            if (!written.errors.empty())
+                return answer(done, WorkspaceLinkResult { false, written.errors.front(), false });
             // Everything was just written, so nothing recorded earlier is unsaved any more.
             m_tracker.clear();
             m_fullSave = false;
-            answer(done, WorkspaceLinkResult { true, std::nullopt, false });
+            m_store.dispatch(wsops::LinkWorkspace { path });
+            m_store.dispatch(wsops::UpdateLastSyncTime { m_executor.nowMs(), written.stamp });
+            statusChanged();
+            answer(done, WorkspaceLinkResult { true, std::nullopt, false, true });
         });
 }
 
 void WorkspaceSync::linkAndSync(const std::string& path, Done<WorkspaceLinkResult> done)
 {
     m_store.dispatch(wsops::LinkWorkspace { path });
-    runSync({ SnapshotMode::Upsert, false }, false, [this, done](const WorkspaceSyncResult& synced) {
-        if (synced.success)
-            return answer(done, WorkspaceLinkResult { true, std::nullopt, false });
-        m_store.dispatch(wsops::UnlinkWorkspace {});
-        answer(done,
-            WorkspaceLinkResult {
-                false, "Failed to sync workspace: " + synced.error.value_or("Unknown sync error"), false });
-    });
+    runSync({ SnapshotMode::Upsert, false }, UnsavedEdits::Overwrite,
+        [this, done](const WorkspaceSyncResult& synced) {
+            if (synced.success)
+                return answer(done, WorkspaceLinkResult { true, std::nullopt, false });
+            m_store.dispatch(wsops::UnlinkWorkspace {});
+            answer(done,
+                WorkspaceLinkResult { false,
+                    "Failed to sync workspace: " + synced.error.value_or("Unknown sync error"), false });
+        });
 }
 
 void WorkspaceSync::unlinkWorkspaceFolder()
 {
     m_store.dispatch(wsops::UnlinkWorkspace {});
     m_tracker.clear();
+    m_conflict.reset();
     statusChanged();
 }
 
@@ -462,9 +599,7 @@ void WorkspaceSync::unlinkWorkspaceFolder()
 void WorkspaceSync::folderChangeStamp(const std::string& path, Done<std::int64_t> done)
 {
     inBackground(
-        [path](const WorkspaceFiles& files, const WorkspaceLogSink&) {
-            return files.folderMtime(joinPath(path, { workspace_layout::kCollectionsFolder })).value_or(0);
-        },
+        [path](const FileSystem& files, const WorkspaceLogSink&) { return collectionsStamp(files, path); },
         [done](std::int64_t stamp) { answer(done, stamp); });
 }
 
@@ -479,7 +614,7 @@ void WorkspaceSync::onWindowFocus()
     if (section.syncInProgress || m_syncRunning || hasUnsavedWorkspaceChanges())
         return;
     m_lastFocusCheck = now;
-    runSync({ SnapshotMode::Upsert, true }, true, {});
+    runSync({ SnapshotMode::Upsert, true }, UnsavedEdits::SkipRead, {});
 }
 
 } // namespace brindlet

@@ -5,7 +5,6 @@
 #include "core/state/WorkspaceSyncSection.h"
 #include "core/workspace/WorkspaceAutosave.h"
 #include "core/workspace/WorkspaceChangeTracker.h"
-#include "core/workspace/WorkspaceFiles.h"
 #include "core/workspace/WorkspaceLog.h"
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 
 namespace brindlet {
 
+class FileSystem;
 class Store;
 struct WorkspaceImportResult;
 
@@ -28,8 +28,8 @@ struct WorkspaceSyncOptions {
     bool skipIfUnchanged = true;
 };
 
-/// The outcome of a sync. `errorCode` is "SYNC_IN_PROGRESS", "FOLDER_NOT_FOUND" or
-/// "IMPORT_FAILED" where one applies.
+/// The outcome of a sync. `errorCode` is "SYNC_IN_PROGRESS" or "FOLDER_NOT_FOUND" where one
+/// applies.
 struct WorkspaceSyncResult {
     bool success = false;
     std::optional<std::string> error;
@@ -46,17 +46,18 @@ struct WorkspaceSaveResult {
 
 /// Options of `WorkspaceSync::linkWorkspaceFolder`.
 struct WorkspaceLinkOptions {
-    /// Write the store into a new workspace inside a folder that is not one yet.
-    bool initializeIfEmpty = false;
-    /// The name of that new workspace; its slug names its folder.
-    std::string workspaceName = "Brindlet Workspace";
+    /// Write the store into a new workspace in a folder that holds files but no workspace.
+    /// An empty folder gets one without being asked.
+    bool initializeIfNotWorkspace = false;
 };
 
-/// The outcome of a link; `needsInitialization` when the folder holds no workspace yet.
+/// The outcome of a link; `needsInitialization` when the folder holds files but no workspace.
 struct WorkspaceLinkResult {
     bool success = false;
     std::optional<std::string> error;
     bool needsInitialization = false;
+    /// The link wrote a new workspace into the folder.
+    bool created = false;
 };
 
 /// Keeps the store and one linked workspace folder in step. Edits to collections and
@@ -81,8 +82,8 @@ public:
 
     /// Installs the change tracker and the autosave in `store`'s observer chain, in that order,
     /// and removes them again when destroyed. `store` and `executor` must outlive this object;
-    /// `files` must be usable from the background thread.
-    WorkspaceSync(Store& store, Executor& executor, WorkspaceFiles files, BackgroundRunner background,
+    /// `files` must outlive it too and be usable from the background thread.
+    WorkspaceSync(Store& store, Executor& executor, const FileSystem& files, BackgroundRunner background,
         WorkspaceLogSink log = {});
     ~WorkspaceSync();
     WorkspaceSync(const WorkspaceSync&) = delete;
@@ -94,8 +95,8 @@ public:
     void saveWorkspaceChanges(Done<WorkspaceSaveResult> done = {});
     /// Cancels a pending autosave and saves at once.
     void saveWorkspaceNow(Done<WorkspaceSaveResult> done = {});
-    /// Links `path`: reads an existing workspace into the store, or with `initializeIfEmpty`
-    /// writes the store into a new workspace inside it and links that.
+    /// Links `path`: reads an existing workspace into the store, or writes the store into a new
+    /// workspace in the folder itself when it is empty or `initializeIfNotWorkspace` says so.
     void linkWorkspaceFolder(
         const std::string& path, WorkspaceLinkOptions options = {}, Done<WorkspaceLinkResult> done = {});
     /// Unlinks and forgets every recorded change.
@@ -113,6 +114,21 @@ public:
     /// nothing is unsaved, reads the folder back if it changed. Local edits made while it reads
     /// are never overwritten: the result is then dropped and the next check tries again.
     void onWindowFocus();
+    /// Call when something in the linked folder changed on disk (a `git pull`, an editor). Reads
+    /// the folder back if it changed since the last sync or save: collections changed only there
+    /// are taken, unsaved local edits stay. When a collection changed on both sides nothing is
+    /// taken, saves wait, and the conflict listener gets the names until `resolveConflict`.
+    void onFolderChanged();
+    /// Ends the conflict last reported: `keepLocal` saves the program's version over the
+    /// folder's; otherwise the folder's version replaces the local edits of the collections in
+    /// conflict, and other unsaved edits stay.
+    void resolveConflict(bool keepLocal, Done<WorkspaceSaveResult> done = {});
+    bool conflictPending() const { return m_conflict != nullptr; }
+    /// `listener` gets the names of the collections changed both in the folder and here.
+    void setConflictListener(std::function<void(const std::vector<std::string>& names)> listener)
+    {
+        m_conflictListener = std::move(listener);
+    }
 
     const WorkspaceChangeTracker& changeTracker() const { return m_tracker; }
     /// `listener` runs whenever the unsaved changes or the autosave switch may have changed
@@ -123,19 +139,30 @@ private:
     friend class WorkspaceAutosave;
     struct SaveOutcome;
     struct SyncProbe;
+    struct LinkProbe;
+    struct FolderRead;
+    /// What a sync does with local edits that are not saved yet.
+    enum class UnsavedEdits {
+        Overwrite, ///< the folder's version wins
+        SkipRead, ///< the read is dropped; a later check tries again
+        Merge, ///< collections changed only in the folder are taken; both-sided changes wait for the user
+    };
 
     void requestFullSave();
     void scheduleSave();
-    void runSync(WorkspaceSyncOptions options, bool keepUnsaved, Done<WorkspaceSyncResult> done);
-    void onProbed(const SyncProbe& probe, WorkspaceSyncOptions options, bool keepUnsaved,
-        Done<WorkspaceSyncResult> done);
-    void onImported(WorkspaceImportResult imported, std::int64_t stamp, WorkspaceSyncOptions options,
-        bool keepUnsaved, Done<WorkspaceSyncResult> done);
+    void runSync(WorkspaceSyncOptions options, UnsavedEdits unsaved, Done<WorkspaceSyncResult> done);
+    void onProbed(const SyncProbe& probe, std::optional<std::int64_t> lastStamp, WorkspaceSyncOptions options,
+        UnsavedEdits unsaved, Done<WorkspaceSyncResult> done);
+    void onRead(
+        FolderRead read, WorkspaceSyncOptions options, UnsavedEdits unsaved, Done<WorkspaceSyncResult> done);
+    void apply(FolderRead read, SnapshotMode mode, const WorkspaceChanges& keptLocal);
     void finishSync(WorkspaceSyncResult result, const Done<WorkspaceSyncResult>& done);
+    template <typename Write>
+    static SaveOutcome saveAndStamp(const FileSystem& files, const std::string& folder,
+        std::optional<std::int64_t> knownStamp, Write write);
     void onSaved(SaveOutcome outcome, const WorkspaceChanges& started, std::uint64_t recordCount,
         std::uint64_t fullSaveRequests, bool full, const Done<WorkspaceSaveResult>& done);
-    void initializeAndLink(
-        const std::string& path, const WorkspaceLinkOptions& options, Done<WorkspaceLinkResult> done);
+    void initializeAndLink(const std::string& path, Done<WorkspaceLinkResult> done);
     void linkAndSync(const std::string& path, Done<WorkspaceLinkResult> done);
     /// Runs `work(files, log)` in the background and `then(result)` back on the store's thread,
     /// unless this object is gone by then; log lines follow the result.
@@ -145,7 +172,7 @@ private:
 
     Store& m_store;
     Executor& m_executor;
-    WorkspaceFiles m_files;
+    const FileSystem& m_files;
     BackgroundRunner m_background;
     WorkspaceLogSink m_log;
     WorkspaceChangeTracker m_tracker;
@@ -162,6 +189,11 @@ private:
     std::optional<std::int64_t> m_lastFocusCheck;
     std::vector<std::function<void()>> m_afterSave;
     std::function<void()> m_statusListener;
+    std::function<void(const std::vector<std::string>&)> m_conflictListener;
+    // The folder as read when it and the program changed the same collections; shared so that
+    // copying the read stays cheap.
+    std::shared_ptr<FolderRead> m_conflict;
+    bool m_folderChangedDuringSync = false;
     // Background answers hold it weakly and find out on the store's thread whether this still exists.
     std::shared_ptr<WorkspaceSync*> m_self;
 };

@@ -1,7 +1,8 @@
 #include "core/workspace/WorkspaceWriter.h"
 
 #include "core/formats/EnvFile.h"
-#include "core/workspace/WorkspaceFiles.h"
+#include "core/host/FileSystem.h"
+#include "core/workspace/JsonFiles.h"
 #include "core/workspace/WorkspaceLayout.h"
 #include "core/workspace/WorkspacePaths.h"
 
@@ -23,13 +24,53 @@ bool listed(const std::vector<std::string>& names, const std::string& name)
     return std::ranges::find(names, name) != names.end();
 }
 
+// The second line of a ".env" file, which says when it was written.
+std::string_view generatedLine(std::string_view text)
+{
+    const std::size_t start = text.find('\n');
+    if (start == std::string_view::npos)
+        return {};
+    const std::size_t end = text.find('\n', start + 1);
+    const std::string_view line
+        = text.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+    return line.starts_with("# Generated: ") ? line : std::string_view {};
+}
+
 } // namespace
 
-WorkspaceWriter::WorkspaceWriter(const WorkspaceFiles& files, std::int64_t nowMs, WorkspaceLogSink log)
+WorkspaceWriter::WorkspaceWriter(const FileSystem& files, std::int64_t nowMs, WorkspaceLogSink log)
     : m_files(files)
     , m_nowMs(nowMs)
     , m_log(std::move(log))
 {
+}
+
+Result<void> WorkspaceWriter::writeIfChanged(const std::string& path, std::string_view contents) const
+{
+    if (const auto current = m_files.readFile(path); current && *current == contents)
+        return {};
+    return m_files.writeFile(path, contents);
+}
+
+// `json` holds "created" and `changeStamp` as of now; the file's own stamps win unless
+// something else changed, and then only its "created" stays.
+Result<void> WorkspaceWriter::writeStampedJson(
+    const std::string& path, Json json, std::string_view changeStamp) const
+{
+    const auto current = m_files.readFile(path);
+    const auto old = current ? parseJson(*current) : Result<Json>(std::unexpected(current.error()));
+    if (old && old->is_object()) {
+        Json unchanged = json;
+        for (const std::string_view stamp : { std::string_view("created"), changeStamp }) {
+            if (const auto kept = old->find(stamp); kept != old->end() && kept->is_string())
+                unchanged[stamp] = *kept;
+        }
+        std::string text = writeJsonFile(unchanged);
+        if (text == *current)
+            return {};
+        json["created"] = unchanged["created"];
+    }
+    return m_files.writeFile(path, writeJsonFile(json));
 }
 
 void WorkspaceWriter::warn(std::string line) const
@@ -45,17 +86,17 @@ WorkspaceExportResult WorkspaceWriter::writeWorkspaceFolder(const std::string& f
     WorkspaceExportResult result;
     result.path = folder;
     const auto run = [&]() -> Result<void> {
-        if (auto done = m_files.ensureFolder(folder); !done)
+        if (auto done = m_files.createDir(folder); !done)
             return done;
-        if (auto done
-            = m_files.writeJson(joinPath(folder, { kWorkspaceFile }), workspaceFileJson(name, m_nowMs));
+        if (auto done = writeStampedJson(
+                joinPath(folder, { kWorkspaceFile }), workspaceFileJson(name, m_nowMs), "exported");
             !done)
             return done;
-        if (auto done = m_files.writeFile(joinPath(folder, { kGitignoreFile }), kGitignoreText); !done)
+        if (auto done = writeIfChanged(joinPath(folder, { kGitignoreFile }), kGitignoreText); !done)
             return done;
 
         const std::string collectionsDir = joinPath(folder, { kCollectionsFolder });
-        if (auto done = m_files.ensureFolder(collectionsDir); !done)
+        if (auto done = m_files.createDir(collectionsDir); !done)
             return done;
         const std::vector<std::string> collectionNames = collectionFolderNames(collections);
         removeStaleEntries(collectionsDir, collectionNames, true, false,
@@ -72,8 +113,7 @@ WorkspaceExportResult WorkspaceWriter::writeWorkspaceFolder(const std::string& f
         // environments that were deleted.
         const std::string environmentsDir = joinPath(folder, { kEnvironmentsFolder });
         const std::vector<std::string> fileNames = environmentFileNames(environments);
-        const auto environmentsExist = m_files.pathExists(environmentsDir);
-        if (!environments.empty() || (environmentsExist && *environmentsExist)) {
+        if (!environments.empty() || m_files.exists(environmentsDir)) {
             if (auto done = writeManifest(environments, fileNames, environmentsDir); !done)
                 return done;
         }
@@ -119,7 +159,7 @@ WorkspaceWriteResult WorkspaceWriter::writeCollection(const Collection& collecti
         ? slugifyName(collection.name)
         : names[static_cast<std::size_t>(position - allCollections.begin())];
     WorkspaceStats ignored;
-    auto done = m_files.ensureFolder(collectionsDir);
+    auto done = m_files.createDir(collectionsDir);
     if (done)
         done = writeCollectionFolder(collection, joinPath(collectionsDir, { name }), ignored);
     if (!done)
@@ -137,7 +177,7 @@ WorkspaceWriteResult WorkspaceWriter::writeEnvironment(const Environment& enviro
     const std::string fileName = position == allEnvironments.end()
         ? slugifyName(environment.name) + ".env"
         : fileNames[static_cast<std::size_t>(position - allEnvironments.begin())];
-    auto done = m_files.ensureFolder(environmentsDir);
+    auto done = m_files.createDir(environmentsDir);
     if (done)
         done = writeManifest(allEnvironments, fileNames, environmentsDir);
     if (done)
@@ -154,10 +194,10 @@ Result<void> WorkspaceWriter::writeCollectionFolder(
     Json order = Json::array();
     for (std::size_t i = 0; i < names.size(); ++i)
         order.push_back(orderEntry(collection.items[i], names[i]));
-    if (auto done = m_files.ensureFolder(directory); !done)
+    if (auto done = m_files.createDir(directory); !done)
         return done;
-    if (auto done = m_files.writeJson(
-            joinPath(directory, { kCollectionFile }), collectionFileJson(collection, order, m_nowMs));
+    if (auto done = writeStampedJson(joinPath(directory, { kCollectionFile }),
+            collectionFileJson(collection, order, m_nowMs), "modified");
         !done)
         return done;
     return writeItems(collection.items, names, directory, stats);
@@ -178,16 +218,17 @@ Result<void> WorkspaceWriter::writeItems(const std::vector<CollectionNode>& item
             Json order = Json::array();
             for (std::size_t c = 0; c < childNames.size(); ++c)
                 order.push_back(orderEntry(folder.items[c], childNames[c]));
-            if (auto done = m_files.ensureFolder(path); !done)
+            if (auto done = m_files.createDir(path); !done)
                 return done;
-            if (auto done = m_files.writeJson(joinPath(path, { kFolderFile }), folderFileJson(folder, order));
+            if (auto done = writeIfChanged(
+                    joinPath(path, { kFolderFile }), writeJsonFile(folderFileJson(folder, order)));
                 !done)
                 return done;
             ++stats.folders;
             if (auto done = writeItems(folder.items, childNames, path, stats); !done)
                 return done;
         } else {
-            if (auto done = m_files.writeJson(path, Json(items[i].requestItem())); !done)
+            if (auto done = writeIfChanged(path, writeJsonFile(Json(items[i].requestItem()))); !done)
                 return done;
             ++stats.requests;
         }
@@ -198,21 +239,33 @@ Result<void> WorkspaceWriter::writeItems(const std::vector<CollectionNode>& item
 Result<void> WorkspaceWriter::writeManifest(const std::vector<Environment>& environments,
     const std::vector<std::string>& fileNames, const std::string& directory) const
 {
-    if (auto done = m_files.ensureFolder(directory); !done)
+    if (auto done = m_files.createDir(directory); !done)
         return done;
-    return m_files.writeJson(joinPath(directory, { kManifestFile }), manifestJson(environments, fileNames));
+    return writeIfChanged(
+        joinPath(directory, { kManifestFile }), writeJsonFile(manifestJson(environments, fileNames)));
 }
 
 Result<void> WorkspaceWriter::writeEnvFile(const Environment& environment, const std::string& path) const
 {
-    return m_files.writeFile(path, writeWorkspaceEnvText(environment, m_nowMs));
+    // The time it was written stays while the rest of the file is unchanged.
+    std::string text = writeWorkspaceEnvText(environment, m_nowMs);
+    if (const auto current = m_files.readFile(path); current) {
+        const std::string_view written = generatedLine(*current);
+        const std::string_view now = generatedLine(text);
+        if (!written.empty() && !now.empty()) {
+            std::string unchanged = text;
+            unchanged.replace(static_cast<std::size_t>(now.data() - text.data()), now.size(), written);
+            if (unchanged == *current)
+                return {};
+        }
+    }
+    return m_files.writeFile(path, text);
 }
 
 void WorkspaceWriter::removeStaleEntries(const std::string& directory,
     const std::vector<std::string>& expected, bool folders, bool files, std::string_view context) const
 {
-    const auto exists = m_files.pathExists(directory);
-    if (!exists || !*exists)
+    if (!m_files.exists(directory))
         return;
     const auto report
         = [&](const Error& error) { warn(std::string(context) + failureText(error, "Unknown error")); };
@@ -244,7 +297,7 @@ void WorkspaceWriter::removeEarlierFolders(
     for (const DirEntry& entry : *entries) {
         if (!entry.is_dir || entry.name == keep)
             continue;
-        const auto meta = m_files.readJson(joinPath(entry.path, { kCollectionFile }));
+        const auto meta = readJsonAt(m_files, joinPath(entry.path, { kCollectionFile }));
         if (!meta || !meta->is_object() || meta->value("id", Json()) != Json(collection.id))
             continue;
         if (const auto removed = m_files.removeDir(entry.path); !removed)

@@ -12,7 +12,7 @@
 
 namespace brindlet {
 
-class WorkspaceFiles;
+class FileSystem;
 
 /// What a write put on disk.
 struct WorkspaceStats {
@@ -50,14 +50,16 @@ struct WorkspaceWriteResult {
     std::optional<std::string> error;
 };
 
-/// Writes collections and environments into a workspace folder through the native commands,
-/// one command at a time. Blocking: run it off the store's thread. Files written before a
-/// failure stay; every file is replaced whole.
+/// Writes collections and environments into a workspace folder so that the folder's history
+/// in version control shows only real changes: a file that would get the text it already holds
+/// is not touched, a file's "created" stamp is kept from its first write, and its change stamp
+/// moves only when something else in it changed. Blocking: run it off the store's thread.
+/// Files written before a failure stay; every file is replaced whole and atomically.
 class WorkspaceWriter {
 public:
     /// `nowMs` stamps the time members of the files written; `log` gets the clean-up warnings
     /// and the failure lines.
-    WorkspaceWriter(const WorkspaceFiles& files, std::int64_t nowMs, WorkspaceLogSink log = {});
+    WorkspaceWriter(const FileSystem& files, std::int64_t nowMs, WorkspaceLogSink log = {});
 
     /// Writes the whole workspace into `folder` and removes what no longer belongs there:
     /// collection folders, entries of collection folders and `.env` files of items that are gone.
@@ -71,13 +73,13 @@ public:
         const std::vector<Environment>& environments, const std::string& target,
         const WorkspaceExportOptions& options = {}) const;
 
-    /// Rewrites one collection below "collections/" of `folder`. `allCollections` (the store's
+    /// Writes one collection below "collections/" of `folder`. `allCollections` (the store's
     /// list, which holds `collection`) decides its folder name when slugs clash. A folder left
     /// by the same collection under an earlier name is removed.
     WorkspaceWriteResult writeCollection(const Collection& collection,
         const std::vector<Collection>& allCollections, const std::string& folder) const;
 
-    /// Rewrites the manifest for `allEnvironments` and the `.env` file of `environment`, with values.
+    /// Writes the manifest for `allEnvironments` and the `.env` file of `environment`, with values.
     WorkspaceWriteResult writeEnvironment(const Environment& environment,
         const std::vector<Environment>& allEnvironments, const std::string& folder) const;
 
@@ -93,9 +95,11 @@ private:
         bool folders, bool files, std::string_view context) const;
     void removeEarlierFolders(
         const Collection& collection, const std::string& collectionsDir, const std::string& keep) const;
+    Result<void> writeIfChanged(const std::string& path, std::string_view contents) const;
+    Result<void> writeStampedJson(const std::string& path, Json json, std::string_view changeStamp) const;
     void warn(std::string line) const;
 
-    const WorkspaceFiles& m_files;
+    const FileSystem& m_files;
     std::int64_t m_nowMs;
     WorkspaceLogSink m_log;
 };

@@ -26,7 +26,7 @@ struct DiagnosticRow {
 
 /// The network compatibility checks of the help dialog: connectivity, the TLS certificate of a
 /// well-known site, the absence of browser headers and an OAuth-style token request. Each sends
-/// one request through the bridge; they run one after the other and keep their last results.
+/// one request through the transport; they run one after the other and keep their last results.
 class Diagnostics final : public QObject {
     Q_OBJECT
 public:

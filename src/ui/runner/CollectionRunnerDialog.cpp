@@ -2,7 +2,7 @@
 
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendPipeline.h"
-#include "core/host/FileSystemCommands.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/ThemedIconEngine.h"

@@ -142,8 +142,10 @@ void DataPage::link()
     workspace.linkWorkspaceFolder(
         path, {}, [&notifier, &workspace, path, failed](const WorkspaceLinkResult& result) {
             if (result.success) {
-                notifier.notify(
-                    { NoticeKind::Success, tr("Linked to workspace successfully").toStdString() });
+                notifier.notify({ NoticeKind::Success,
+                    (result.created ? tr("Workspace created and linked successfully")
+                                    : tr("Linked to workspace successfully"))
+                        .toStdString() });
                 return;
             }
             if (!result.needsInitialization) {
@@ -151,8 +153,7 @@ void DataPage::link()
                 return;
             }
             WorkspaceLinkOptions create;
-            create.initializeIfEmpty = true;
-            create.workspaceName = "brindlet-workspace";
+            create.initializeIfNotWorkspace = true;
             workspace.linkWorkspaceFolder(
                 path, create, [&notifier, failed](const WorkspaceLinkResult& created) {
                     if (created.success)

@@ -170,7 +170,7 @@ void ExportToFolderDialog::exportNow()
     inBackground<WorkspaceExportResult>(
         [collections = state.collection.collections, environments = state.environment.environments,
             target = m_folder.toStdString(), options,
-            now = m_core.executor().nowMs()](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
+            now = m_core.executor().nowMs()](const FileSystem& files, const WorkspaceLogSink& log) {
             try {
                 return WorkspaceWriter(files, now, log).exportWorkspaceToFolder(collections, environments, target, options);
             } catch (const std::exception& e) {

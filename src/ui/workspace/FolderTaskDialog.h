@@ -23,7 +23,7 @@ class QVBoxLayout;
 namespace brindlet {
 
 class ProgressRing;
-class WorkspaceFiles;
+class FileSystem;
 
 /// What the folder export and import dialogs share: views in a stack, each with its own row of
 /// buttons; a progress that creeps forward while the work runs on the workspace worker; a
@@ -65,12 +65,12 @@ protected:
     /// Runs `work` on the workspace worker and hands its result to `then` on this thread,
     /// unless the dialog is gone by then.
     template <typename T>
-    void inBackground(std::function<T(const WorkspaceFiles&, const WorkspaceLogSink&)> work, std::function<void(T)> then)
+    void inBackground(std::function<T(const FileSystem&, const WorkspaceLogSink&)> work, std::function<void(T)> then)
     {
         auto result = std::make_shared<T>();
         QPointer<FolderTaskDialog> self(this);
         m_core.runWorkspaceTask(
-            [result, work = std::move(work)](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
+            [result, work = std::move(work)](const FileSystem& files, const WorkspaceLogSink& log) {
                 *result = work(files, log);
             },
             [self, result, then = std::move(then)] {

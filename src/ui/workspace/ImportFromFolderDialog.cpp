@@ -158,7 +158,7 @@ void ImportFromFolderDialog::validate(const QString& folder)
     m_validatingRing->setSpinning(true);
     showView(m_validating, true);
     inBackground<WorkspaceValidation>(
-        [path = folder.toStdString()](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
+        [path = folder.toStdString()](const FileSystem& files, const WorkspaceLogSink& log) {
             try {
                 return WorkspaceReader(files, log).validate(path);
             } catch (const std::exception& e) {
@@ -204,7 +204,7 @@ void ImportFromFolderDialog::importNow()
     showView(m_importing, true);
     startProgress(m_importingRing, 10, 15, 150, 85);
     inBackground<WorkspaceImportResult>(
-        [path = m_folder.toStdString()](const WorkspaceFiles& files, const WorkspaceLogSink& log) {
+        [path = m_folder.toStdString()](const FileSystem& files, const WorkspaceLogSink& log) {
             try {
                 return WorkspaceReader(files, log).import(path);
             } catch (const std::exception& e) {

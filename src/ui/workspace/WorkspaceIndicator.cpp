@@ -7,8 +7,10 @@
 #include "ui/ThemedIconEngine.h"
 #include "ui/workspace/FolderChooser.h"
 #include "ui/workspace/RelativeSyncTime.h"
+#include "ui/workspace/WorkspaceFolderWatcher.h"
 #include "ui/workspace/WorkspaceStatusIcon.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QWidgetAction>
 
 namespace brindlet {
@@ -120,6 +123,13 @@ WorkspaceIndicator::WorkspaceIndicator(AppCore& core, QWidget* dialogParent)
             refresh();
     });
     core.workspace().setStatusListener([this] { refresh(); });
+    m_watcher = new WorkspaceFolderWatcher(core, this);
+    core.workspace().setConflictListener([this](const std::vector<std::string>& names) {
+        m_conflictNames.clear();
+        for (const std::string& name : names)
+            m_conflictNames << QStringLiteral("\"%1\"").arg(QString::fromStdString(name));
+        askAboutConflict();
+    });
     // Relative times age while nothing happens.
     m_clock.setInterval(30'000);
     connect(&m_clock, &QTimer::timeout, this, &WorkspaceIndicator::refresh);
@@ -131,6 +141,7 @@ WorkspaceIndicator::~WorkspaceIndicator()
 {
     m_core.store().unsubscribe(m_subscription);
     m_core.workspace().setStatusListener({});
+    m_core.workspace().setConflictListener({});
     if (m_compact)
         m_compact->removeEventFilter(this);
 }
@@ -201,8 +212,9 @@ void WorkspaceIndicator::showMenu(QWidget* anchor, bool toTheRight)
     // The forms sit at the bottom of the sidebar: the menu opens above the expanded one and
     // beside the collapsed one.
     const QSize size = menu.sizeHint();
-    const QPoint at = toTheRight ? anchor->mapToGlobal(QPoint(anchor->width() + 4, anchor->height() - size.height()))
-                                 : anchor->mapToGlobal(QPoint(0, -size.height() - 4));
+    const QPoint at = toTheRight
+        ? anchor->mapToGlobal(QPoint(anchor->width() + 4, anchor->height() - size.height()))
+        : anchor->mapToGlobal(QPoint(0, -size.height() - 4));
     menu.exec(at);
 }
 
@@ -210,11 +222,12 @@ void WorkspaceIndicator::fillMenu(QMenu& menu)
 {
     const WorkspaceSyncState& sync = m_core.store().state().workspaceSync;
     if (!sync.linkedWorkspace) {
-        connect(entry(menu, tr("Link to Workspace Folder"), QStringLiteral("linkWorkspaceAction"), QStringLiteral("link"),
-                    IconTone::Primary),
+        connect(entry(menu, tr("Link to Workspace Folder"), QStringLiteral("linkWorkspaceAction"),
+                    QStringLiteral("link"), IconTone::Primary),
             &QAction::triggered, this, &WorkspaceIndicator::linkFolder);
         textEntry(menu, QStringLiteral("linkHintEntry"),
-            tr("Link to a folder to enable workspace sync. Changes sync automatically and can be versioned with Git."));
+            tr("Link to a folder to enable workspace sync. Changes sync automatically and can be versioned "
+               "with Git."));
         return;
     }
     const LinkedWorkspace& linked = *sync.linkedWorkspace;
@@ -228,24 +241,34 @@ void WorkspaceIndicator::fillMenu(QMenu& menu)
     static_cast<QLabel*>(header->defaultWidget())->setProperty("role", QString());
     menu.addSeparator();
 
-    QAction* syncAction = entry(menu, tr("Sync from Folder"), QStringLiteral("syncWorkspaceAction"), QStringLiteral("sync"));
+    if (m_core.workspace().conflictPending()) {
+        connect(entry(menu, tr("Resolve Changes Made in Both Places"),
+                    QStringLiteral("resolveConflictAction"), QStringLiteral("sync"), IconTone::Primary),
+            &QAction::triggered, this, &WorkspaceIndicator::askAboutConflict);
+    }
+    QAction* syncAction
+        = entry(menu, tr("Sync from Folder"), QStringLiteral("syncWorkspaceAction"), QStringLiteral("sync"));
     syncAction->setEnabled(!sync.syncInProgress);
     connect(syncAction, &QAction::triggered, this, &WorkspaceIndicator::syncFromFolder);
     QAction* save = entry(menu, unsaved ? tr("Save Changes") : tr("Save (no changes)"),
         QStringLiteral("saveWorkspaceAction"), QStringLiteral("save"));
     save->setEnabled(unsaved && !sync.syncInProgress);
     connect(save, &QAction::triggered, this, &WorkspaceIndicator::saveChanges);
-    connect(entry(menu, tr("Open Folder in Finder"), QStringLiteral("openWorkspaceFolderAction"),
-                QStringLiteral("folder-open")),
+#ifdef Q_OS_MACOS
+    const QString openText = tr("Open Folder in Finder");
+#else
+    const QString openText = tr("Open in File Manager");
+#endif
+    connect(entry(menu, openText, QStringLiteral("openWorkspaceFolderAction"), QStringLiteral("folder-open")),
         &QAction::triggered, this, &WorkspaceIndicator::openFolder);
     menu.addSeparator();
     const bool autosave = m_core.workspace().autosaveEnabled();
-    connect(entry(menu, autosave ? tr("Disable Autosave") : tr("Enable Autosave"), QStringLiteral("autosaveAction"),
-                QStringLiteral("settings")),
+    connect(entry(menu, autosave ? tr("Disable Autosave") : tr("Enable Autosave"),
+                QStringLiteral("autosaveAction"), QStringLiteral("settings")),
         &QAction::triggered, this, &WorkspaceIndicator::toggleAutosave);
     menu.addSeparator();
-    connect(entry(menu, tr("Unlink Workspace"), QStringLiteral("unlinkWorkspaceAction"), QStringLiteral("unlink"),
-                IconTone::Error),
+    connect(entry(menu, tr("Unlink Workspace"), QStringLiteral("unlinkWorkspaceAction"),
+                QStringLiteral("unlink"), IconTone::Error),
         &QAction::triggered, this, &WorkspaceIndicator::unlinkWorkspace);
 }
 
@@ -254,8 +277,8 @@ void WorkspaceIndicator::notify(NoticeKind kind, const QString& text)
     m_core.notifier().notify({ kind, text.toStdString() });
 }
 
-WorkspaceChoiceDialog* WorkspaceIndicator::openChoice(
-    const QString& objectName, const QString& title, const QStringList& texts, const std::vector<ChoiceButton>& buttons)
+WorkspaceChoiceDialog* WorkspaceIndicator::openChoice(const QString& objectName, const QString& title,
+    const QStringList& texts, const std::vector<ChoiceButton>& buttons)
 {
     auto* dialog = new WorkspaceChoiceDialog(title, texts, buttons, m_dialogParent);
     dialog->setObjectName(objectName);
@@ -274,31 +297,35 @@ void WorkspaceIndicator::linkFolder()
 void WorkspaceIndicator::link(const QString& path)
 {
     QPointer<WorkspaceIndicator> self(this);
-    m_core.workspace().linkWorkspaceFolder(path.toStdString(), {}, [self, path](const WorkspaceLinkResult& result) {
-        if (!self)
-            return;
-        if (result.success)
-            self->notify(NoticeKind::Success, tr("Linked to workspace successfully"));
-        else if (result.needsInitialization)
-            self->askToInitialize(path);
-        else
-            self->notify(NoticeKind::Error, orFallback(result.error, tr("Failed to link workspace")));
-    });
+    m_core.workspace().linkWorkspaceFolder(
+        path.toStdString(), {}, [self, path](const WorkspaceLinkResult& result) {
+            if (!self)
+                return;
+            if (result.success)
+                self->notify(NoticeKind::Success,
+                    result.created ? tr("Workspace created and linked successfully")
+                                   : tr("Linked to workspace successfully"));
+            else if (result.needsInitialization)
+                self->askToInitialize(path);
+            else
+                self->notify(NoticeKind::Error, orFallback(result.error, tr("Failed to link workspace")));
+        });
 }
 
 void WorkspaceIndicator::askToInitialize(const QString& path)
 {
-    WorkspaceChoiceDialog* dialog = openChoice(QStringLiteral("initializeWorkspaceDialog"), tr("Initialize New Workspace"),
+    WorkspaceChoiceDialog* dialog = openChoice(QStringLiteral("initializeWorkspaceDialog"),
+        tr("Initialize New Workspace"),
         { tr("This folder is not a Brindlet workspace."),
-            tr("Would you like to create a new workspace here? Your current collections and environments will be "
+            tr("Would you like to create a new workspace here? Your current collections and environments "
+               "will be "
                "exported to this folder.") },
         { { QStringLiteral("createWorkspaceButton"), tr("Create Workspace"), QStringLiteral("primary") } });
     // The dialog holds the chosen folder; closing it forgets the folder.
     connect(dialog, &WorkspaceChoiceDialog::chosen, this, [this, dialog, path] {
         dialog->setBusy(true);
         WorkspaceLinkOptions options;
-        options.initializeIfEmpty = true;
-        options.workspaceName = "brindlet-workspace";
+        options.initializeIfNotWorkspace = true;
         QPointer<WorkspaceIndicator> self(this);
         QPointer<WorkspaceChoiceDialog> open(dialog);
         m_core.workspace().linkWorkspaceFolder(
@@ -310,7 +337,8 @@ void WorkspaceIndicator::askToInitialize(const QString& path)
                 if (result.success)
                     self->notify(NoticeKind::Success, tr("Workspace created and linked successfully"));
                 else
-                    self->notify(NoticeKind::Error, orFallback(result.error, tr("Failed to create workspace")));
+                    self->notify(
+                        NoticeKind::Error, orFallback(result.error, tr("Failed to create workspace")));
             });
     });
 }
@@ -336,9 +364,10 @@ void WorkspaceIndicator::showFolderNotFound()
 {
     const auto& linked = m_core.store().state().workspaceSync.linkedWorkspace;
     const QString path = linked ? QString::fromStdString(linked->path) : QString();
-    WorkspaceChoiceDialog* dialog = openChoice(QStringLiteral("folderNotFoundDialog"), tr("Workspace Folder Not Found"),
-        { tr("The linked workspace folder no longer exists."), tr("It may have been moved, renamed, or deleted."),
-            tr("Previous path: %1").arg(path) },
+    WorkspaceChoiceDialog* dialog = openChoice(QStringLiteral("folderNotFoundDialog"),
+        tr("Workspace Folder Not Found"),
+        { tr("The linked workspace folder no longer exists."),
+            tr("It may have been moved, renamed, or deleted."), tr("Previous path: %1").arg(path) },
         { { QStringLiteral("unlinkButton"), tr("Unlink"), QStringLiteral("danger") },
             { QStringLiteral("linkNewFolderButton"), tr("Link to New Folder"), QStringLiteral("primary") } });
     connect(dialog, &WorkspaceChoiceDialog::chosen, this, [this, dialog](const QString& choice) {
@@ -370,8 +399,36 @@ void WorkspaceIndicator::openFolder()
     const auto& linked = m_core.store().state().workspaceSync.linkedWorkspace;
     if (!linked)
         return;
-    if (!m_core.commands().invoke("open_folder", { { "path", linked->path } }))
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(linked->path))))
         notify(NoticeKind::Error, tr("Failed to open folder"));
+}
+
+void WorkspaceIndicator::askAboutConflict()
+{
+    WorkspaceChoiceDialog* dialog = openChoice(QStringLiteral("workspaceConflictDialog"),
+        tr("Changed in Both Places"),
+        { tr("%1 changed in the workspace folder and here since the last save.")
+                .arg(m_conflictNames.join(QStringLiteral(", "))),
+            tr("Keep your changes and save them over the folder's, or use the folder's version and drop "
+               "yours? "
+               "Until you choose, nothing is saved to the folder.") },
+        { { QStringLiteral("useFolderVersionButton"), tr("Use Folder Version"), QStringLiteral("danger") },
+            { QStringLiteral("keepMyChangesButton"), tr("Keep My Changes"), QStringLiteral("primary") } });
+    connect(dialog, &WorkspaceChoiceDialog::chosen, this, [this, dialog](const QString& choice) {
+        dialog->close();
+        const bool keepLocal = choice == QLatin1String("keepMyChangesButton");
+        QPointer<WorkspaceIndicator> self(this);
+        m_core.workspace().resolveConflict(keepLocal, [self, keepLocal](const WorkspaceSaveResult& result) {
+            if (!self)
+                return;
+            if (!result.success)
+                self->notify(NoticeKind::Error, tr("Save failed: %1").arg(joined(result.errors)));
+            else
+                self->notify(NoticeKind::Success,
+                    keepLocal ? tr("Your changes were saved to the folder")
+                              : tr("Took the folder's version"));
+        });
+    });
 }
 
 void WorkspaceIndicator::toggleAutosave()

@@ -20,6 +20,7 @@ namespace brindlet {
 
 class AppCore;
 class ElidedLabel;
+class WorkspaceFolderWatcher;
 class WorkspaceStatusIcon;
 
 /// The control at the bottom of the sidebar through which the user links a workspace folder,
@@ -63,9 +64,11 @@ private:
     void askToInitialize(const QString& path);
     void showFolderNotFound();
     void unlinkNow();
+    /// Asks which side wins for collections changed both in the folder and here.
+    void askAboutConflict();
     void notify(NoticeKind kind, const QString& text);
-    WorkspaceChoiceDialog* openChoice(const QString& objectName, const QString& title, const QStringList& texts,
-        const std::vector<ChoiceButton>& buttons);
+    WorkspaceChoiceDialog* openChoice(const QString& objectName, const QString& title,
+        const QStringList& texts, const std::vector<ChoiceButton>& buttons);
 
     AppCore& m_core;
     QPointer<QWidget> m_dialogParent;
@@ -76,6 +79,8 @@ private:
     ElidedLabel* m_name = nullptr;
     QLabel* m_unsaved = nullptr;
     QTimer m_clock;
+    WorkspaceFolderWatcher* m_watcher = nullptr;
+    QStringList m_conflictNames;
     std::uint64_t m_subscription = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendPipeline.h"
-#include "core/host/FileSystemCommands.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/runtime/ManualExecutor.h"
 #include "core/state/Store.h"
 #include "support/CaptureServer.h"

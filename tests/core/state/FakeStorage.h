@@ -36,12 +36,6 @@ public:
         done({});
     }
 
-    void removeItem(std::string key, WriteDone done) override
-    {
-        items.erase(key);
-        done({});
-    }
-
     void moveItem(std::string from, std::string to, WriteDone done) override
     {
         if (moveError)

@@ -32,7 +32,7 @@ protected:
     std::string root() const { return temp.file("ws"); }
 
     TempDir temp;
-    WorkspaceFiles files = realFiles();
+    const FileSystem& files = realFiles();
     std::vector<std::string> logged;
     WorkspaceReader reader { files,
         [this](WorkspaceLogLevel, std::string_view line) { logged.emplace_back(line); } };

@@ -62,7 +62,7 @@ TEST(WorkspaceRoundTrip, ExportImportExportKeepsFilesAndState)
 {
     TempDir first;
     TempDir second;
-    const WorkspaceFiles files = realFiles();
+    const FileSystem& files = realFiles();
     const std::vector<Collection> collections = richCollections();
     const std::vector<Environment> environments = richEnvironments();
 

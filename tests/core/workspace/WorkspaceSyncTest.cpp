@@ -1,10 +1,10 @@
 #include "WorkspaceTestSupport.h"
 
+#include "core/host/MemoryFileSystem.h"
 #include "core/runtime/ManualExecutor.h"
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "core/workspace/WorkspaceWriter.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@ namespace {
 
 using namespace test;
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 namespace cops = ops::collection;
 namespace eops = ops::environment;
 
@@ -50,12 +49,12 @@ protected:
         settle();
     }
 
-    /// Writes the store into "<temp>/ws" and links it.
+    /// Writes the store into the empty folder "ws" and links it.
     void linkNew()
     {
+        ASSERT_TRUE(disk.createDir(ws()));
         std::optional<WorkspaceLinkResult> linked;
-        sync.linkWorkspaceFolder(
-            temp.path().string(), { true, "ws" }, [&](WorkspaceLinkResult r) { linked = r; });
+        sync.linkWorkspaceFolder(ws(), {}, [&](WorkspaceLinkResult r) { linked = r; });
         settle();
         ASSERT_TRUE(linked && linked->success) << (linked ? linked->error.value_or("") : "no answer");
         writes.clear();
@@ -81,79 +80,74 @@ protected:
         store.dispatch(
             cops::UpdateRequest { collectionId(0), item.id, item.name, makeRequest("q1", "POST", url) });
     }
-    /// Moves a file's modification time forward, as an outside edit a while later would.
-    void touchLater(const std::string& relative)
-    {
-        const fs::path path = fs::path(ws()) / relative;
-        fs::last_write_time(path, fs::last_write_time(path) + 60s);
-    }
-
     const Collection& collection(std::size_t index) const
     {
         return store.state().collection.collections.at(index);
     }
     std::string collectionId(std::size_t index) const { return collection(index).id; }
-    std::string ws() const { return temp.file("ws"); }
-    fs::path at(const std::string& relative) const { return fs::path(ws()) / relative; }
+    static std::string ws() { return "/home/me/ws"; }
+    static std::string at(const std::string& relative) { return ws() + "/" + relative; }
+    std::string textAt(const std::string& relative) const { return disk.readFile(at(relative)).value(); }
     bool wrote(const std::string& relative) const
     {
-        return std::ranges::find(writes, at(relative).string()) != writes.end();
+        return std::ranges::find(writes, at(relative)) != writes.end();
     }
 
-    TempDir temp;
     ManualExecutor executor;
     Store store { executor };
     std::deque<std::function<void()>> background;
-    std::vector<std::string> writes;
     std::vector<std::string> logged;
-    WorkspaceFiles recordingFiles = WorkspaceFiles([this](std::string_view name, const Json& args) {
-        if (name == "write_file")
-            writes.push_back(args["path"].get<std::string>());
-        return forward(name, args);
-    });
-    static Result<Json> forward(std::string_view name, const Json& args)
-    {
-        static const HostCommands commands(std::nullopt);
-        return commands.invoke(name, args);
-    }
+    MemoryFileSystem disk;
+    RecordingFileSystem recordingFiles { disk };
+    std::vector<std::string>& writes = recordingFiles.writes();
     WorkspaceSync sync { store, executor, recordingFiles,
         [this](std::function<void()> task) { background.push_back(std::move(task)); },
         [this](WorkspaceLogLevel, std::string_view line) { logged.emplace_back(line); } };
 };
 
-TEST_F(WorkspaceSyncTest, LinkingWithInitialisationWritesIntoTheSlugFolderAndLinksIt)
+TEST_F(WorkspaceSyncTest, LinkingWritesANewWorkspaceIntoTheChosenFolderAskingFirstWhenItHoldsFiles)
 {
-    std::optional<WorkspaceLinkResult> refused;
-    sync.linkWorkspaceFolder(temp.path().string(), {}, [&](WorkspaceLinkResult r) { refused = r; });
-    settle();
-    ASSERT_TRUE(refused);
-    EXPECT_FALSE(refused->success);
-    EXPECT_TRUE(refused->needsInitialization);
-    EXPECT_EQ(refused->error, "This folder is empty or not a Brindlet workspace.");
+    const auto link = [&](const std::string& path, WorkspaceLinkOptions options) {
+        std::optional<WorkspaceLinkResult> result;
+        sync.linkWorkspaceFolder(path, options, [&](WorkspaceLinkResult r) { result = r; });
+        settle();
+        return result.value();
+    };
+    ASSERT_TRUE(disk.createDir("/notes"));
+    ASSERT_TRUE(disk.writeFile("/notes/todo.txt", "keep me"));
+    const WorkspaceLinkResult refused = link("/notes", {});
+    EXPECT_FALSE(refused.success);
+    EXPECT_TRUE(refused.needsInitialization);
+    EXPECT_EQ(refused.error, "This folder is not a Brindlet workspace.");
+    EXPECT_FALSE(disk.exists("/notes/workspace.json")) << "nothing is written before the user agrees";
 
-    std::optional<WorkspaceLinkResult> linked;
-    sync.linkWorkspaceFolder(
-        temp.path().string(), { true, "My WS!" }, [&](WorkspaceLinkResult r) { linked = r; });
-    settle();
-    ASSERT_TRUE(linked && linked->success);
-    EXPECT_EQ(store.state().workspaceSync.linkedWorkspace->path, temp.file("my-ws"));
-    EXPECT_TRUE(fs::exists(temp.path() / "my-ws/collections/api/get-users.json"));
+    const WorkspaceLinkResult agreed = link("/notes", { true });
+    ASSERT_TRUE(agreed.success) << agreed.error.value_or("");
+    EXPECT_TRUE(agreed.created);
+    EXPECT_EQ(store.state().workspaceSync.linkedWorkspace->path, "/notes") << "no folder of its own inside";
+    EXPECT_TRUE(disk.exists("/notes/collections/api/get-users.json"));
+    EXPECT_EQ(disk.readFile("/notes/todo.txt"), "keep me");
+    EXPECT_EQ(Json::parse(disk.readFile("/notes/workspace.json").value())["name"], "notes");
     EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges()) << "everything was just written";
+    EXPECT_EQ(store.state().workspaceSync.linkedWorkspace->lastSyncTime, executor.nowMs())
+        << "the folder and the program agree from the start";
 
-    std::optional<WorkspaceLinkResult> missing;
-    sync.linkWorkspaceFolder(temp.file("nowhere"), {}, [&](WorkspaceLinkResult r) { missing = r; });
-    settle();
-    EXPECT_EQ(missing->error, "The selected folder does not exist or is inaccessible.");
+    sync.unlinkWorkspaceFolder();
+    ASSERT_TRUE(disk.createDir("/empty"));
+    EXPECT_TRUE(link("/empty", {}).success) << "an empty folder needs no question";
+    EXPECT_TRUE(disk.exists("/empty/workspace.json"));
+
+    EXPECT_EQ(link("/nowhere", {}).error, "The selected folder does not exist or is inaccessible.");
 }
 
 TEST_F(WorkspaceSyncTest, LinkingAnExistingWorkspaceReadsItIn)
 {
     const Collection shared = makeCollection("c-shared", "Shared", { requestNode("r1", "From Git") });
-    ASSERT_TRUE(WorkspaceWriter(realFiles(), 1)
-                    .writeWorkspaceFolder(temp.file("My Folder"), "Team", { shared }, {}, true)
+    ASSERT_TRUE(WorkspaceWriter(disk, 1)
+                    .writeWorkspaceFolder("/home/me/My Folder", "Team", { shared }, {}, true)
                     .success);
     std::optional<WorkspaceLinkResult> linked;
-    sync.linkWorkspaceFolder(temp.file("My Folder"), {}, [&](WorkspaceLinkResult r) { linked = r; });
+    sync.linkWorkspaceFolder("/home/me/My Folder", {}, [&](WorkspaceLinkResult r) { linked = r; });
     settle();
     ASSERT_TRUE(linked && linked->success);
     ASSERT_EQ(store.state().collection.collections.size(), 3u);
@@ -170,9 +164,9 @@ TEST_F(WorkspaceSyncTest, LinkingAnExistingWorkspaceReadsItIn)
     // A deletion rewrites the whole folder, in the linked folder itself and under its own name.
     store.dispatch(cops::DeleteCollection { collectionId(1) });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_EQ(Json::parse(readText(temp.path() / "My Folder/workspace.json"))["name"], "My Folder");
-    EXPECT_TRUE(fs::exists(temp.path() / "My Folder/collections/api/get-users.json"));
-    EXPECT_FALSE(fs::exists(temp.path() / "My Folder/collections/other"));
+    EXPECT_EQ(Json::parse(disk.readFile("/home/me/My Folder/workspace.json").value())["name"], "My Folder");
+    EXPECT_TRUE(disk.exists("/home/me/My Folder/collections/api/get-users.json"));
+    EXPECT_FALSE(disk.exists("/home/me/My Folder/collections/other"));
 }
 
 TEST_F(WorkspaceSyncTest, EditsAreSavedOnceTwoSecondsAfterTheLastAndFiveAfterTheLastSave)
@@ -189,8 +183,8 @@ TEST_F(WorkspaceSyncTest, EditsAreSavedOnceTwoSecondsAfterTheLastAndFiveAfterThe
     advance(1ms);
     EXPECT_TRUE(wrote("collections/api/get-users.json"));
     EXPECT_FALSE(wrote("collections/other/ping.json")) << "only the changed collection";
-    EXPECT_EQ(std::ranges::count(writes, at("collections/api/get-users.json").string()), 1);
-    EXPECT_EQ(Json::parse(readText(at("collections/api/get-users.json")))["request"]["url"], "edit2");
+    EXPECT_EQ(std::ranges::count(writes, at("collections/api/get-users.json")), 1);
+    EXPECT_EQ(Json::parse(textAt("collections/api/get-users.json"))["request"]["url"], "edit2");
     EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
 
     writes.clear();
@@ -202,6 +196,51 @@ TEST_F(WorkspaceSyncTest, EditsAreSavedOnceTwoSecondsAfterTheLastAndFiveAfterThe
     EXPECT_TRUE(wrote("collections/api/get-users.json"));
 }
 
+TEST_F(WorkspaceSyncTest, SavingTwiceWithOneRequestEditedChangesExactlyThatFile)
+{
+    store.dispatch(
+        cops::AddRequest { collectionId(0), std::nullopt, "Get Orders", makeRequest("q3", "GET", "u3") });
+    linkNew();
+    const auto before = disk.snapshot();
+    executor.advance(1min);
+    editRequest("edited");
+    ASSERT_TRUE(saveNow().success);
+    const auto after = disk.snapshot();
+
+    std::vector<std::string> changed;
+    for (const auto& [path, node] : after) {
+        if (!node.isDir && (!before.contains(path) || before.at(path) != node))
+            changed.push_back(path);
+    }
+    EXPECT_EQ(changed, std::vector<std::string> { at("collections/api/get-users.json") });
+    EXPECT_EQ(writes, std::vector<std::string> { at("collections/api/get-users.json") });
+    EXPECT_GT(after.at(at("collections/api/get-users.json")).mtimeMs,
+        before.at(at("collections/api/get-users.json")).mtimeMs);
+}
+
+TEST_F(WorkspaceSyncTest, ASaveIsASyncAsTheUserSeesItAndItsOwnFilesAreNotReadBack)
+{
+    linkNew();
+    executor.advance(1min);
+    editRequest("edited");
+    ASSERT_TRUE(saveNow().success);
+    const LinkedWorkspace& linked = *store.state().workspaceSync.linkedWorkspace;
+    EXPECT_EQ(linked.lastSyncTime, executor.nowMs());
+    EXPECT_EQ(linked.lastFolderMtime, disk.folderMtime(at("collections")).value());
+    EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
+
+    // A change made outside before a save began is still read by the next check.
+    ASSERT_TRUE(disk.writeFile(at("collections/other/ping.json"),
+        R"({"id":")" + collection(1).items.at(0).id()
+            + R"(","name":"Pong","request":{"method":"GET","url":"u2"}})"));
+    store.dispatch(cops::UpdateCollection { collectionId(0), "API", "described" });
+    ASSERT_TRUE(saveNow().success);
+    executor.advance(2s);
+    sync.onWindowFocus();
+    settle();
+    EXPECT_EQ(collection(1).items.at(0).name(), "Pong");
+}
+
 TEST_F(WorkspaceSyncTest, DeletionsRewriteTheWholeFolderEvenWithAutosaveOff)
 {
     linkNew();
@@ -211,15 +250,18 @@ TEST_F(WorkspaceSyncTest, DeletionsRewriteTheWholeFolderEvenWithAutosaveOff)
     EXPECT_TRUE(writes.empty());
     EXPECT_TRUE(sync.hasUnsavedWorkspaceChanges());
     ASSERT_TRUE(saveNow().success);
-    EXPECT_FALSE(fs::exists(at("collections/api/get-users.json")));
-    EXPECT_TRUE(wrote("collections/other/ping.json")) << "a full save rewrites every collection";
+    EXPECT_FALSE(disk.exists(at("collections/api/get-users.json")));
+    EXPECT_TRUE(wrote("collections/api/_collection.json")) << "its order changed";
+    EXPECT_FALSE(wrote("collections/other/ping.json")) << "a full save leaves unchanged files alone";
     EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
 
+    // Only a full save clears out folders that belong to no collection.
+    ASSERT_TRUE(disk.createDir(at("collections/stray")));
     writes.clear();
     store.dispatch(cops::UpdateCollection { collectionId(0), "API", "described" });
     ASSERT_TRUE(saveNow().success);
     EXPECT_TRUE(wrote("collections/api/_collection.json"));
-    EXPECT_FALSE(wrote("collections/other/ping.json")) << "the full-save flag was cleared";
+    EXPECT_TRUE(disk.exists(at("collections/stray"))) << "the full-save flag was cleared";
 }
 
 TEST_F(WorkspaceSyncTest, WhatEachKindOfChangeWrites)
@@ -235,24 +277,24 @@ TEST_F(WorkspaceSyncTest, WhatEachKindOfChangeWrites)
 
     store.dispatch(cops::ToggleFavorite { collectionId(1) });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_TRUE(wrote("collections/other/_collection.json"));
+    EXPECT_TRUE(writes.empty()) << "the star does not reach the collection's file";
 
     writes.clear();
     store.dispatch(cops::AddCollection { "Fresh", std::nullopt });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_TRUE(fs::exists(at("collections/fresh/_collection.json")))
+    EXPECT_TRUE(disk.exists(at("collections/fresh/_collection.json")))
         << "a new collection reaches the folder";
 
     writes.clear();
     store.dispatch(
         cops::MoveItemToCollection { collectionId(0), collection(0).items.at(0).id(), collectionId(1), {} });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_FALSE(fs::exists(at("collections/api/get-users.json")));
-    EXPECT_TRUE(fs::exists(at("collections/other/get-users.json")));
+    EXPECT_FALSE(disk.exists(at("collections/api/get-users.json")));
+    EXPECT_TRUE(disk.exists(at("collections/other/get-users.json")));
 
     store.dispatch(eops::AddEnvironment { "Stage", TextMap { { { "k", "v" } } } });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_EQ(readText(at("environments/stage.env")).substr(0, 31), "# Brindlet Environment: Stage\n#");
+    EXPECT_EQ(textAt("environments/stage.env").substr(0, 31), "# Brindlet Environment: Stage\n#");
 }
 
 TEST_F(WorkspaceSyncTest, RenamingACollectionLeavesOneFolderForASyncToRead)
@@ -260,8 +302,8 @@ TEST_F(WorkspaceSyncTest, RenamingACollectionLeavesOneFolderForASyncToRead)
     linkNew();
     store.dispatch(cops::UpdateCollection { collectionId(0), "Renamed API", std::nullopt });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_FALSE(fs::exists(at("collections/api")));
-    EXPECT_TRUE(fs::exists(at("collections/renamed-api/get-users.json")));
+    EXPECT_FALSE(disk.exists(at("collections/api")));
+    EXPECT_TRUE(disk.exists(at("collections/renamed-api/get-users.json")));
     ASSERT_TRUE(syncNow().success);
     EXPECT_EQ(store.state().collection.collections.size(), 2u);
 }
@@ -270,10 +312,9 @@ TEST_F(WorkspaceSyncTest, FocusReadsOutsideChangesUnlessSomethingIsUnsaved)
 {
     linkNew();
     ASSERT_TRUE(syncNow().success);
-    Json file = Json::parse(readText(at("collections/api/get-users.json")));
+    Json file = Json::parse(textAt("collections/api/get-users.json"));
     file["name"] = "Edited Elsewhere";
-    writeText(at("collections/api/get-users.json"), file.dump(2));
-    touchLater("collections/api/get-users.json");
+    disk.writeFile(at("collections/api/get-users.json"), file.dump(2));
 
     store.dispatch(cops::UpdateCollection { collectionId(1), "Other", "unsaved" });
     sync.onWindowFocus();
@@ -286,7 +327,7 @@ TEST_F(WorkspaceSyncTest, FocusReadsOutsideChangesUnlessSomethingIsUnsaved)
     EXPECT_EQ(collection(0).items.at(0).name(), "Edited Elsewhere");
 
     // A change to an environment file does not move the stamp: only a full sync reads it.
-    writeText(at("environments/dev.env"), "a=changed");
+    disk.writeFile(at("environments/dev.env"), "a=changed");
     advance(2s);
     sync.onWindowFocus();
     settle();
@@ -295,14 +336,104 @@ TEST_F(WorkspaceSyncTest, FocusReadsOutsideChangesUnlessSomethingIsUnsaved)
     EXPECT_EQ(*store.state().environment.environments.at(0).variables.find("a"), "changed");
 }
 
+// The folder's version of the first request of "API" or "Other", renamed, as a `git pull` leaves it.
+class FolderChangeTest : public WorkspaceSyncTest {
+protected:
+    void renameOutside(std::size_t collectionIndex, const std::string& name)
+    {
+        const std::string file
+            = collectionIndex == 0 ? "collections/api/get-users.json" : "collections/other/ping.json";
+        Json json = Json::parse(textAt(file));
+        json["name"] = name;
+        ASSERT_TRUE(disk.writeFile(at(file), json.dump(2)));
+    }
+    void folderChanged()
+    {
+        sync.onFolderChanged();
+        settle();
+    }
+
+    std::vector<std::vector<std::string>> conflicts;
+};
+
+TEST_F(FolderChangeTest, OutsideChangesAreTakenAtOnceAndUnsavedEditsOfOtherCollectionsStay)
+{
+    sync.setConflictListener([this](const std::vector<std::string>& names) { conflicts.push_back(names); });
+    linkNew();
+    renameOutside(1, "Pulled");
+    folderChanged();
+    EXPECT_EQ(collection(1).items.at(0).name(), "Pulled") << "no focus event needed";
+
+    editRequest("local edit");
+    renameOutside(1, "Pulled Again");
+    folderChanged();
+    EXPECT_EQ(collection(1).items.at(0).name(), "Pulled Again");
+    EXPECT_EQ(collection(0).items.at(0).requestItem().request.url, "local edit");
+    EXPECT_TRUE(sync.hasUnsavedWorkspaceChanges());
+    EXPECT_EQ(
+        sync.changeTracker().changes().changedCollections, std::vector<std::string> { collectionId(0) });
+    EXPECT_TRUE(conflicts.empty());
+
+    // The kept edit is still saved, and only it.
+    writes.clear();
+    ASSERT_TRUE(saveNow().success);
+    EXPECT_EQ(writes, std::vector<std::string> { at("collections/api/get-users.json") });
+    EXPECT_EQ(Json::parse(textAt("collections/other/ping.json"))["name"], "Pulled Again");
+
+    folderChanged();
+    EXPECT_EQ(collection(0).items.at(0).requestItem().request.url, "local edit")
+        << "its own save is not read back";
+}
+
+TEST_F(FolderChangeTest, ChangesOnBothSidesWaitForTheUsersChoice)
+{
+    sync.setConflictListener([this](const std::vector<std::string>& names) { conflicts.push_back(names); });
+    for (const bool keepLocal : { true, false }) {
+        SCOPED_TRACE(keepLocal ? "keep local" : "take the folder's");
+        if (store.state().workspaceSync.linkedWorkspace) {
+            ASSERT_TRUE(disk.removeDir(ws()));
+        }
+        sync.unlinkWorkspaceFolder();
+        conflicts.clear();
+        linkNew();
+        const std::string outsideName = keepLocal ? "Renamed Again" : "Renamed In Git";
+        const std::string localUrl = keepLocal ? "local edit" : "another local edit";
+        const Json linkedFile = Json::parse(textAt("collections/api/get-users.json"));
+        editRequest(localUrl);
+        renameOutside(0, outsideName);
+        renameOutside(1, "Pulled");
+        folderChanged();
+        ASSERT_EQ(conflicts, std::vector<std::vector<std::string>> { { "API" } });
+        EXPECT_TRUE(sync.conflictPending());
+        EXPECT_NE(collection(0).items.at(0).name(), outsideName) << "nothing is taken before the choice";
+        advance(10s);
+        EXPECT_EQ(Json::parse(textAt("collections/api/get-users.json"))["name"], outsideName)
+            << "the autosave does not overwrite the folder meanwhile";
+
+        std::optional<WorkspaceSaveResult> resolved;
+        sync.resolveConflict(keepLocal, [&](WorkspaceSaveResult r) { resolved = r; });
+        settle();
+        ASSERT_TRUE(resolved && resolved->success);
+        EXPECT_FALSE(sync.conflictPending());
+        const Json onDisk = Json::parse(textAt("collections/api/get-users.json"));
+        if (keepLocal) {
+            EXPECT_EQ(onDisk["name"], collection(0).items.at(0).name());
+            EXPECT_EQ(onDisk["request"]["url"], localUrl);
+        } else {
+            EXPECT_EQ(collection(0).items.at(0).name(), outsideName);
+            EXPECT_EQ(collection(0).items.at(0).requestItem().request.url, linkedFile["request"]["url"]);
+            EXPECT_EQ(collection(1).items.at(0).name(), "Pulled");
+        }
+        EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
+    }
+}
+
 TEST_F(WorkspaceSyncTest, AnEditMadeWhileTheFocusCheckReadsIsKept)
 {
     linkNew();
-    touchLater("collections/api/_collection.json");
-    Json file = Json::parse(readText(at("collections/api/_collection.json")));
+    Json file = Json::parse(textAt("collections/api/_collection.json"));
     file["name"] = "From Folder";
-    writeText(at("collections/api/_collection.json"), file.dump(2));
-    touchLater("collections/api/_collection.json");
+    disk.writeFile(at("collections/api/_collection.json"), file.dump(2));
 
     sync.onWindowFocus();
     // The probe answers; the read is queued; the user edits before it answers.
@@ -324,7 +455,7 @@ TEST_F(WorkspaceSyncTest, AnEditMadeWhileTheFocusCheckReadsIsKept)
 TEST_F(WorkspaceSyncTest, AFolderDeletionOutsideKeepsTheCollectionAndTheNextFullSaveRestoresIt)
 {
     linkNew();
-    fs::remove_all(at("collections/other"));
+    ASSERT_TRUE(disk.removeDir(at("collections/other")));
     const WorkspaceSyncResult synced = syncNow();
     ASSERT_TRUE(synced.success);
     ASSERT_EQ(store.state().collection.collections.size(), 2u);
@@ -336,8 +467,8 @@ TEST_F(WorkspaceSyncTest, AFolderDeletionOutsideKeepsTheCollectionAndTheNextFull
 
     store.dispatch(eops::DeleteEnvironment { store.state().environment.environments.at(0).id });
     ASSERT_TRUE(saveNow().success);
-    EXPECT_TRUE(fs::exists(at("collections/other/ping.json")));
-    EXPECT_EQ(Json::parse(readText(at("environments/_manifest.json")))["environments"].size(), 0u);
+    EXPECT_TRUE(disk.exists(at("collections/other/ping.json")));
+    EXPECT_EQ(Json::parse(textAt("environments/_manifest.json"))["environments"].size(), 0u);
 }
 
 TEST_F(WorkspaceSyncTest, SyncFailuresCarryTheirCodes)
@@ -356,7 +487,7 @@ TEST_F(WorkspaceSyncTest, SyncFailuresCarryTheirCodes)
     EXPECT_EQ(save->errors, std::vector<std::string> { "Sync in progress, skipping autosave" });
     settle();
 
-    fs::remove_all(ws());
+    ASSERT_TRUE(disk.removeDir(ws()));
     const WorkspaceSyncResult missing = syncNow();
     EXPECT_EQ(missing.errorCode, "FOLDER_NOT_FOUND");
     EXPECT_EQ(
@@ -385,7 +516,7 @@ TEST_F(WorkspaceSyncTest, ASyncWaitsForTheRunningSaveAndEditsDuringASaveAreSaved
     settle();
     ASSERT_TRUE(save && save->success);
     ASSERT_TRUE(synced && synced->success);
-    EXPECT_EQ(Json::parse(readText(at("collections/api/get-users.json")))["request"]["url"], "first");
+    EXPECT_EQ(Json::parse(textAt("collections/api/get-users.json"))["request"]["url"], "first");
 
     editRequest("second");
     sync.saveWorkspaceNow([&](WorkspaceSaveResult r) { save = r; });
@@ -397,7 +528,7 @@ TEST_F(WorkspaceSyncTest, ASyncWaitsForTheRunningSaveAndEditsDuringASaveAreSaved
     EXPECT_TRUE(sync.hasUnsavedWorkspaceChanges()) << "the edit made during the save is still recorded";
     advance(5s);
     EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
-    EXPECT_EQ(Json::parse(readText(at("collections/api/get-users.json")))["request"]["url"], "third");
+    EXPECT_EQ(Json::parse(textAt("collections/api/get-users.json"))["request"]["url"], "third");
 }
 
 TEST_F(WorkspaceSyncTest, UnlinkForgetsChangesAndAPendingSaveThenDoesNothing)
@@ -411,7 +542,7 @@ TEST_F(WorkspaceSyncTest, UnlinkForgetsChangesAndAPendingSaveThenDoesNothing)
     EXPECT_TRUE(writes.empty());
 
     std::optional<std::int64_t> stamp;
-    sync.folderChangeStamp(temp.file("nowhere"), [&](std::int64_t s) { stamp = s; });
+    sync.folderChangeStamp("/nowhere", [&](std::int64_t s) { stamp = s; });
     settle();
     EXPECT_EQ(stamp, 0);
 }

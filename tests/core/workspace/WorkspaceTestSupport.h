@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/host/HostCommands.h"
+#include "core/host/LocalFileSystem.h"
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"
-#include "core/workspace/WorkspaceFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,13 +13,46 @@
 
 namespace brindlet::test {
 
-/// The real native commands, without key-value storage.
-inline WorkspaceFiles realFiles()
+/// The real disk.
+inline const FileSystem& realFiles()
 {
-    static const HostCommands commands(std::nullopt);
-    return WorkspaceFiles(
-        [](std::string_view name, const Json& args) { return commands.invoke(name, args); });
+    static const LocalFileSystem files;
+    return files;
 }
+
+/// Another disk with every file write noted, in order, by its path.
+class RecordingFileSystem final : public FileSystem {
+public:
+    explicit RecordingFileSystem(const FileSystem& disk)
+        : m_disk(disk)
+    {
+    }
+
+    std::vector<std::string>& writes() const { return m_writes; }
+
+    Result<std::vector<DirEntry>> readDir(const std::string& path) const override
+    {
+        return m_disk.readDir(path);
+    }
+    Result<std::string> readFile(const std::string& path) const override { return m_disk.readFile(path); }
+    Result<void> writeFile(const std::string& path, std::string_view contents) const override
+    {
+        m_writes.push_back(path);
+        return m_disk.writeFile(path, contents);
+    }
+    Result<void> createDir(const std::string& path) const override { return m_disk.createDir(path); }
+    Result<void> removeDir(const std::string& path) const override { return m_disk.removeDir(path); }
+    Result<void> removeFile(const std::string& path) const override { return m_disk.removeFile(path); }
+    bool exists(const std::string& path) const override { return m_disk.exists(path); }
+    Result<std::int64_t> folderMtime(const std::string& path) const override
+    {
+        return m_disk.folderMtime(path);
+    }
+
+private:
+    const FileSystem& m_disk;
+    mutable std::vector<std::string> m_writes;
+};
 
 inline std::string readText(const std::filesystem::path& path)
 {

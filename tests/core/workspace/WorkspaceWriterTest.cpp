@@ -25,7 +25,7 @@ protected:
     Json jsonAt(const std::string& relative) const { return Json::parse(readText(at(relative))); }
 
     TempDir temp;
-    WorkspaceFiles files = realFiles();
+    const FileSystem& files = realFiles();
     std::vector<std::pair<WorkspaceLogLevel, std::string>> logged;
     WorkspaceWriter writer { files, kNow,
         [this](WorkspaceLogLevel level, std::string_view line) { logged.emplace_back(level, line); } };
@@ -160,6 +160,75 @@ TEST_F(WorkspaceWriterTest, ExportFolderIsTheSlugOfTheWorkspaceName)
     EXPECT_EQ(result.path, temp.file("brindlet-export"));
     EXPECT_EQ(
         Json::parse(readText(temp.path() / "brindlet-export/workspace.json"))["name"], "Brindlet Export");
+}
+
+// What a second write changes on the real disk, file by file: contents and modification time.
+TEST_F(WorkspaceWriterTest, RewritingWithOneRequestChangedTouchesExactlyThatFile)
+{
+    Collection api = makeCollection("c1", "API",
+        { folderNode("f1", "Auth", { requestNode("r1", "Login"), requestNode("r2", "Logout") }),
+            requestNode("r3", "List Users") });
+    const std::vector<Environment> environments { makeEnvironment(
+        "e1", "Dev", TextMap { { { "a", "1" } } }) };
+    ASSERT_TRUE(writeAll({ api, makeCollection("c2", "Other", { requestNode("r4", "Ping") }) }, environments)
+                    .success);
+    const auto stamps = [&] {
+        std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root()))
+            if (entry.is_regular_file())
+                files[entry.path().string()] = { readText(entry.path()), entry.last_write_time() };
+        return files;
+    };
+    const auto before = stamps();
+
+    api.items[0].folder().items[1].requestItem().request.url = "https://example.com/logout";
+    // A minute later, so that a rewritten stamp could not go unnoticed.
+    const WorkspaceWriter later(files, kNow + 60'000);
+    ASSERT_TRUE(
+        later
+            .writeWorkspaceFolder(root(), "My WS",
+                { api, makeCollection("c2", "Other", { requestNode("r4", "Ping") }) }, environments, true)
+            .success);
+    const auto after = stamps();
+
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> changed;
+    for (const auto& [path, file] : after) {
+        if (file != before.at(path))
+            changed.push_back(fs::relative(path, root()).string());
+    }
+    EXPECT_EQ(changed, std::vector<std::string> { "collections/api/auth/logout.json" });
+    EXPECT_EQ(Json::parse(after.at(at("collections/api/auth/logout.json").string()).first)["request"]["url"],
+        "https://example.com/logout");
+}
+
+TEST_F(WorkspaceWriterTest, CreatedNeverChangesAndModifiedMovesOnlyWithTheItem)
+{
+    Collection api = makeCollection("c1", "API", { requestNode("r1", "Login") });
+    const Collection other = makeCollection("c2", "Other", {});
+    Environment dev = makeEnvironment("e1", "Dev", TextMap { { { "a", "1" } } });
+    ASSERT_TRUE(writeAll({ api, other }, { dev }).success);
+    const std::string otherBefore = readText(at("collections/other/_collection.json"));
+
+    const WorkspaceWriter later(files, kNow + 60'000);
+    api.description = "now described";
+    dev.variables.set("a", "2");
+    ASSERT_TRUE(later.writeWorkspaceFolder(root(), "My WS", { api, other }, { dev }, true).success);
+
+    const Json meta = jsonAt("collections/api/_collection.json");
+    EXPECT_EQ(meta["created"], "2023-11-14T22:13:20.123Z");
+    EXPECT_EQ(meta["modified"], "2023-11-14T22:14:20.123Z");
+    EXPECT_EQ(meta["description"], "now described");
+    EXPECT_EQ(readText(at("collections/other/_collection.json")), otherBefore);
+    EXPECT_EQ(jsonAt("workspace.json")["exported"], "2023-11-14T22:13:20.123Z")
+        << "its contents did not change";
+    EXPECT_EQ(readText(at("environments/dev.env")),
+        "# Brindlet Environment: Dev\n# Generated: 2023-11-14T22:14:20.123Z\n\na=2");
+
+    // A file whose stamps a person mangled gets fresh ones, and nothing else is lost.
+    writeText(at("collections/other/_collection.json"), R"({"id":"c2","name":"Other","created":42})");
+    ASSERT_TRUE(later.writeWorkspaceFolder(root(), "My WS", { api, other }, { dev }, true).success);
+    EXPECT_EQ(jsonAt("collections/other/_collection.json")["created"], "2023-11-14T22:14:20.123Z");
 }
 
 TEST_F(WorkspaceWriterTest, FailureEndsTheWriteWithTheCountsReached)

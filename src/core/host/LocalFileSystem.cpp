@@ -1,4 +1,4 @@
-#include "core/host/FileSystemCommands.h"
+#include "core/host/LocalFileSystem.h"
 
 #include "core/host/FileIo.h"
 #include "core/host/OsError.h"
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-namespace brindlet::files {
+namespace brindlet {
 namespace {
 
 struct DirCloser {
@@ -155,7 +155,7 @@ std::int64_t mtimeMs(const struct stat& info)
 
 } // namespace
 
-Result<std::vector<DirEntry>> readDir(const std::string& path)
+Result<std::vector<DirEntry>> LocalFileSystem::readDir(const std::string& path) const
 {
     auto dir = openDirectory(path);
     if (!dir)
@@ -174,7 +174,7 @@ Result<std::vector<DirEntry>> readDir(const std::string& path)
     return entries;
 }
 
-Result<std::string> readFile(const std::string& path)
+Result<std::string> LocalFileSystem::readFile(const std::string& path) const
 {
     auto bytes = readWholeFile(path);
     if (bytes && !isValidUtf8(*bytes))
@@ -182,25 +182,17 @@ Result<std::string> readFile(const std::string& path)
     return bytes;
 }
 
-Result<std::string> readBinaryFile(const std::string& path)
-{
-    auto bytes = readWholeFile(path);
-    if (!bytes)
-        return std::unexpected(std::move(bytes.error()));
-    return base64Encode(*bytes);
-}
-
-Result<void> writeFile(const std::string& path, std::string_view contents)
+Result<void> LocalFileSystem::writeFile(const std::string& path, std::string_view contents) const
 {
     return writeFileAtomically(path, contents, FileAccess::Default);
 }
 
-Result<void> createDir(const std::string& path)
+Result<void> LocalFileSystem::createDir(const std::string& path) const
 {
     return createDirAll(path);
 }
 
-Result<void> removeDir(const std::string& path)
+Result<void> LocalFileSystem::removeDir(const std::string& path) const
 {
     struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
@@ -210,25 +202,20 @@ Result<void> removeDir(const std::string& path)
     return removeTreeAt(AT_FDCWD, path.c_str());
 }
 
-Result<void> removeFile(const std::string& path)
+Result<void> LocalFileSystem::removeFile(const std::string& path) const
 {
     if (::unlink(path.c_str()) != 0)
         return std::unexpected(osError(errno));
     return {};
 }
 
-bool pathExists(const std::string& path)
+bool LocalFileSystem::exists(const std::string& path) const
 {
     struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 
-Result<void> openFolder(const std::string& path, const ProgramLauncher& launch)
-{
-    return launch(std::string(kFolderOpener), path);
-}
-
-Result<std::int64_t> getFolderMtime(const std::string& path)
+Result<std::int64_t> LocalFileSystem::folderMtime(const std::string& path) const
 {
     auto dir = openDirectory(path);
     if (!dir)
@@ -242,7 +229,7 @@ Result<std::int64_t> getFolderMtime(const std::string& path)
         newest = std::max(newest, mtimeMs(*info));
         if (S_ISDIR(info->st_mode)) {
             // A sub-folder that cannot be listed does not spoil the answer for the rest.
-            if (auto below = getFolderMtime(joinPath(path, name)))
+            if (auto below = folderMtime(joinPath(path, name)))
                 newest = std::max(newest, *below);
         }
         return {};
@@ -250,6 +237,18 @@ Result<std::int64_t> getFolderMtime(const std::string& path)
     if (!scanned)
         return std::unexpected(scanned.error());
     return newest;
+}
+
+} // namespace brindlet
+
+namespace brindlet::files {
+
+Result<std::string> readBinaryFile(const std::string& path)
+{
+    auto bytes = readWholeFile(path);
+    if (!bytes)
+        return std::unexpected(std::move(bytes.error()));
+    return base64Encode(*bytes);
 }
 
 } // namespace brindlet::files

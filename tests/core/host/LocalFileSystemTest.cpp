@@ -1,4 +1,4 @@
-#include "core/host/FileSystemCommands.h"
+#include "core/host/LocalFileSystem.h"
 
 #include "support/TempDir.h"
 
@@ -37,19 +37,21 @@ void setMtime(const std::string& path, std::int64_t seconds, long nanoseconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
+const LocalFileSystem kDisk;
+
 constexpr const char* kMissing = "No such file or directory (os error 2)";
 constexpr const char* kNotADirectory = "Not a directory (os error 20)";
 
 } // namespace
 
-TEST(FileSystemCommands, ReadDirListsHiddenEntriesAndDoesNotFollowLinks)
+TEST(LocalFileSystem, ReadDirListsHiddenEntriesAndDoesNotFollowLinks)
 {
     TempDir dir;
     writeBytes(dir.file(".hidden"), "x");
     stdfs::create_directory(dir.file("sub"));
     stdfs::create_directory_symlink(dir.file("sub"), dir.file("link-to-sub"));
 
-    auto entries = files::readDir(dir.path().string());
+    auto entries = kDisk.readDir(dir.path().string());
     ASSERT_TRUE(entries) << entries.error().message;
     std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(entries->size(), 3u);
@@ -62,23 +64,23 @@ TEST(FileSystemCommands, ReadDirListsHiddenEntriesAndDoesNotFollowLinks)
     EXPECT_TRUE((*entries)[2].is_dir);
 }
 
-TEST(FileSystemCommands, ReadDirJoinsWithoutDoublingATrailingSlash)
+TEST(LocalFileSystem, ReadDirJoinsWithoutDoublingATrailingSlash)
 {
     TempDir dir;
     writeBytes(dir.file("a"), "");
-    auto entries = files::readDir(dir.path().string() + "/");
+    auto entries = kDisk.readDir(dir.path().string() + "/");
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().path, dir.file("a"));
 }
 
-TEST(FileSystemCommands, ReadDirReplacesInvalidUtf8InNames)
+TEST(LocalFileSystem, ReadDirReplacesInvalidUtf8InNames)
 {
     TempDir dir;
     writeBytes(dir.file("a\xFF"
                         "b"),
         "");
-    auto entries = files::readDir(dir.path().string());
+    auto entries = kDisk.readDir(dir.path().string());
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
     EXPECT_EQ(entries->front().name,
@@ -89,33 +91,33 @@ TEST(FileSystemCommands, ReadDirReplacesInvalidUtf8InNames)
                  "b"));
 }
 
-TEST(FileSystemCommands, ReadDirOfEmptyMissingOrFileFolder)
+TEST(LocalFileSystem, ReadDirOfEmptyMissingOrFileFolder)
 {
     TempDir dir;
     stdfs::create_directory(dir.file("empty"));
     writeBytes(dir.file("file"), "x");
 
-    auto empty = files::readDir(dir.file("empty"));
+    auto empty = kDisk.readDir(dir.file("empty"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
-    EXPECT_EQ(files::readDir(dir.file("missing")).error().message, kMissing);
-    EXPECT_EQ(files::readDir(dir.file("file")).error().message, kNotADirectory);
+    EXPECT_EQ(kDisk.readDir(dir.file("missing")).error().message, kMissing);
+    EXPECT_EQ(kDisk.readDir(dir.file("file")).error().message, kNotADirectory);
 }
 
-TEST(FileSystemCommands, ReadFileRefusesInvalidUtf8ThatReadBinaryFileEncodes)
+TEST(LocalFileSystem, ReadFileRefusesInvalidUtf8ThatReadBinaryFileEncodes)
 {
     TempDir dir;
     writeBytes(dir.file("latin1.txt"), "caf\xE9");
     writeBytes(dir.file("utf8.txt"), "caf\xC3\xA9\n");
 
-    EXPECT_EQ(files::readFile(dir.file("latin1.txt")).error().message, "stream did not contain valid UTF-8");
+    EXPECT_EQ(kDisk.readFile(dir.file("latin1.txt")).error().message, "stream did not contain valid UTF-8");
     EXPECT_EQ(files::readBinaryFile(dir.file("latin1.txt")).value(), "Y2Fm6Q==");
-    EXPECT_EQ(files::readFile(dir.file("utf8.txt")).value(), "caf\xC3\xA9\n");
-    EXPECT_EQ(files::readFile(dir.file("missing")).error().message, kMissing);
-    EXPECT_EQ(files::readFile(dir.path().string()).error().message, "Is a directory (os error 21)");
+    EXPECT_EQ(kDisk.readFile(dir.file("utf8.txt")).value(), "caf\xC3\xA9\n");
+    EXPECT_EQ(kDisk.readFile(dir.file("missing")).error().message, kMissing);
+    EXPECT_EQ(kDisk.readFile(dir.path().string()).error().message, "Is a directory (os error 21)");
 }
 
-TEST(FileSystemCommands, ReadBinaryFileUsesStandardPaddedBase64)
+TEST(LocalFileSystem, ReadBinaryFileUsesStandardPaddedBase64)
 {
     struct Case {
         std::string bytes;
@@ -136,36 +138,36 @@ TEST(FileSystemCommands, ReadBinaryFileUsesStandardPaddedBase64)
     }
 }
 
-TEST(FileSystemCommands, WriteFileReplacesContentsAndLeavesNoTemporaryFile)
+TEST(LocalFileSystem, WriteFileReplacesContentsAndLeavesNoTemporaryFile)
 {
     TempDir dir;
     writeBytes(dir.file("state.json"), "old and longer contents");
 
-    ASSERT_TRUE(files::writeFile(dir.file("state.json"), "new \xE2\x9C\x93"));
-    EXPECT_EQ(files::readFile(dir.file("state.json")).value(), "new \xE2\x9C\x93");
+    ASSERT_TRUE(kDisk.writeFile(dir.file("state.json"), "new \xE2\x9C\x93"));
+    EXPECT_EQ(kDisk.readFile(dir.file("state.json")).value(), "new \xE2\x9C\x93");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "state.json" });
 }
 
-TEST(FileSystemCommands, WriteFileIntoMissingFolderFailsAndCreatesNothing)
+TEST(LocalFileSystem, WriteFileIntoMissingFolderFailsAndCreatesNothing)
 {
     TempDir dir;
-    auto written = files::writeFile(dir.file("missing/state.json"), "x");
+    auto written = kDisk.writeFile(dir.file("missing/state.json"), "x");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, kMissing);
     EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
-TEST(FileSystemCommands, WriteFileOverAFolderFailsAndRemovesItsTemporaryFile)
+TEST(LocalFileSystem, WriteFileOverAFolderFailsAndRemovesItsTemporaryFile)
 {
     TempDir dir;
     stdfs::create_directory(dir.file("taken"));
-    auto written = files::writeFile(dir.file("taken"), "x");
+    auto written = kDisk.writeFile(dir.file("taken"), "x");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, "Is a directory (os error 21)");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "taken" });
 }
 
-TEST(FileSystemCommands, CreateDir)
+TEST(LocalFileSystem, CreateDir)
 {
     TempDir dir;
     stdfs::create_directory(dir.file("existing"));
@@ -182,7 +184,7 @@ TEST(FileSystemCommands, CreateDir)
         { dir.file("file/below"), kNotADirectory },
     };
     for (const auto& c : cases) {
-        auto created = files::createDir(c.path);
+        auto created = kDisk.createDir(c.path);
         if (c.error.empty()) {
             EXPECT_TRUE(created) << c.path << ": " << created.error().message;
             EXPECT_TRUE(stdfs::is_directory(c.path)) << c.path;
@@ -193,7 +195,7 @@ TEST(FileSystemCommands, CreateDir)
     }
 }
 
-TEST(FileSystemCommands, RemoveDirRemovesTheTreeButNotWhatLinksInsidePointTo)
+TEST(LocalFileSystem, RemoveDirRemovesTheTreeButNotWhatLinksInsidePointTo)
 {
     TempDir dir;
     stdfs::create_directories(dir.file("tree/a/b"));
@@ -203,31 +205,31 @@ TEST(FileSystemCommands, RemoveDirRemovesTheTreeButNotWhatLinksInsidePointTo)
     writeBytes(dir.file("outside/keep"), "x");
     stdfs::create_directory_symlink(dir.file("outside"), dir.file("tree/a/link"));
 
-    ASSERT_TRUE(files::removeDir(dir.file("tree")));
+    ASSERT_TRUE(kDisk.removeDir(dir.file("tree")));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "outside" });
     EXPECT_TRUE(stdfs::exists(dir.file("outside/keep")));
 }
 
-TEST(FileSystemCommands, RemoveDirAndRemoveFileRefuseTheWrongKind)
+TEST(LocalFileSystem, RemoveDirAndRemoveFileRefuseTheWrongKind)
 {
     TempDir dir;
     stdfs::create_directory(dir.file("folder"));
     writeBytes(dir.file("file"), "x");
     stdfs::create_directory_symlink(dir.file("folder"), dir.file("link"));
 
-    EXPECT_EQ(files::removeDir(dir.file("missing")).error().message, kMissing);
-    EXPECT_EQ(files::removeDir(dir.file("file")).error().message, kNotADirectory);
-    EXPECT_EQ(files::removeDir(dir.file("link")).error().message, kNotADirectory);
-    EXPECT_EQ(files::removeFile(dir.file("missing")).error().message, kMissing);
-    EXPECT_EQ(files::removeFile(dir.file("folder")).error().message, "Is a directory (os error 21)");
+    EXPECT_EQ(kDisk.removeDir(dir.file("missing")).error().message, kMissing);
+    EXPECT_EQ(kDisk.removeDir(dir.file("file")).error().message, kNotADirectory);
+    EXPECT_EQ(kDisk.removeDir(dir.file("link")).error().message, kNotADirectory);
+    EXPECT_EQ(kDisk.removeFile(dir.file("missing")).error().message, kMissing);
+    EXPECT_EQ(kDisk.removeFile(dir.file("folder")).error().message, "Is a directory (os error 21)");
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string> { "file", "folder", "link" }));
 
-    EXPECT_TRUE(files::removeFile(dir.file("link")));
-    EXPECT_TRUE(files::removeFile(dir.file("file")));
+    EXPECT_TRUE(kDisk.removeFile(dir.file("link")));
+    EXPECT_TRUE(kDisk.removeFile(dir.file("file")));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "folder" });
 }
 
-TEST(FileSystemCommands, PathExistsFollowsLinksAndNeverFails)
+TEST(LocalFileSystem, ExistsFollowsLinksAndNeverFails)
 {
     TempDir dir;
     writeBytes(dir.file("file"), "x");
@@ -243,20 +245,20 @@ TEST(FileSystemCommands, PathExistsFollowsLinksAndNeverFails)
         { "", false },
     };
     for (const auto& [path, exists] : cases)
-        EXPECT_EQ(files::pathExists(path), exists) << path;
+        EXPECT_EQ(kDisk.exists(path), exists) << path;
 }
 
-TEST(FileSystemCommands, FolderMtimeOfEmptyMissingAndFile)
+TEST(LocalFileSystem, FolderMtimeOfEmptyMissingAndFile)
 {
     TempDir dir;
     stdfs::create_directory(dir.file("empty"));
     writeBytes(dir.file("file"), "x");
-    EXPECT_EQ(files::getFolderMtime(dir.file("empty")).value(), 0);
-    EXPECT_EQ(files::getFolderMtime(dir.file("missing")).error().message, kMissing);
-    EXPECT_EQ(files::getFolderMtime(dir.file("file")).error().message, kNotADirectory);
+    EXPECT_EQ(kDisk.folderMtime(dir.file("empty")).value(), 0);
+    EXPECT_EQ(kDisk.folderMtime(dir.file("missing")).error().message, kMissing);
+    EXPECT_EQ(kDisk.folderMtime(dir.file("file")).error().message, kNotADirectory);
 }
 
-TEST(FileSystemCommands, FolderMtimeIsTheNewestEntryAtAnyDepthButNotTheFolderItself)
+TEST(LocalFileSystem, FolderMtimeIsTheNewestEntryAtAnyDepthButNotTheFolderItself)
 {
     TempDir dir;
     stdfs::create_directories(dir.file("root/a/b"));
@@ -271,14 +273,14 @@ TEST(FileSystemCommands, FolderMtimeIsTheNewestEntryAtAnyDepthButNotTheFolderIts
     setMtime(dir.file("root/a/b"), base + 10, 0);
     setMtime(dir.file("root/a"), base + 20, 0);
     setMtime(dir.file("root"), base + 1000, 0);
-    EXPECT_EQ(files::getFolderMtime(dir.file("root")).value(), (base + 50) * 1000 + 987);
+    EXPECT_EQ(kDisk.folderMtime(dir.file("root")).value(), (base + 50) * 1000 + 987);
 
     // A folder's own time counts: removing a file from a sub-folder raises the answer.
     setMtime(dir.file("root/a/b"), base + 60, 500'000);
-    EXPECT_EQ(files::getFolderMtime(dir.file("root")).value(), (base + 60) * 1000);
+    EXPECT_EQ(kDisk.folderMtime(dir.file("root")).value(), (base + 60) * 1000);
 }
 
-TEST(FileSystemCommands, FolderMtimeSkipsSubFoldersThatCannotBeListed)
+TEST(LocalFileSystem, FolderMtimeSkipsSubFoldersThatCannotBeListed)
 {
     // Sub-folders nested past the longest path the OS accepts cannot be opened by path; the
     // entries above them still count. Built relative to open folders, the only way to reach there.
@@ -299,31 +301,9 @@ TEST(FileSystemCommands, FolderMtimeSkipsSubFoldersThatCannotBeListed)
     for (int fd : levels)
         ::close(fd);
 
-    auto newest = files::getFolderMtime(dir.file("root"));
+    auto newest = kDisk.folderMtime(dir.file("root"));
     ASSERT_TRUE(newest) << newest.error().message;
     EXPECT_GE(*newest, 1'700'000'000'000);
     EXPECT_LT(*newest, 1'700'000'019'000); // the deepest folders were out of reach
-    EXPECT_TRUE(files::removeDir(dir.file("root")));
-}
-
-TEST(FileSystemCommands, OpenFolderHandsThePathToTheDesktopOpener)
-{
-    std::vector<std::pair<std::string, std::string>> started;
-    const ProgramLauncher record
-        = [&](const std::string& program, const std::string& argument) -> Result<void> {
-        started.emplace_back(program, argument);
-        return {};
-    };
-    ASSERT_TRUE(files::openFolder("/some folder; rm -rf ~", record));
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].first, files::kFolderOpener);
-    EXPECT_EQ(started[0].second, "/some folder; rm -rf ~");
-}
-
-TEST(FileSystemCommands, StartDetachedProgramReportsAProgramThatCannotStart)
-{
-    auto started = startDetachedProgram("brindlet-no-such-program", "/tmp");
-    ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().message, kMissing);
-    EXPECT_TRUE(startDetachedProgram("true", "/tmp"));
+    EXPECT_TRUE(kDisk.removeDir(dir.file("root")));
 }

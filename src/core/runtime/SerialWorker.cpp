@@ -1,4 +1,4 @@
-#include "core/bridge/SerialWorker.h"
+#include "core/runtime/SerialWorker.h"
 
 namespace brindlet {
 
