@@ -174,10 +174,7 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
 void SendPipeline::finish(const std::shared_ptr<Handle::Flight>& flight, SendOutcome outcome)
 {
     flight->ended = true;
-    if (outcome)
-        recordAnswer(*flight, *outcome);
-    else
-        recordFailure(*flight, outcome.error());
+    record(*flight, outcome);
     if (m_listener.showOutcome)
         m_listener.showOutcome(outcome);
     if (outcome && flight->automatic) {
@@ -187,34 +184,26 @@ void SendPipeline::finish(const std::shared_ptr<Handle::Flight>& flight, SendOut
     setBusy(-1);
 }
 
-void SendPipeline::recordAnswer(const Handle::Flight& flight, const Response& response)
+void SendPipeline::record(const Handle::Flight& flight, const SendOutcome& outcome)
 {
     HistoryEntry entry;
     entry.id = newId().value_or("sent-" + std::to_string(flight.start));
     entry.timestamp = flight.start;
     entry.request = flight.sent;
     entry.duration = m_executor.nowMs() - flight.start;
-    entry.status = response.metadata.status;
     entry.environment = flight.environment;
-    entry.response = response;
+    if (outcome) {
+        entry.status = outcome->metadata.status;
+        entry.response = *outcome;
+    } else {
+        entry.error = outcome.error().cause;
+        entry.failure = std::string(failureKindName(outcome.error().kind));
+    }
     const std::string id = entry.id;
     m_store.dispatch(ops::history::AddHistoryEntry { std::move(entry) });
     // The stored state is text: a body that is not UTF-8 would come back altered, so it is not kept.
-    if (!response.body.empty() && isValidUtf8(response.body))
-        m_store.dispatch(ops::responseBodyCache::CacheBody { id, response.body });
-}
-
-void SendPipeline::recordFailure(const Handle::Flight& flight, const TransportFailure& failure)
-{
-    HistoryEntry entry;
-    entry.id = newId().value_or("failed-" + std::to_string(flight.start));
-    entry.timestamp = flight.start;
-    entry.request = flight.sent;
-    entry.duration = m_executor.nowMs() - flight.start;
-    entry.error = failure.cause;
-    entry.failure = std::string(failureKindName(failure.kind));
-    entry.environment = flight.environment;
-    m_store.dispatch(ops::history::AddHistoryEntry { std::move(entry) });
+    if (outcome && !outcome->body.empty() && isValidUtf8(outcome->body))
+        m_store.dispatch(ops::responseBodyCache::CacheBody { id, outcome->body });
 }
 
 void SendPipeline::setBusy(int change)

@@ -82,8 +82,8 @@ private:
     Notice securityNotice(const std::string& url, const std::string& reason);
     void setBusy(int change);
     void finish(const std::shared_ptr<Handle::Flight>& flight, SendOutcome outcome);
-    void recordAnswer(const Handle::Flight& flight, const Response& response);
-    void recordFailure(const Handle::Flight& flight, const TransportFailure& failure);
+    /// Writes the history entry of a send that has ended, with its response body in the cache.
+    void record(const Handle::Flight& flight, const SendOutcome& outcome);
 
     Store& m_store;
     Executor& m_executor;
