@@ -67,6 +67,8 @@ struct Fixture {
         collection.name = "Smoke";
         collection.items = std::move(items);
         core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { { collection }, SnapshotMode::Replace });
+        // The runs go to local test servers, which the address rules hold back by default.
+        core.store().dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
         dialog = std::make_unique<CollectionRunnerDialog>(core);
         dialog->openFor(QStringLiteral("c1"));
     }

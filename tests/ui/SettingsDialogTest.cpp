@@ -154,7 +154,14 @@ private Q_SLOTS:
     {
         Fixture f;
         f.showTab(QStringLiteral("General"));
-        f.find<ToggleSwitch>(QStringLiteral("globalFollowRedirectsSwitch"))->click();
+        // Redirects are followed unless the user says otherwise.
+        auto* follow = f.find<ToggleSwitch>(QStringLiteral("globalFollowRedirectsSwitch"));
+        QVERIFY(follow->isChecked());
+        QVERIFY(f.find(QStringLiteral("globalMaxRedirectsInput"))->isVisible());
+        follow->click();
+        QVERIFY(!f.find(QStringLiteral("globalMaxRedirectsInput"))->isVisible());
+        QCOMPARE(f.state().ui.globalRequestSettings->followRedirects, std::optional(false));
+        follow->click();
         QVERIFY(f.find(QStringLiteral("globalMaxRedirectsInput"))->isVisible());
 
         struct Case {
@@ -195,7 +202,7 @@ private Q_SLOTS:
         f.find<QPushButton>(QStringLiteral("resetGlobalSettingsButton"))->click();
         QCOMPARE(effectiveRequestSettings(std::nullopt, f.state().ui), EffectiveRequestSettings {});
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("globalTimeoutInput"))->text(), QStringLiteral("0"));
-        QVERIFY(!f.find(QStringLiteral("globalMaxRedirectsInput"))->isVisible());
+        QVERIFY(f.find(QStringLiteral("globalMaxRedirectsInput"))->isVisible());
         QVERIFY(!f.find(QStringLiteral("globalSslWarning"))->isVisible());
     }
 

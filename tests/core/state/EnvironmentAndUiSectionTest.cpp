@@ -150,7 +150,7 @@ TEST(UiSection, EffectiveSettingsTakeOwnThenGlobalThenInitial)
 
     EXPECT_EQ(effectiveRequestSettings(own, ui), (EffectiveRequestSettings { 0, true, 7, false, false }));
     EXPECT_EQ(
-        effectiveRequestSettings(std::nullopt, ui), (EffectiveRequestSettings { 0, false, 3, false, false }));
+        effectiveRequestSettings(std::nullopt, ui), (EffectiveRequestSettings { 0, true, 3, false, false }));
     ui.globalRequestSettings.reset();
     EXPECT_EQ(effectiveRequestSettings(std::nullopt, ui), EffectiveRequestSettings {});
 }
