@@ -15,7 +15,8 @@ struct KindText {
 constexpr std::array<KindText, 9> kKinds = { {
     { FailureKind::Preparation, "preparation",
         "The request could not be built. Check the URL, the headers and the files it names." },
-    { FailureKind::Dns, "dns", "The host name could not be resolved. Check the URL for typing errors." },
+    { FailureKind::Dns, "dns",
+        "Check the host name in the URL for typing errors, and that this machine can reach a name server." },
     { FailureKind::Refused, "refused",
         "Nothing is listening at that address and port. Check that the server is running." },
     { FailureKind::Reset, "reset", "The connection was closed before a response arrived." },
