@@ -1,11 +1,11 @@
 // The send path against bare libcurl, both talking to the same in-process server on loopback:
 // the client's overhead per request (through the transport alone and through the editor's whole
 // path), the cost of receiving a large body, and the memory of uploading a large file.
+#include "core/execution/Transport.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/RequestPreparation.h"
 #include "core/execution/SendOptions.h"
 #include "core/execution/SendPipeline.h"
-#include "core/execution/Transport.h"
 #include "core/model/Response.h"
 #include "core/runtime/ManualExecutor.h"
 #include "core/state/Store.h"
@@ -50,8 +50,14 @@ public:
         }
         m_wake.notify_one();
     }
-    TimerId singleShot(Duration delay, Task task) override { return m_timers.singleShot(delay, std::move(task)); }
-    TimerId repeating(Duration interval, Task task) override { return m_timers.repeating(interval, std::move(task)); }
+    TimerId singleShot(Duration delay, Task task) override
+    {
+        return m_timers.singleShot(delay, std::move(task));
+    }
+    TimerId repeating(Duration interval, Task task) override
+    {
+        return m_timers.repeating(interval, std::move(task));
+    }
     void cancel(TimerId id) override { m_timers.cancel(id); }
     std::int64_t nowMs() const override { return m_timers.nowMs(); }
 
@@ -116,7 +122,7 @@ Response sendThroughClient(HttpClient& client, WaitingExecutor& executor, const 
 {
     Response answer;
     sendRequest(client, executor, options, noFiles,
-                [&](Exchange exchange) { answer = std::move(exchange.outcome).value_or(Response {}); });
+        [&](Exchange exchange) { answer = std::move(exchange.outcome).value_or(Response {}); });
     executor.runOne();
     return answer;
 }
@@ -127,7 +133,7 @@ void BM_SequentialGets_SendPath(benchmark::State& state)
     HttpClient client;
     WaitingExecutor executor;
     Store store(executor);
-    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses{true});
+    store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     const SendFunction send = transportSender(client, executor, noFiles);
     Request draft = makeEmptyRequest();
     draft.url = server().url(kSmallReply);
@@ -136,21 +142,23 @@ void BM_SequentialGets_SendPath(benchmark::State& state)
             const auto prepared = prepareSend(draft, {}, store.state().ui);
             int status = 0;
             sendWithCookies(store, executor, send, prepared->options,
-                            [&](SendOutcome outcome) { status = outcome ? outcome->metadata.status : 0; });
+                [&](SendOutcome outcome) { status = outcome ? outcome->metadata.status : 0; });
             executor.runOne();
             if (status != 200)
                 state.SkipWithError("unexpected status");
         }
     }
-    state.counters["per_get_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSequentialGets,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_get_us"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kSequentialGets,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A file far larger than the memory a send may take: sparse, so it costs no disk either.
 const std::string& largeUploadFile()
 {
     static const std::string path = [] {
-        const std::filesystem::path name = std::filesystem::temp_directory_path() / "brindlet-bench-upload.bin";
+        const std::filesystem::path name
+            = std::filesystem::temp_directory_path() / "brindlet-bench-upload.bin";
         std::ofstream(name, std::ios::binary | std::ios::trunc).close();
         std::filesystem::resize_file(name, kLargeUpload);
         return name.string();
@@ -229,8 +237,9 @@ void BM_SequentialGets_Client(benchmark::State& state)
                 state.SkipWithError("unexpected status");
         }
     }
-    state.counters["per_get_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSequentialGets,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_get_us"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kSequentialGets,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SequentialGets_BareCurl(benchmark::State& state)
@@ -249,8 +258,9 @@ void BM_SequentialGets_BareCurl(benchmark::State& state)
                 state.SkipWithError("transfer failed");
         }
     }
-    state.counters["per_get_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSequentialGets,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_get_us"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kSequentialGets,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     curl_easy_cleanup(easy);
 }
 

@@ -87,9 +87,11 @@ private:
 
     static std::size_t contentLength(std::string_view head)
     {
-        for (std::size_t at = head.find("\r\n"); at != std::string_view::npos; at = head.find("\r\n", at + 2)) {
+        for (std::size_t at = head.find("\r\n"); at != std::string_view::npos;
+             at = head.find("\r\n", at + 2)) {
             const std::string_view line = head.substr(at + 2, head.find("\r\n", at + 2) - at - 2);
-            if (line.size() > 15 && (line.substr(0, 15) == "Content-Length:" || line.substr(0, 15) == "content-length:"))
+            if (line.size() > 15
+                && (line.substr(0, 15) == "Content-Length:" || line.substr(0, 15) == "content-length:"))
                 return std::stoull(std::string(line.substr(15)));
         }
         return 0;

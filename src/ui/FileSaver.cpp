@@ -87,9 +87,12 @@ QString FileSaver::askFileName(QWidget* parent, const QString& suggestedName, co
         parent, tr("Save File"), QDir(s_lastFolder).filePath(name), filters.join(QStringLiteral(";;")));
 }
 
-void DialogFileSaver::downloadTextFile(std::string_view text, std::string_view fileName, std::string_view mediaType)
+void DialogFileSaver::downloadTextFile(
+    std::string_view text, std::string_view fileName, std::string_view mediaType)
 {
-    const auto qs = [](std::string_view part) { return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())); };
+    const auto qs = [](std::string_view part) {
+        return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+    };
     outcome = FileSaver::saveText(m_parent, qs(text), qs(fileName), qs(mediaType));
 }
 

@@ -42,7 +42,8 @@ public:
         : m_parent(parent)
     {
     }
-    void downloadTextFile(std::string_view text, std::string_view fileName, std::string_view mediaType) override;
+    void downloadTextFile(
+        std::string_view text, std::string_view fileName, std::string_view mediaType) override;
 
     /// The written path, nothing when the user cancelled, or the failure.
     Result<std::optional<QString>> outcome = std::optional<QString>();

@@ -195,14 +195,15 @@ QWidget* ResponseViewer::buildHeaderBar()
     auto* buttonRow = new QHBoxLayout(actions);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(6);
-    m_copyButton = makeButton(tr("Copy Response"), tr("Copy Response Body (extracts data payload if available)"),
-        "copyResponseButton", actions);
+    m_copyButton = makeButton(tr("Copy Response"),
+        tr("Copy Response Body (extracts data payload if available)"), "copyResponseButton", actions);
     // An icon alone: the row must still fit a narrow pane.
     m_saveFileButton = makeButton({}, tr("Save Response to File…"), "saveResponseFileButton", actions);
     m_saveFileButton->setIcon(ThemedIconEngine::icon(QStringLiteral("import")));
     m_saveFileButton->setAccessibleName(m_saveFileButton->toolTip());
     m_saveButton = makeButton(tr("Save"), tr("Save Request to Collection"), "saveRequestButton", actions);
-    m_compareButton = makeButton(tr("Compare"), tr("Compare with Another Response"), "compareButton", actions);
+    m_compareButton
+        = makeButton(tr("Compare"), tr("Compare with Another Response"), "compareButton", actions);
     m_curlButton = makeButton(tr("cURL"), tr("View cURL Command"), "curlButton", actions);
     m_copyCurlButton = makeButton(tr("Copy cURL"), tr("Copy cURL Command"), "copyCurlButton", actions);
     for (QPushButton* button :
@@ -512,7 +513,8 @@ void ResponseViewer::offerScalarMenu(int scalar, const QPoint& globalPos)
 
 void ResponseViewer::saveScalarAsVariable(int scalar)
 {
-    if (!m_body || !m_body->layout || scalar < 0 || static_cast<std::size_t>(scalar) >= m_body->layout->scalars.size())
+    if (!m_body || !m_body->layout || scalar < 0
+        || static_cast<std::size_t>(scalar) >= m_body->layout->scalars.size())
         return;
     const JsonScalar& found = m_body->layout->scalars[static_cast<std::size_t>(scalar)];
     auto* dialog = new SaveVariableDialog(m_core.store(), m_core.notifier(),

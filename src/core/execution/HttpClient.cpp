@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxBodyReservation = std::size_t{1} << 30;
+constexpr std::size_t kMaxBodyReservation = std::size_t { 1 } << 30;
 constexpr int kIdlePollMs = 1000;
 
 bool isTokenChar(char c)
@@ -141,7 +141,12 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 struct HttpClient::Impl {
     struct Transfer {
-        explicit Transfer(const CurlLibrary& library) : curl(library), easy(library), headerList(library) {}
+        explicit Transfer(const CurlLibrary& library)
+            : curl(library)
+            , easy(library)
+            , headerList(library)
+        {
+        }
 
         const CurlLibrary& curl;
         TransferId id = 0;
@@ -267,7 +272,7 @@ struct HttpClient::Impl {
                 begin(std::move(*start));
             else
                 finish(std::get<Cancel>(command).id,
-                       std::unexpected(failure(FailureKind::Cancelled, "Request cancelled")));
+                    std::unexpected(failure(FailureKind::Cancelled, "Request cancelled")));
         }
     }
 
@@ -297,7 +302,8 @@ struct HttpClient::Impl {
     // Sets the handle up from the request; a failure when libcurl or the header rules refuse it.
     static std::optional<TransportFailure> configure(Transfer& transfer)
     {
-        auto refused = [](std::string message) { return failure(FailureKind::Preparation, std::move(message)); };
+        auto refused
+            = [](std::string message) { return failure(FailureKind::Preparation, std::move(message)); };
         if (!transfer.easy)
             return refused("Could not create the request");
         CURL* easy = transfer.easy.get();
@@ -386,7 +392,8 @@ struct HttpClient::Impl {
         const std::string& path = *transfer.request.bodyFile;
         transfer.bodyFile.reset(std::fopen(path.c_str(), "rb"));
         if (!transfer.bodyFile)
-            return failure(FailureKind::Preparation, "Cannot read the body file " + path + ": " + std::strerror(errno));
+            return failure(
+                FailureKind::Preparation, "Cannot read the body file " + path + ": " + std::strerror(errno));
         return std::nullopt;
     }
 
@@ -409,7 +416,8 @@ struct HttpClient::Impl {
     // A redirect that keeps the method (307, 308) sends the body again from its start.
     static int seekBodyFile(void* userdata, curl_off_t offset, int origin)
     {
-        return fseeko(static_cast<std::FILE*>(userdata), offset, origin) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+        return fseeko(static_cast<std::FILE*>(userdata), offset, origin) == 0 ? CURL_SEEKFUNC_OK
+                                                                              : CURL_SEEKFUNC_FAIL;
     }
 
     static size_t onHeader(char* buffer, size_t size, size_t count, void* userdata)
@@ -443,7 +451,8 @@ struct HttpClient::Impl {
         const bool interim = status >= 100 && status < 200;
         if (!interim)
             keepCookies(transfer);
-        const bool following = transfer.request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections) > 0
+        const bool following
+            = transfer.request.maxRedirections.value_or(WireRequest::kDefaultMaxRedirections) > 0
             && status >= 300 && status < 400 && transfer.locationInHead;
         if (interim || following)
             return;
@@ -499,7 +508,8 @@ struct HttpClient::Impl {
                 fillOutcome(*transfer);
                 finish(transfer->id, std::move(transfer->response));
             } else {
-                std::string text = transfer->errorBuffer[0] ? transfer->errorBuffer : m_curl->easyStrerror(code);
+                std::string text
+                    = transfer->errorBuffer[0] ? transfer->errorBuffer : m_curl->easyStrerror(code);
                 finish(transfer->id, std::unexpected(failure(failureKindOf(code), std::move(text))));
             }
         }
@@ -586,20 +596,23 @@ struct HttpClient::Impl {
     std::thread m_thread;
 };
 
-HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
+HttpClient::HttpClient()
+    : m_impl(std::make_unique<Impl>())
+{
+}
 
 HttpClient::~HttpClient() = default;
 
 HttpClient::TransferId HttpClient::send(WireRequest request, Completion done)
 {
     const TransferId id = m_impl->m_nextId++;
-    m_impl->enqueue(Impl::Start{id, std::move(request), std::move(done)});
+    m_impl->enqueue(Impl::Start { id, std::move(request), std::move(done) });
     return id;
 }
 
 void HttpClient::cancel(TransferId id)
 {
-    m_impl->enqueue(Impl::Cancel{id});
+    m_impl->enqueue(Impl::Cancel { id });
 }
 
 } // namespace brindlet

@@ -15,7 +15,8 @@ std::string textOrEmpty(const Json& value, std::string_view member)
     if (value.is_null())
         return {};
     if (!value.is_string())
-        throw RecordError(std::string(member), "expected a string, got " + std::string(json_record::describeType(value)));
+        throw RecordError(
+            std::string(member), "expected a string, got " + std::string(json_record::describeType(value)));
     return value.get<std::string>();
 }
 
@@ -47,7 +48,7 @@ std::vector<std::pair<std::string, std::string>> readParams(const Json& json)
             if (!pair.is_object())
                 json_record::throwWrongType(pair, "an object");
             params.emplace_back(textOrEmpty(pair.value("key", Json()), "key"),
-                                textOrEmpty(pair.value("value", Json()), "value"));
+                textOrEmpty(pair.value("value", Json()), "value"));
         } catch (const RecordError& e) {
             throw e.inElement(i);
         }
@@ -66,7 +67,7 @@ void to_json(Json& json, const SendOptions& options)
     if (options.params) {
         Json params = Json::array();
         for (const auto& [key, value] : *options.params)
-            params.push_back({{"key", key}, {"value", value}});
+            params.push_back({ { "key", key }, { "value", value } });
         json["params"] = std::move(params);
     }
     writeOptional(json, "body", options.body);

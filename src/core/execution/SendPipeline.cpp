@@ -71,7 +71,8 @@ std::function<void()> sendWithCookies(Store& store, const Executor& clock, const
 {
     const CookieJarState& jar = store.state().cookieJar;
     if (!jar.enabled) {
-        return send(options, [done = std::move(done)](Exchange exchange) { done(std::move(exchange.outcome)); });
+        return send(
+            options, [done = std::move(done)](Exchange exchange) { done(std::move(exchange.outcome)); });
     }
 
     const auto cookies = cookieHeaderFor(jar.cookies, options.url, clock.nowMs());
@@ -85,7 +86,8 @@ std::function<void()> sendWithCookies(Store& store, const Executor& clock, const
     return send(*outgoing, [&store, done = std::move(done)](Exchange exchange) {
         for (ReceivedCookie& cookie : exchange.cookies) {
             if (!cookie.header.empty())
-                store.dispatch(ops::cookieJar::AddCookiesFromHeader { std::move(cookie.header), hostOf(cookie.url) });
+                store.dispatch(
+                    ops::cookieJar::AddCookiesFromHeader { std::move(cookie.header), hostOf(cookie.url) });
         }
         done(std::move(exchange.outcome));
     });
@@ -111,12 +113,13 @@ Notice SendPipeline::securityNotice(const std::string& url, const std::string& r
     // When the setting alone stands between the URL and a send, offer to turn it on here
     // rather than send the user looking for it.
     if (!m_store.state().ui.allowPrivateNetworkAddresses && checkUrl(url, { true }).valid) {
-        notice.action = NoticeAction { std::string(kAllowPrivateNetworkLabel), [this, alive = std::weak_ptr(m_alive)] {
-                                          if (alive.expired())
-                                              return;
-                                          m_store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
-                                          m_notifier.notify({ NoticeKind::Info, std::string(kPrivateNetworkAllowedMessage) });
-                                      } };
+        notice.action = NoticeAction { std::string(kAllowPrivateNetworkLabel),
+            [this, alive = std::weak_ptr(m_alive)] {
+                if (alive.expired())
+                    return;
+                m_store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
+                m_notifier.notify({ NoticeKind::Info, std::string(kPrivateNetworkAllowedMessage) });
+            } };
     }
     return notice;
 }
@@ -158,7 +161,8 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
             return;
         setBusy(-1);
         if (m_listener.showOutcome)
-            m_listener.showOutcome(std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
+            m_listener.showOutcome(
+                std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
         m_notifier.notify({ NoticeKind::Info, "Request cancelled" });
     };
     flight->cancelTransfer = sendWithCookies(

@@ -18,8 +18,15 @@ namespace {
 
 // Headers by which a browser identifies itself; some OAuth and enterprise servers refuse them.
 constexpr std::array<std::string_view, 9> kBrowserHeaders = {
-    "origin",         "referer",           "sec-fetch-dest", "sec-fetch-mode",     "sec-fetch-site",
-    "sec-fetch-user", "sec-ch-ua",         "sec-ch-ua-mobile", "sec-ch-ua-platform",
+    "origin",
+    "referer",
+    "sec-fetch-dest",
+    "sec-fetch-mode",
+    "sec-fetch-site",
+    "sec-fetch-user",
+    "sec-ch-ua",
+    "sec-ch-ua-mobile",
+    "sec-ch-ua-platform",
 };
 
 constexpr std::string_view kDefaultUserAgent = "Brindlet/1.0";
@@ -53,7 +60,8 @@ bool sameName(std::string_view a, std::string_view b)
 
 std::vector<HeaderPair>::iterator findHeader(std::vector<HeaderPair>& headers, std::string_view name)
 {
-    return std::find_if(headers.begin(), headers.end(), [&](const HeaderPair& h) { return sameName(h.first, name); });
+    return std::find_if(
+        headers.begin(), headers.end(), [&](const HeaderPair& h) { return sameName(h.first, name); });
 }
 
 // Names go out as the user typed them; rows whose names differ only in letter case become one
@@ -64,7 +72,8 @@ std::vector<HeaderPair> finalHeaders(const SendOptions& options)
     for (const auto& [name, rawValue] : options.headers) {
         if (rawValue.empty())
             continue;
-        if (std::find(kBrowserHeaders.begin(), kBrowserHeaders.end(), lowerCased(name)) != kBrowserHeaders.end())
+        if (std::find(kBrowserHeaders.begin(), kBrowserHeaders.end(), lowerCased(name))
+            != kBrowserHeaders.end())
             continue;
         // A whole pasted header line keeps only its value.
         std::string value = rawValue.starts_with(name + ":")
@@ -119,7 +128,8 @@ Result<std::string> checkedBodyFile(const std::string& path)
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status))
-        return std::unexpected(Error::make("file_unreadable", "The file of the binary body does not exist: " + path));
+        return std::unexpected(
+            Error::make("file_unreadable", "The file of the binary body does not exist: " + path));
     if (!std::filesystem::is_regular_file(status))
         return std::unexpected(Error::make("file_unreadable", "The binary body is not a file: " + path));
     return path;
@@ -131,8 +141,8 @@ std::string fileNameOf(const std::string& path)
     return name.empty() ? std::string("file") : name;
 }
 
-Result<std::string> multipartBody(const std::vector<FormDataRow>& rows, const BinaryFileReader& readFile,
-                                  MultipartForm& form)
+Result<std::string> multipartBody(
+    const std::vector<FormDataRow>& rows, const BinaryFileReader& readFile, MultipartForm& form)
 {
     for (const FormDataRow& row : rows) {
         if (!row.enabled || row.key.empty())
@@ -145,7 +155,8 @@ Result<std::string> multipartBody(const std::vector<FormDataRow>& rows, const Bi
             continue;
         const std::string fileName = row.fileName.value_or("");
         const auto failed = [&] {
-            return Error::make("file_unreadable", "Failed to read file: " + (fileName.empty() ? row.value : fileName));
+            return Error::make(
+                "file_unreadable", "Failed to read file: " + (fileName.empty() ? row.value : fileName));
         };
         const auto encoded = readFile(row.value);
         if (!encoded)
@@ -160,8 +171,8 @@ Result<std::string> multipartBody(const std::vector<FormDataRow>& rows, const Bi
 
 } // namespace
 
-Result<std::string> composeUrl(std::string_view url, const std::vector<std::pair<std::string, std::string>>& params,
-                               bool formEncoded)
+Result<std::string> composeUrl(
+    std::string_view url, const std::vector<std::pair<std::string, std::string>>& params, bool formEncoded)
 {
     auto parsed = parseUrl(url);
     if (!parsed)
@@ -190,8 +201,9 @@ Result<std::string> composeUrl(std::string_view url, const std::vector<std::pair
 
 Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryFileReader& readFile)
 {
-    auto url = composeUrl(options.url, options.params.value_or(std::vector<std::pair<std::string, std::string>> {}),
-                          options.autoEncodeUrl != false);
+    auto url = composeUrl(options.url,
+        options.params.value_or(std::vector<std::pair<std::string, std::string>> {}),
+        options.autoEncodeUrl != false);
     if (!url)
         return std::unexpected(url.error());
 
@@ -208,7 +220,8 @@ Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryF
             if (!body)
                 return std::unexpected(body.error());
             wire.body = std::move(*body);
-            std::erase_if(wire.headers, [](const HeaderPair& h) { return sameName(h.first, "content-type"); });
+            std::erase_if(
+                wire.headers, [](const HeaderPair& h) { return sameName(h.first, "content-type"); });
             bodyType = form.contentType();
         } else if (options.binaryPath) {
             auto path = checkedBodyFile(*options.binaryPath);
@@ -238,4 +251,3 @@ Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryF
 }
 
 } // namespace brindlet
-

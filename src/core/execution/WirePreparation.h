@@ -20,8 +20,8 @@ using BinaryFileReader = std::function<Result<std::string>(const std::string& pa
 /// no character of theirs changes the query's meaning. With `formEncoded` the whole query is
 /// written again as application/x-www-form-urlencoded (space as "+"). Fails on a URL that does
 /// not parse. The editor's preview, "Copy cURL" and the wire all take their URL from here.
-Result<std::string> composeUrl(std::string_view url, const std::vector<std::pair<std::string, std::string>>& params,
-                               bool formEncoded);
+Result<std::string> composeUrl(
+    std::string_view url, const std::vector<std::pair<std::string, std::string>>& params, bool formEncoded);
 
 /// The exact request the HTTP client puts on the wire for `options`: the final URL, the cleaned
 /// and merged headers, the body (form-data files read through `readFile`, a binary body named by
