@@ -23,7 +23,7 @@ std::string pcreMessage(int code)
 struct Pattern::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
-    bool hasGroup = false;
+    std::uint32_t groupCount = 0;
 
     ~Compiled()
     {
@@ -55,27 +55,26 @@ Result<Pattern> Pattern::compile(std::string_view expression)
                 + pcreMessage(errorCode)));
     }
     pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE); // the interpreter serves when JIT is absent
-    std::uint32_t groups = 0;
-    pcre2_pattern_info(compiled->code, PCRE2_INFO_CAPTURECOUNT, &groups);
-    compiled->hasGroup = groups > 0;
+    pcre2_pattern_info(compiled->code, PCRE2_INFO_CAPTURECOUNT, &compiled->groupCount);
     compiled->context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(compiled->context, kMatchLimit);
     return Pattern(std::move(compiled));
 }
 
-Result<std::optional<std::string>> Pattern::firstMatch(std::string_view text) const
+Result<std::optional<std::vector<std::string>>> Pattern::groups(std::string_view text) const
 {
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(m_compiled->code, nullptr);
     const int found = pcre2_match(m_compiled->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
         0, data, m_compiled->context);
-    std::optional<std::string> match;
+    std::optional<std::vector<std::string>> match;
     if (found > 0) {
         const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data);
-        const int group = m_compiled->hasGroup ? 1 : 0;
-        if (group < found && offsets[2 * group] != PCRE2_UNSET)
-            match = std::string(text.substr(offsets[2 * group], offsets[2 * group + 1] - offsets[2 * group]));
-        else
-            match = std::string();
+        match.emplace(m_compiled->groupCount + 1);
+        for (int group = 0; group < found; ++group) {
+            if (offsets[2 * group] != PCRE2_UNSET)
+                (*match)[group]
+                    = text.substr(offsets[2 * group], offsets[2 * group + 1] - offsets[2 * group]);
+        }
     }
     pcre2_match_data_free(data);
     if (found < 0 && found != PCRE2_ERROR_NOMATCH) {
@@ -83,6 +82,16 @@ Result<std::optional<std::string>> Pattern::firstMatch(std::string_view text) co
             "pattern_failed", "The regular expression could not be applied: " + pcreMessage(found)));
     }
     return match;
+}
+
+Result<std::optional<std::string>> Pattern::firstMatch(std::string_view text) const
+{
+    Result<std::optional<std::vector<std::string>>> match = groups(text);
+    if (!match)
+        return std::unexpected(match.error());
+    if (!*match)
+        return std::optional<std::string>();
+    return std::optional((*match)->size() > 1 ? (**match)[1] : (**match)[0]);
 }
 
 } // namespace brindlet

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindlet {
 
@@ -22,6 +23,10 @@ public:
     /// that group took no part), else the whole match. Nothing when there is no match; an error
     /// when the search gave up.
     Result<std::optional<std::string>> firstMatch(std::string_view text) const;
+
+    /// The first match in `text` as its whole text followed by each group (empty for a group
+    /// that took no part); nothing when there is no match.
+    Result<std::optional<std::vector<std::string>>> groups(std::string_view text) const;
 
     Pattern(Pattern&&) noexcept;
     Pattern& operator=(Pattern&&) noexcept;
