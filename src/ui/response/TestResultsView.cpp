@@ -17,7 +17,7 @@ namespace brindlet {
 
 namespace {
 
-enum Column { Result, Check, Actual, Reason };
+enum Column { Outcome, Check, Actual, Reason };
 
 QString text(const std::string& value)
 {
@@ -53,7 +53,7 @@ TestResultsView::TestResultsView(QWidget* parent)
     m_rows->setRootIsDecorated(false);
     m_rows->setUniformRowHeights(true);
     m_rows->setHeaderLabels({ tr("Result"), tr("Check"), tr("Actual"), tr("Why") });
-    m_rows->header()->setSectionResizeMode(Result, QHeaderView::ResizeToContents);
+    m_rows->header()->setSectionResizeMode(Outcome, QHeaderView::ResizeToContents);
     m_rows->header()->setSectionResizeMode(Check, QHeaderView::Stretch);
     m_rows->header()->setSectionResizeMode(Actual, QHeaderView::Interactive);
     m_rows->header()->setStretchLastSection(true);
@@ -72,10 +72,10 @@ void TestResultsView::setResults(const std::vector<AssertionResult>& assertions,
     m_rows->clear();
     for (const AssertionResult& result : assertions) {
         auto* row = new QTreeWidgetItem(m_rows);
-        row->setText(Result, result.passed ? tr("Passed") : tr("Failed"));
+        row->setText(Outcome, result.passed ? tr("Passed") : tr("Failed"));
         const ThemeColors& colors = Theme::instance().colors();
-        row->setForeground(Result, result.passed ? colors.success : colors.error);
-        row->setData(Result, Qt::UserRole, result.passed);
+        row->setForeground(Outcome, result.passed ? colors.success : colors.error);
+        row->setData(Outcome, Qt::UserRole, result.passed);
         row->setText(Check, text(result.label));
         row->setText(Actual, result.actual ? text(*result.actual) : tr("(none)"));
         row->setText(Reason, text(result.message));
@@ -84,13 +84,13 @@ void TestResultsView::setResults(const std::vector<AssertionResult>& assertions,
     }
     for (const CapturedValue& value : captured) {
         auto* row = new QTreeWidgetItem(m_rows);
-        row->setText(Result, tr("Set"));
+        row->setText(Outcome, tr("Set"));
         row->setText(Check, tr("%1 (%2)").arg(text(value.variable), text(value.scope)));
         row->setText(Actual, text(value.value));
     }
     for (const std::string& problem : captureProblems) {
         auto* row = new QTreeWidgetItem(m_rows);
-        row->setText(Result, tr("Not set"));
+        row->setText(Outcome, tr("Not set"));
         row->setText(Reason, text(problem));
     }
     const auto passed = std::count_if(
