@@ -1,6 +1,7 @@
 // Request execution: resolving a request with a 1 MB JSON body (against parsing and writing the
 // same text with the JSON library as the reference), and the collection runner sending to a
-// local server (against the same requests sent with bare libcurl in the same run).
+// local server (against the same requests sent with bare libcurl in the same run, and with three
+// assertions and a capture on every request against the same run without them).
 
 #include "core/execution/CollectionRunner.h"
 #include "core/execution/HttpClient.h"
@@ -74,7 +75,16 @@ public:
     void notify(Notice) override { }
 };
 
-Collection collectionOf(int requests, const std::string& url)
+// What a checked request of a run typically carries: three assertions and one capture.
+void addChecks(Request& request)
+{
+    request.assertions = std::vector<Assertion> { { "", "status", "", "equals", "200", true, {} },
+        { "", "header", "Content-Type", "contains", "text", true, {} },
+        { "", "body", "", "matches", "^ok$", true, {} } };
+    request.captures = std::vector<Capture> { { "answer", "regex", "(o)k", "environment", true, {} } };
+}
+
+Collection collectionOf(int requests, const std::string& url, bool checked = false)
 {
     Collection collection;
     collection.id = "bench";
@@ -86,6 +96,8 @@ Collection collectionOf(int requests, const std::string& url)
         item.request.url = url;
         item.request.headers = { { "Accept", "text/plain", true, {} } };
         fillBodyDefaults(item.request.body);
+        if (checked)
+            addChecks(item.request);
         collection.items.push_back(CollectionNode { std::move(item) });
     }
     return collection;
@@ -98,7 +110,7 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-void runCollection(benchmark::State& state, bool parallel)
+void runCollection(benchmark::State& state, bool parallel, bool checked = false)
 {
     const int requests = static_cast<int>(state.range(0));
     ManualExecutor executor;
@@ -109,7 +121,7 @@ void runCollection(benchmark::State& state, bool parallel)
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }));
     store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     RunOptions options;
-    options.collection = collectionOf(requests, server().url());
+    options.collection = collectionOf(requests, server().url(), checked);
     options.runInParallel = parallel;
     for (auto _ : state) {
         bool done = false;
@@ -135,6 +147,12 @@ void BM_RunnerSequential(benchmark::State& state)
     runCollection(state, false);
 }
 BENCHMARK(BM_RunnerSequential)->Arg(550)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RunnerSequentialWithChecks(benchmark::State& state)
+{
+    runCollection(state, false, true);
+}
+BENCHMARK(BM_RunnerSequentialWithChecks)->Arg(550)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RunnerParallel(benchmark::State& state)
 {

@@ -4,12 +4,12 @@
 #include "cli/ExitStatus.h"
 #include "cli/LoopExecutor.h"
 #include "cli/NodeLookup.h"
-#include "cli/RequestIndex.h"
-#include "cli/RunReport.h"
 #include "cli/Verbs.h"
 #include "cli/WorkspaceInput.h"
 #include "core/execution/CollectionRunner.h"
 #include "core/execution/HttpClient.h"
+#include "core/execution/RequestIndex.h"
+#include "core/execution/RunReport.h"
 #include "core/execution/SendOptions.h"
 #include "core/execution/Variables.h"
 #include "core/host/LocalFileSystem.h"
@@ -147,19 +147,24 @@ Result<RunPlan> planRun(const Arguments& arguments, CliContext& context)
     plan.requestsPerPass = requests.size();
 
     // The runner would fail such a request on every pass; the missing value is an input problem.
+    // A variable that an earlier request captures counts as defined.
     LoopExecutor clock;
     const BuiltInVariables builtIns(clock);
-    const VariableScope variables { options.environment ? &*options.environment : nullptr, &builtIns };
+    Environment planned = options.environment.value_or(Environment {});
+    const VariableScope variables { &planned, &builtIns };
     const RequestIndex index(options.collection);
     std::string unresolved;
     for (const RequestItem* item : requests) {
-        const auto missing = listUnresolvedVariables(item->request, variables);
-        if (missing.empty())
-            continue;
-        const std::string& folder = index.find(item->id)->folder;
-        unresolved += (unresolved.empty() ? "" : "\n") + std::string("request \"")
-            + (folder.empty() ? item->name : folder + "/" + item->name) + "\": unresolved "
-            + describeUnresolved(missing);
+        if (const auto missing = listUnresolvedVariables(item->request, variables); !missing.empty()) {
+            const std::string& folder = index.find(item->id)->folder;
+            unresolved += (unresolved.empty() ? "" : "\n") + std::string("request \"")
+                + (folder.empty() ? item->name : folder + "/" + item->name) + "\": unresolved "
+                + describeUnresolved(missing);
+        }
+        for (const Capture& capture : item->request.captures.value_or(std::vector<Capture> {})) {
+            if (capture.enabled && !capture.variable.empty() && !planned.variables.contains(capture.variable))
+                planned.variables.set(capture.variable, "");
+        }
     }
     if (!unresolved.empty())
         return std::unexpected(badInput(std::move(unresolved)));

@@ -44,6 +44,10 @@ struct AppCore::Parts {
                       if (core.m_busySink)
                           core.m_busySink(busy);
                   },
+                  [&core](const CheckOutcome& checks) {
+                      if (core.m_checksSink)
+                          core.m_checksSink(checks);
+                  },
               })
     {
     }
@@ -91,6 +95,11 @@ void AppCore::start(std::function<void()> onRestored, std::function<void()> onSt
         return;
     }
     m_parts->persistence.start(std::move(onRestored));
+}
+
+void AppCore::setChecksSink(std::function<void(const CheckOutcome&)> sink)
+{
+    m_checksSink = std::move(sink);
 }
 
 void AppCore::setOutcomeSink(std::function<void(const SendOutcome&)> sink)

@@ -44,9 +44,11 @@ public:
     /// (or given up on), `onStorageFull` whenever a write of the state fails.
     void start(std::function<void()> onRestored, std::function<void()> onStorageFull);
 
-    /// The send pipeline hands its responses and busy changes to these; set them before sending.
+    /// The send pipeline hands its responses, busy changes and test results to these; set them
+    /// before sending.
     void setOutcomeSink(std::function<void(const SendOutcome&)> sink);
     void setBusySink(std::function<void(bool)> sink);
+    void setChecksSink(std::function<void(const CheckOutcome&)> sink);
 
     Executor& executor();
     Store& store();
@@ -72,6 +74,7 @@ private:
     std::optional<std::string> m_dataDir;
     Notifier& m_notifier;
     std::function<void(const SendOutcome&)> m_outcomeSink;
+    std::function<void(const CheckOutcome&)> m_checksSink;
     std::function<void(bool)> m_busySink;
     std::function<void()> m_storageFull;
     std::unique_ptr<Parts> m_parts;

@@ -10,6 +10,7 @@
 #include "ui/editor/ParamsTab.h"
 #include "ui/editor/RequestPreviewDrawer.h"
 #include "ui/editor/SettingsTab.h"
+#include "ui/editor/TestsTab.h"
 #include "ui/editor/UrlBar.h"
 
 #include <QLabel>
@@ -57,11 +58,13 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     m_body = new BodyTab(store, core.notifier());
     m_auth = new AuthTab(store);
     m_settings = new SettingsTab(store);
+    m_tests = new TestsTab(store);
     m_tabs->addTab(scrolled(m_params), tr("Params"));
     m_tabs->addTab(scrolled(m_headers), tr("Headers"));
     m_bodyPage = scrolled(m_body);
     m_tabs->addTab(m_bodyPage, tr("Body"));
     m_tabs->addTab(scrolled(m_auth), tr("Auth"));
+    m_tabs->addTab(scrolled(m_tests), tr("Tests"));
     m_tabs->addTab(scrolled(m_settings), tr("Settings"));
 
     auto* actions = new QWidget;
@@ -99,11 +102,20 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     refresh();
 }
 
-RequestEditor::~RequestEditor() { m_core.store().unsubscribe(m_subscription); }
+RequestEditor::~RequestEditor()
+{
+    m_core.store().unsubscribe(m_subscription);
+}
 
-void RequestEditor::send() { m_urlBar->send(); }
+void RequestEditor::send()
+{
+    m_urlBar->send();
+}
 
-void RequestEditor::save() { m_urlBar->save(); }
+void RequestEditor::save()
+{
+    m_urlBar->save();
+}
 
 void RequestEditor::showPreview()
 {
@@ -128,6 +140,7 @@ void RequestEditor::refresh()
     m_body->refresh(state);
     m_auth->refresh(state);
     m_settings->refresh(state);
+    m_tests->refresh(state);
     m_tabs->setTabEnabled(m_tabs->indexOf(m_bodyPage), !editor::methodHasNoBody(draft.method));
     if (m_preview && m_preview->isVisible())
         m_preview->refresh();

@@ -16,6 +16,7 @@ class ParamsTab;
 class RequestPreviewDrawer;
 class SendController;
 class SettingsTab;
+class TestsTab;
 class UrlBar;
 
 /// The request editor: the URL bar above the tabs Params, Headers, Body, Auth, Settings and
@@ -54,6 +55,7 @@ private:
     QWidget* m_bodyPage;
     AuthTab* m_auth;
     SettingsTab* m_settings;
+    TestsTab* m_tests;
     RequestPreviewDrawer* m_preview = nullptr;
     std::uint64_t m_subscription = 0;
 };

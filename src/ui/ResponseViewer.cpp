@@ -16,6 +16,7 @@
 #include "ui/response/ResponseFormat.h"
 #include "ui/response/SaveVariableDialog.h"
 #include "ui/response/Tag.h"
+#include "ui/response/TestResultsView.h"
 #include "ui/response/TextView.h"
 #include "ui/response/WrapRow.h"
 #include "ui/transfer/Background.h"
@@ -245,6 +246,9 @@ QWidget* ResponseViewer::buildContent()
     m_info->setObjectName(QStringLiteral("infoView"));
     m_tabs->addTab(m_info, tr("Info"));
     connect(m_info, &InfoView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
+    m_tests = new TestResultsView;
+    m_tests->setObjectName(QStringLiteral("testResultsView"));
+    m_tabs->addTab(m_tests, m_tests->tabTitle());
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_info)
             m_info->refreshRequest();
@@ -324,6 +328,15 @@ void ResponseViewer::setResponse(std::shared_ptr<const Response> response)
         }
     }
     showPage();
+}
+
+void ResponseViewer::setChecks(const std::optional<CheckOutcome>& checks)
+{
+    if (checks)
+        m_tests->setResults(checks->assertions, checks->captures.values, checks->captures.problems);
+    else
+        m_tests->clear();
+    m_tabs->setTabText(m_tabs->indexOf(m_tests), m_tests->tabTitle());
 }
 
 void ResponseViewer::setFailure(const std::optional<TransportFailure>& failure)

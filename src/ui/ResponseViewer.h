@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/checks/ResponseChecks.h"
 #include "core/model/Response.h"
 #include "core/model/TransportFailure.h"
 
@@ -21,6 +22,7 @@ class HeadersTable;
 class ImageView;
 class InfoView;
 class Tag;
+class TestResultsView;
 class TextView;
 struct PreparedBody;
 
@@ -36,6 +38,8 @@ public:
     void setResponse(std::shared_ptr<const Response> response);
     /// Shows why a send got no answer, in place of any response; none leaves the response page.
     void setFailure(const std::optional<TransportFailure>& failure);
+    /// Shows the results of the request's tests in the Tests tab; none clears it.
+    void setChecks(const std::optional<CheckOutcome>& checks);
     /// While loading, a loading view stands in for the response.
     void setLoading(bool loading);
 
@@ -112,6 +116,7 @@ private:
     TextView* m_hex = nullptr;
     HeadersTable* m_headers = nullptr;
     InfoView* m_info = nullptr;
+    TestResultsView* m_tests = nullptr;
 };
 
 } // namespace brindlet

@@ -27,6 +27,10 @@ SendController::SendController(AppCore& core, QObject* parent)
     })
 {
     core.setOutcomeSink([this](const SendOutcome& outcome) { showOutcome(outcome); });
+    core.setChecksSink([this](const CheckOutcome& checks) {
+        m_checks = checks;
+        Q_EMIT checksChanged();
+    });
     core.setBusySink([this](bool busy) {
         if (busy == m_busy)
             return;
@@ -39,18 +43,29 @@ SendController::~SendController()
 {
     m_core.setOutcomeSink({});
     m_core.setBusySink({});
+    m_core.setChecksSink({});
 }
 
-void SendController::send() { m_flight = m_core.sendPipeline().sendDraft(); }
+void SendController::send()
+{
+    m_flight = m_core.sendPipeline().sendDraft();
+}
 
-void SendController::sendExample() { m_flight = m_core.sendPipeline().sendDraft(true); }
+void SendController::sendExample()
+{
+    m_flight = m_core.sendPipeline().sendDraft(true);
+}
 
-void SendController::cancel() { m_flight.cancel(); }
+void SendController::cancel()
+{
+    m_flight.cancel();
+}
 
 void SendController::showOutcome(const SendOutcome& outcome)
 {
     m_response = outcome ? std::make_shared<const Response>(*outcome) : nullptr;
     m_failure = outcome ? std::nullopt : std::optional<TransportFailure>(outcome.error());
+    m_checks.reset();
     Q_EMIT responseChanged();
 }
 
@@ -58,6 +73,7 @@ void SendController::showResponse(std::optional<Response> response)
 {
     m_response = response ? std::make_shared<const Response>(std::move(*response)) : nullptr;
     m_failure.reset();
+    m_checks.reset();
     Q_EMIT responseChanged();
 }
 

@@ -40,16 +40,21 @@ public:
     void showOutcome(const SendOutcome& outcome);
     /// Shows `response` as the current one, as when a history entry is opened; none empties the pane.
     void showResponse(std::optional<Response> response);
+    /// The results of the request's tests on the response on show; none when nothing was
+    /// checked (no answer, or a response from history).
+    const std::optional<CheckOutcome>& checks() const { return m_checks; }
 
 Q_SIGNALS:
     void busyChanged(bool busy);
     void responseChanged();
+    void checksChanged();
 
 private:
     AppCore& m_core;
     SendPipeline::Handle m_flight;
     std::shared_ptr<const Response> m_response;
     std::optional<TransportFailure> m_failure;
+    std::optional<CheckOutcome> m_checks;
     bool m_busy = false;
     // Another request in the editor empties the pane: it never shows an unrelated response.
     StoreSubscription m_draftChanges;

@@ -82,8 +82,10 @@ WorkspacePanel::WorkspacePanel(AppCore& core, SendController& sends, QWidget* re
     connect(&sends, &SendController::responseChanged, this, [this] {
         m_viewer->setResponse(m_sends.response());
         m_viewer->setFailure(m_sends.failure());
+        m_viewer->setChecks(m_sends.checks());
         updateResponseMarkers();
     });
+    connect(&sends, &SendController::checksChanged, this, [this] { m_viewer->setChecks(m_sends.checks()); });
     connect(&sends, &SendController::busyChanged, this, &WorkspacePanel::updateBusy);
 
     m_viewer->setResponse(sends.response());
@@ -120,9 +122,12 @@ QWidget* WorkspacePanel::buildPane(
 QString WorkspacePanel::layoutName(Layout layout)
 {
     switch (layout) {
-    case Layout::Horizontal: return tr("Side by Side");
-    case Layout::Vertical: return tr("Top/Bottom");
-    case Layout::Tabs: break;
+    case Layout::Horizontal:
+        return tr("Side by Side");
+    case Layout::Vertical:
+        return tr("Top/Bottom");
+    case Layout::Tabs:
+        break;
     }
     return tr("Tabbed");
 }
@@ -130,9 +135,12 @@ QString WorkspacePanel::layoutName(Layout layout)
 WorkspacePanel::Layout WorkspacePanel::nextLayout(Layout layout)
 {
     switch (layout) {
-    case Layout::Horizontal: return Layout::Vertical;
-    case Layout::Vertical: return Layout::Tabs;
-    case Layout::Tabs: break;
+    case Layout::Horizontal:
+        return Layout::Vertical;
+    case Layout::Vertical:
+        return Layout::Tabs;
+    case Layout::Tabs:
+        break;
     }
     return Layout::Horizontal;
 }

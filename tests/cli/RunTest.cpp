@@ -225,8 +225,7 @@ TEST_F(RunTest, SendsTheBodiesAsComposed)
     post["request"]["body"] = { { "json", "{\"amount\" :  1.10,\n \"id\": \"{{id}}\"}" } };
     const Json collection = { { "type", "zantrel_collection" }, { "id", "c" }, { "name", "Bodies" },
         { "items", Json::array({ put, post }) } };
-    const std::string env
-        = write("bodies.env", "base=" + capture.url("") + "\nid=a\"b\n");
+    const std::string env = write("bodies.env", "base=" + capture.url("") + "\nid=a\"b\n");
     const auto run = runCliProgram({ "run", write("bodies.json", collection.dump()), "--env", env });
     EXPECT_EQ(run.status, 0) << run.out << run.err;
 
@@ -308,9 +307,46 @@ TEST(RunAgainstHttpbin, JunitOnStandardOutputIsTheWholeOutput)
     EXPECT_NE(run.out.find("<testcase name=\"Boom &quot;500&quot;\" classname=\"Bin &lt;1&gt;\" time=\""),
         std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("<failure message=\"HTTP status 500\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("<failure message=\"status 500 is not 2xx\""), std::string::npos) << run.out;
 
     EXPECT_EQ(count(run.out, "<failure "), 1u) << run.out;
+}
+
+TEST(RunAgainstHttpbin, ACapturedValueReachesTheNextRequestAndAssertionsFailTheRun)
+{
+    const char* base = std::getenv("BRINDLET_HTTPBIN_URL");
+    if (!base)
+        GTEST_SKIP() << "BRINDLET_HTTPBIN_URL is not set; scripts/run-tests.sh starts httpbin";
+    // httpbin echoes the query, so "login" answers {"args": {"token": "t-42"}, …}.
+    Json login = request("a", "Login", "GET", std::string(base) + "/get?token=t-42");
+    login["request"]["captures"] = Json::array(
+        { { { "variable", "token" }, { "source", "jsonPath" }, { "property", "$.args.token" } } });
+    login["request"]["assertions"]
+        = Json::array({ { { "target", "status" }, { "operator", "equals" }, { "expected", "200" } } });
+    Json orders = request("b", "Orders", "GET", std::string(base) + "/headers");
+    orders["request"]["headers"]
+        = Json::array({ { { "key", "Authorization" }, { "value", "Bearer {{token}}" } } });
+    orders["request"]["assertions"]
+        = Json::array({ { { "target", "jsonPath" }, { "property", "headers.Authorization" },
+                            { "operator", "equals" }, { "expected", "Bearer {{token}}" } },
+            { { "name", "served by the test host" }, { "target", "jsonPath" }, { "property", "$.headers.Host" },
+                { "operator", "contains" }, { "expected", "nowhere.example" } } });
+    const Json collection = { { "type", "zantrel_collection" }, { "id", "h" }, { "name", "Flow" },
+        { "items", Json::array({ login, orders }) } };
+    const TempDir dir;
+    const std::string path = dir.file("flow.json");
+    std::ofstream(path, std::ios::binary) << collection.dump();
+
+    const auto run = runCliProgram({ "run", path, "--reporter", "junit" });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(xmlProblem(run.out), "") << run.out;
+    EXPECT_NE(run.out.find("tests=\"2\" failures=\"1\""), std::string::npos) << run.out;
+    // The token arrived: the first assertion of "Orders" passed, only the second failed.
+    EXPECT_EQ(count(run.out, "<failure "), 1u) << run.out;
+    EXPECT_NE(run.out.find(
+                  "<failure message=\"served by the test host: does not contain nowhere.example\" type=\"assertion\">"),
+        std::string::npos)
+        << run.out;
 }
 
 } // namespace

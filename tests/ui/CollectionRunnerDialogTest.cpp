@@ -2,17 +2,22 @@
 
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/FileSaver.h"
 #include "ui/Theme.h"
 #include "ui/editor/ToggleSwitch.h"
 #include "ui/runner/RunTimeline.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace brindlet;
 
@@ -66,7 +71,8 @@ struct Fixture {
         collection.id = "c1";
         collection.name = "Smoke";
         collection.items = std::move(items);
-        core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { { collection }, SnapshotMode::Replace });
+        core.store().dispatch(
+            ops::collection::ApplyCollectionsSnapshot { { collection }, SnapshotMode::Replace });
         // The runs go to local test servers, which the address rules hold back by default.
         core.store().dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
         dialog = std::make_unique<CollectionRunnerDialog>(core);
@@ -84,7 +90,8 @@ struct Fixture {
     void press(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
     bool waitForEnd(int timeoutMs = 20'000) const
     {
-        return QTest::qWaitFor([this] { return dialog->view() == CollectionRunnerDialog::View::Finished; }, timeoutMs);
+        return QTest::qWaitFor(
+            [this] { return dialog->view() == CollectionRunnerDialog::View::Finished; }, timeoutMs);
     }
     QStringList timeline() const
     {
@@ -92,11 +99,15 @@ struct Fixture {
         QStringList rows;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row);
-            rows << index.data().toString() + QLatin1Char(':') + index.data(RunTimelineModel::StatusRole).toString();
+            rows << index.data().toString() + QLatin1Char(':')
+                    + index.data(RunTimelineModel::StatusRole).toString();
         }
         return rows;
     }
-    std::string lastResultStatus() const { return dialog->lastResult() ? dialog->lastResult()->status : std::string(); }
+    std::string lastResultStatus() const
+    {
+        return dialog->lastResult() ? dialog->lastResult()->status : std::string();
+    }
     const std::vector<HistoryEntry>& history() { return core.store().state().history.entries; }
 
     QObject context;
@@ -128,7 +139,8 @@ private Q_SLOTS:
     void settingsDescribeTheCollectionAndKeepTheirRules()
     {
         Fixture f({ request("r1", "One", "http://127.0.0.1:9/a"),
-            folder("f", "Folder", { request("r2", "Two", "x"), folder("g", "Deeper", { request("r3", "Three", "y") }) }) });
+            folder("f", "Folder",
+                { request("r2", "Two", "x"), folder("g", "Deeper", { request("r3", "Three", "y") }) }) });
         QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Run Collection: Smoke"));
         QCOMPARE(f.text("runnerTotalRequests"), QStringLiteral("Total requests: 3"));
 
@@ -178,17 +190,22 @@ private Q_SLOTS:
         QCOMPARE(f.text("runnerPassed"), QStringLiteral("1"));
         QCOMPARE(f.text("runnerFailed"), QStringLiteral("3"));
         QCOMPARE(f.child<QProgressBar>("runnerProgress")->value(), 100);
-        QCOMPARE(f.child<QProgressBar>("runnerProgress")->property("tone").toString(), QStringLiteral("error"));
-        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("Some Tests Failed"));
-        QCOMPARE(f.text("runnerCompleted"), QStringLiteral("Completed 1 of 4 requests"));
+        QCOMPARE(
+            f.child<QProgressBar>("runnerProgress")->property("tone").toString(), QStringLiteral("error"));
+        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("3 of 4 requests failed"));
+        QCOMPARE(
+            f.text("runnerCompleted"), QStringLiteral("4 of 4 requests ran: 1 passed, 3 failed, 0 skipped"));
         QVERIFY(f.text("runnerDuration").startsWith(QStringLiteral("Total duration: ")));
         QCOMPARE(f.timeline(),
-            QStringList({ "Fine:success", "Not there:failed", "Placeholder:failed", "Nobody listens:failed" }));
+            QStringList(
+                { "Fine:success", "Not there:failed", "Placeholder:failed", "Nobody listens:failed" }));
         const auto* model = f.child<RunTimeline>("runTimeline")->timelineModel();
-        QCOMPARE(model->index(0).data(RunTimelineModel::DetailRole).toString().left(13), QStringLiteral("Status: 200 |"));
-        QVERIFY(model->index(2).data(RunTimelineModel::ErrorRole).toString().contains(QStringLiteral("nothing")));
+        QCOMPARE(model->index(0).data(RunTimelineModel::DetailRole).toString().left(13),
+            QStringLiteral("Status: 200 |"));
+        QVERIFY(
+            model->index(2).data(RunTimelineModel::ErrorRole).toString().contains(QStringLiteral("nothing")));
         QCOMPARE(f.notifier.texts(NoticeKind::Warning),
-            QStringList { QStringLiteral("Collection run completed with 3 failed requests out of 4.") });
+            QStringList { QStringLiteral("Collection run finished: 3 of 4 requests failed.") });
 
         // One history entry per request, tagged with the collection; a dead server has no status.
         QCOMPARE(f.history().size(), std::size_t(4));
@@ -215,7 +232,10 @@ private Q_SLOTS:
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.timeline(), QStringList({ "First:success", "Second:skipped", "Third:skipped" }));
         QCOMPARE(f.notifier.texts(NoticeKind::Info).value(1),
-            QStringLiteral("Collection run stopped. 1 of 3 requests completed."));
+            QStringLiteral("Collection run stopped: 1 of 3 requests ran, 0 failed."));
+        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("Run stopped"));
+        QCOMPARE(
+            f.text("runnerCompleted"), QStringLiteral("1 of 3 requests ran: 1 passed, 0 failed, 2 skipped"));
         QVERIFY(f.notifier.texts(NoticeKind::Success).isEmpty());
         QCOMPARE(f.lastResultStatus(), std::string("stopped"));
 
@@ -228,11 +248,51 @@ private Q_SLOTS:
         QCOMPARE(f.dialog->view(), CollectionRunnerDialog::View::Running);
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.notifier.texts(NoticeKind::Success),
-            QStringList({ QStringLiteral("Collection run completed successfully! All 6 requests passed across 2 iteration(s)."),
-                QStringLiteral("Collection run completed successfully! All 6 requests passed across 2 iteration(s).") }));
-        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("All Tests Passed!"));
+            QStringList({ QStringLiteral("Collection run passed: all 6 requests passed across 2 iterations."),
+                QStringLiteral("Collection run passed: all 6 requests passed across 2 iterations.") }));
+        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("All requests passed"));
         QCOMPARE(f.timeline().size(), 6);
         QCOMPARE(f.history().size(), std::size_t(3 + 6 + 6));
+    }
+
+    void aResultOpensWithItsTestsAndTheReportIsSaved()
+    {
+        const std::string base = httpbin();
+        if (base.empty())
+            QSKIP("BRINDLET_HTTPBIN_URL is not set");
+        CollectionNode checked = request("json", "Slideshow", base + "/json");
+        checked.requestItem().request.assertions = std::vector<Assertion> {
+            { "", "jsonPath", "$.slideshow.author", "equals", "Yours Truly", true, {} },
+            { "has no slides", "jsonPath", "$.slideshow.slides", "notExists", "", true, {} }
+        };
+        Fixture f({ checked });
+        f.press("runnerPrimaryButton");
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.text("runnerOutcome"), QStringLiteral("The request failed"));
+
+        auto* timeline = f.child<RunTimeline>("runTimeline");
+        Q_EMIT timeline->activated(timeline->timelineModel()->index(0));
+        auto* opened = f.dialog->findChild<QDialog*>(QStringLiteral("runResultDialog"));
+        QVERIFY(opened);
+        auto* rows = opened->findChild<QTreeWidget*>(QStringLiteral("testResults"));
+        QVERIFY(rows);
+        QCOMPARE(rows->topLevelItemCount(), 2);
+        QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Passed"));
+        QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("has no slides"));
+        QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("Failed"));
+        opened->close();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.xml"));
+        FileSaver::setNextFileName(path);
+        auto* save = f.child<QPushButton>("runnerSaveReportButton");
+        save->menu()->actions().at(1)->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(file.readAll());
+        QVERIFY2(xml.contains(QStringLiteral(
+                     "<failure message=\"has no slides: the value exists\" type=\"assertion\">")),
+            qPrintable(xml));
     }
 
     void closingWhileRunningStopsTheRun()

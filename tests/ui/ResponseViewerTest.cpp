@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -120,18 +121,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("statusTone");
         QTest::addColumn<int>("timeTone");
         QTest::addColumn<QString>("sizeText");
-        QTest::newRow("ok, fast, bytes") << 200 << qint64(1000) << qint64(1024) << int(Tone::Success)
-                                         << int(Tone::Success) << "1024 B";
+        QTest::newRow("ok, fast, bytes")
+            << 200 << qint64(1000) << qint64(1024) << int(Tone::Success) << int(Tone::Success) << "1024 B";
         QTest::newRow("redirect, slow, KB") << 301 << qint64(1001) << qint64(1536) << int(Tone::Processing)
                                             << int(Tone::Warning) << "1.50 KB";
-        QTest::newRow("client error, very slow") << 404 << qint64(3001) << qint64(1048576) << int(Tone::Warning)
-                                                 << int(Tone::Error) << "1024.00 KB";
-        QTest::newRow("server error, MB") << 503 << qint64(3000) << qint64(1048577) << int(Tone::Error)
-                                          << int(Tone::Warning) << "1.00 MB";
+        QTest::newRow("client error, very slow") << 404 << qint64(3001) << qint64(1048576)
+                                                 << int(Tone::Warning) << int(Tone::Error) << "1024.00 KB";
+        QTest::newRow("server error, MB")
+            << 503 << qint64(3000) << qint64(1048577) << int(Tone::Error) << int(Tone::Warning) << "1.00 MB";
         QTest::newRow("no answer") << 0 << qint64(0) << qint64(0) << int(Tone::Neutral) << int(Tone::Success)
                                    << "0 B";
-        QTest::newRow("informational") << 101 << qint64(5) << qint64(1) << int(Tone::Neutral)
-                                       << int(Tone::Success) << "1 B";
+        QTest::newRow("informational")
+            << 101 << qint64(5) << qint64(1) << int(Tone::Neutral) << int(Tone::Success) << "1 B";
     }
 
     void tagsShowStatusTimeAndSize()
@@ -154,21 +155,64 @@ private Q_SLOTS:
         QCOMPARE(find<Tag>(f.viewer(), "sizeTag")->text(), sizeText);
     }
 
+    void testsTabShowsEachAssertionAndClearsWithTheResponse()
+    {
+        Fixture f;
+        Response response;
+        response.metadata.status = 200;
+        f.show(response);
+        auto* tabs = find<QTabWidget>(f.viewer(), "responseTabs");
+        auto* view = find<QWidget>(f.viewer(), "testResultsView");
+        QCOMPARE(tabs->tabText(tabs->indexOf(view)), QStringLiteral("Tests"));
+
+        CheckOutcome checks;
+        checks.assertions = { { "status equals 200", true, "200", "" },
+            { "$.id exists", false, std::nullopt, "no such value in the response" } };
+        checks.captures.values = { { "token", "t-1", "environment" } };
+        f.viewer().setChecks(checks);
+        QCOMPARE(tabs->tabText(tabs->indexOf(view)), QStringLiteral("Tests 1/2"));
+        auto* rows = find<QTreeWidget>(f.viewer(), "testResults");
+        QCOMPARE(rows->topLevelItemCount(), 3);
+        QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("Failed"));
+        QCOMPARE(rows->topLevelItem(1)->text(2), QStringLiteral("(none)"));
+        QCOMPARE(rows->topLevelItem(1)->text(3), QStringLiteral("no such value in the response"));
+        QCOMPARE(rows->topLevelItem(2)->text(1), QStringLiteral("token (environment)"));
+        QCOMPARE(
+            find<QLabel>(f.viewer(), "testsSummary")->text(), QStringLiteral("1 of 2 assertions failed"));
+
+        // Another response (from history, say) was not checked: nothing stale stays.
+        f.show(response);
+        QCOMPARE(tabs->tabText(tabs->indexOf(view)), QStringLiteral("Tests"));
+        QVERIFY(find<QWidget>(f.viewer(), "testsEmpty")->isVisibleTo(view));
+    }
+
     void bodiesOpenOnTheRightTab_data()
     {
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<bool>("parsed");
-        QTest::newRow("array as text/plain") << "text/plain" << "[{\"a\":1},{\"a\":2}]" << "Pretty" << true;
-        QTest::newRow("object with spaces around") << "" << "  \n{\"a\": true}\n " << "Pretty" << true;
-        QTest::newRow("claims JSON, is not") << "application/json; charset=utf-8" << "<html>oops</html>"
+        QTest::newRow("array as text/plain") << "text/plain"
+                                             << "[{\"a\":1},{\"a\":2}]"
+                                             << "Pretty" << true;
+        QTest::newRow("object with spaces around") << ""
+                                                   << "  \n{\"a\": true}\n "
+                                                   << "Pretty" << true;
+        QTest::newRow("claims JSON, is not") << "application/json; charset=utf-8"
+                                             << "<html>oops</html>"
                                              << "Raw" << false;
-        QTest::newRow("looks like JSON, is not") << "text/plain" << "{not json}" << "Raw" << false;
-        QTest::newRow("plain text") << "text/plain" << "hello" << "Raw" << false;
-        QTest::newRow("empty JSON object") << "application/json" << "{}" << "Pretty" << true;
-        QTest::newRow("too deep to draw") << "application/json" << QString(600, QLatin1Char('['))
-                + QString(600, QLatin1Char(']')) << "Raw" << false;
+        QTest::newRow("looks like JSON, is not") << "text/plain"
+                                                 << "{not json}"
+                                                 << "Raw" << false;
+        QTest::newRow("plain text") << "text/plain"
+                                    << "hello"
+                                    << "Raw" << false;
+        QTest::newRow("empty JSON object") << "application/json"
+                                           << "{}"
+                                           << "Pretty" << true;
+        QTest::newRow("too deep to draw")
+            << "application/json" << QString(600, QLatin1Char('[')) + QString(600, QLatin1Char(']')) << "Raw"
+            << false;
     }
 
     void bodiesOpenOnTheRightTab()
@@ -240,7 +284,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.viewer().isPreparingBody());
         QCOMPARE(shownPage(), QStringLiteral("responseContent"));
         QVERIFY(f.viewer().hasParsedJson());
-        QVERIFY(find<TextView>(f.viewer(), "prettyView")->text().startsWith(QStringLiteral("{\n  \"items\": [")));
+        QVERIFY(
+            find<TextView>(f.viewer(), "prettyView")->text().startsWith(QStringLiteral("{\n  \"items\": [")));
 
         // A response shown while a large one is still being prepared wins, whatever finishes last.
         f.show(makeResponse(200, large, Json { { "content-type", "application/json" } }));
@@ -256,7 +301,8 @@ private Q_SLOTS:
         Fixture f;
         f.show(makeResponse(204, ""));
         auto* pages = find<QLabel>(f.viewer(), "rawEmpty")->parentWidget();
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("rawEmpty"));
+        QCOMPARE(
+            static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("rawEmpty"));
         QVERIFY(!find<QPushButton>(f.viewer(), "copyResponseButton")->isEnabled());
     }
 
@@ -264,22 +310,26 @@ private Q_SLOTS:
     {
         Fixture f;
         f.show(makeResponse(200, "earlier"));
-        f.sends.showOutcome(std::unexpected(TransportFailure { FailureKind::Refused, "Failed to connect to 127.0.0.1 port 1" }));
+        f.sends.showOutcome(std::unexpected(
+            TransportFailure { FailureKind::Refused, "Failed to connect to 127.0.0.1 port 1" }));
         auto* pages = find<QWidget>(f.viewer(), "responseEmpty")->parentWidget();
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseNoAnswer"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseNoAnswer"));
         auto* noAnswer = find<EmptyState>(f.viewer(), "responseNoAnswer");
         QCOMPARE(noAnswer->heading(), QStringLiteral("The connection was refused"));
         QVERIFY(noAnswer->text().startsWith(QStringLiteral("Failed to connect to 127.0.0.1 port 1")));
         QVERIFY(noAnswer->text().contains(QString::fromUtf8(failureHint(FailureKind::Refused))));
         QVERIFY(!f.sends.response());
 
-        f.sends.showOutcome(std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
+        f.sends.showOutcome(
+            std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
         QCOMPARE(noAnswer->heading(), QStringLiteral("Request cancelled"));
 
         // A new request in the editor empties the pane.
         f.show(makeResponse(200, "earlier"));
         f.core.store().dispatch(ops::request::ResetRequest {});
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseEmpty"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseEmpty"));
     }
 
     void copyResponseTakesThePayload_data()
@@ -300,8 +350,9 @@ private Q_SLOTS:
                                      << "[\n  1,\n  {\n    \"x\": \"y\"\n  }\n]";
         QTest::newRow("not JSON") << "just text"
                                   << "just text";
-        QTest::newRow("number text and escapes kept") << "{\"json\":{\"n\":1.10,\"s\":\"a\\\"b\"},\"origin\":\"x\"}"
-                                                      << "{\n  \"n\": 1.10,\n  \"s\": \"a\\\"b\"\n}";
+        QTest::newRow("number text and escapes kept")
+            << "{\"json\":{\"n\":1.10,\"s\":\"a\\\"b\"},\"origin\":\"x\"}"
+            << "{\n  \"n\": 1.10,\n  \"s\": \"a\\\"b\"\n}";
         QTest::newRow("whole value as received") << "[1.10]"
                                                  << "[\n  1.10\n]";
     }
@@ -378,7 +429,8 @@ private Q_SLOTS:
                                              << "{\n  \"a\\\"b\": 1\n}";
         QTest::newRow("repeated names, order kept") << "{\"b\":1,\"a\":2,\"b\":3}"
                                                     << "{\n  \"b\": 1,\n  \"a\": 2,\n  \"b\": 3\n}";
-        QTest::newRow("byte order mark") << "\xEF\xBB\xBF{\"a\":1}" << "{\n  \"a\": 1\n}";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF{\"a\":1}"
+                                         << "{\n  \"a\": 1\n}";
         QTest::newRow("spacing between tokens only")
             << " {\r\n\t\"a\" :[ ] , \"b\":{ },\"c\" : [ 1 ,\"x y\" ] }\n"
             << "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    \"x y\"\n  ]\n}";
@@ -471,7 +523,8 @@ private Q_SLOTS:
     void savingNeedsANameAndAnEnvironment()
     {
         Fixture f;
-        SaveVariableDialog noEnvironment(f.core.store(), f.notices, QStringLiteral("v"), QStringLiteral("root"));
+        SaveVariableDialog noEnvironment(
+            f.core.store(), f.notices, QStringLiteral("v"), QStringLiteral("root"));
         QCOMPARE(find<QComboBox>(noEnvironment, "variableEnvironment")->currentIndex(), -1);
         QVERIFY(!noEnvironment.save());
         QCOMPARE(f.notices.last(), QStringLiteral("Please select an environment"));
@@ -489,7 +542,8 @@ private Q_SLOTS:
     void setCookieListsTakeOneRowEach()
     {
         HeadersTable table;
-        table.setHeaders(Json::parse("{\"content-type\":\"text/html\",\"set-cookie\":[\"a=1; Path=/\",\"b=2\"],\"x\":\"y\"}"));
+        table.setHeaders(Json::parse(
+            "{\"content-type\":\"text/html\",\"set-cookie\":[\"a=1; Path=/\",\"b=2\"],\"x\":\"y\"}"));
         QCOMPARE(table.rowCount(), 4);
         QCOMPARE(table.item(1, 0)->text(), QStringLiteral("set-cookie"));
         QCOMPARE(table.item(1, 1)->text(), QStringLiteral("a=1; Path=/"));
@@ -505,8 +559,8 @@ private Q_SLOTS:
                 { "x-cache", "HIT" } },
             740);
         response.metadata.size_bytes = 1234567;
-        response.metadata.timings = Json { { "dns", 1.25 }, { "connect", 3 }, { "tls", 0 }, { "ttfb", 700.4 },
-            { "download", 35 } };
+        response.metadata.timings
+            = Json { { "dns", 1.25 }, { "connect", 3 }, { "tls", 0 }, { "ttfb", 700.4 }, { "download", 35 } };
         response.metadata.httpVersion = "HTTP/2";
         f.show(response);
         const QWidget& v = f.viewer();
@@ -649,8 +703,8 @@ private Q_SLOTS:
     {
         if (!QImageReader::supportedImageFormats().contains("svg"))
             QSKIP("this Qt reads no SVG");
-        const std::string svg
-            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>";
+        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect "
+                                "width=\"20\" height=\"10\" fill=\"blue\"/></svg>";
         Fixture f;
         f.show(makeResponse(200, svg, Json { { "content-type", "image/svg+xml" } }));
         QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
@@ -731,7 +785,8 @@ private Q_SLOTS:
         QFETCH(QString, disposition);
         QFETCH(bool, binary);
         QFETCH(QString, name);
-        const Json headers = headersOf({ { "content-type", contentType }, { "content-disposition", disposition } });
+        const Json headers
+            = headersOf({ { "content-type", contentType }, { "content-disposition", disposition } });
         QCOMPARE(responseFileName(headers, binary), name);
     }
 
@@ -749,7 +804,8 @@ private Q_SLOTS:
             QCOMPARE(button->toolTip(), tips[i]);
             QVERIFY2(button->isVisible(), qPrintable(names[i]));
             QCOMPARE(find<Tag>(f.viewer(), "statusTag")->text(), QStringLiteral("500"));
-            QVERIFY(f.viewer().isVisibleTo(f.panel.get()) || f.panel->layoutMode() == WorkspacePanel::Layout::Tabs);
+            QVERIFY(f.viewer().isVisibleTo(f.panel.get())
+                || f.panel->layoutMode() == WorkspacePanel::Layout::Tabs);
             QVERIFY(find<QLabel>(*f.panel, "editor")->parentWidget() != nullptr);
             if (f.panel->layoutMode() == WorkspacePanel::Layout::Tabs)
                 QVERIFY(find<Tag>(*f.panel, "responseTabTag")->isVisible());
@@ -800,11 +856,14 @@ private Q_SLOTS:
         f.show(makeResponse(200, "ok"));
         auto* pages = find<QWidget>(f.viewer(), "responseLoading")->parentWidget();
         f.viewer().setLoading(true);
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseLoading"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseLoading"));
         f.viewer().setLoading(false);
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseContent"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseContent"));
         f.sends.showResponse(std::nullopt);
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseEmpty"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseEmpty"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/execution/CollectionRunner.h"
 
+#include "core/checks/ResponseChecks.h"
 #include "core/execution/RequestPreparation.h"
 #include "core/execution/Variables.h"
 #include "core/model/Utf8.h"
@@ -42,12 +43,12 @@ const RequestItem* findRequestItem(const std::vector<CollectionNode>& nodes, con
     return nullptr;
 }
 
-RequestResult skipped(const RequestItem& item)
+RequestResult resultFor(const RequestItem& item, std::string status)
 {
     RequestResult result;
     result.requestId = item.id;
     result.requestName = item.name;
-    result.status = "skipped";
+    result.status = std::move(status);
     return result;
 }
 
@@ -56,12 +57,37 @@ std::string finalStatus(bool stopped, int failed)
     return stopped ? "stopped" : failed > 0 ? "failed" : "completed";
 }
 
+std::string requestCount(int count)
+{
+    return std::to_string(count) + (count == 1 ? " request" : " requests");
+}
+
+Notice runSummaryNotice(const RunResult& final, int iterations, std::size_t passesRun)
+{
+    const std::string across = iterations > 1
+        ? " across " + std::to_string(passesRun) + (passesRun == 1 ? " iteration" : " iterations")
+        : std::string();
+    const int ran = final.passedRequests + final.failedRequests;
+    if (final.status == "stopped") {
+        return { NoticeKind::Info,
+            "Collection run stopped: " + std::to_string(ran) + " of " + requestCount(final.totalRequests)
+                + " ran" + across + ", " + std::to_string(final.failedRequests) + " failed." };
+    }
+    if (final.failedRequests == 0) {
+        return { NoticeKind::Success,
+            "Collection run passed: all " + requestCount(final.totalRequests) + " passed" + across + "." };
+    }
+    return { NoticeKind::Warning,
+        "Collection run finished: " + std::to_string(final.failedRequests) + " of "
+            + requestCount(final.totalRequests) + " failed" + across + "." };
+}
+
 RunProgress countersOf(const RunResult& result)
 {
     RunProgress progress;
     progress.iteration = result.iteration;
     progress.totalRequests = result.totalRequests;
-    progress.completedRequests = result.completedRequests;
+    progress.passedRequests = result.passedRequests;
     progress.failedRequests = result.failedRequests;
     progress.skippedRequests = result.skippedRequests;
     return progress;
@@ -97,6 +123,8 @@ struct CollectionRunner::Run {
     bool passStopped = false;
     std::size_t next = 0;
     std::size_t inFlight = 0;
+    // The cancellers of the sends of the current pass; one that has ended does nothing.
+    std::vector<std::function<void()>> cancels;
     std::optional<Executor::TimerId> delayTimer;
     RunResult current;
     std::vector<RunResult> passes;
@@ -140,6 +168,9 @@ void CollectionRunner::stop()
     // A parallel pass has started everything it will run, so a stop during it stops it; a
     // sequential pass counts as stopped once it skips a request.
     m_run->passStopped |= m_run->options.runInParallel;
+    // The answers come back as cancelled on later turns and are counted as skipped.
+    for (const auto& cancel : std::exchange(m_run->cancels, {}))
+        cancel();
     if (m_run->delayTimer) {
         m_executor.cancel(*m_run->delayTimer);
         m_run->delayTimer.reset();
@@ -150,14 +181,18 @@ void CollectionRunner::stop()
     }
 }
 
-void CollectionRunner::runOneRequest(const RequestItem& item, const std::optional<Environment>& environment,
-    std::int64_t timeoutMs, std::function<void(RequestResult)> done)
+void CollectionRunner::sendOne(
+    const std::shared_ptr<Run>& run, const RequestItem& item, std::function<void()> next)
 {
-    RequestResult result;
-    result.requestId = item.id;
-    result.requestName = item.name;
+    RequestResult result = resultFor(item, "running");
     result.startTime = m_executor.nowMs();
+    if (run->progress) {
+        RunProgress starting = countersOf(run->current);
+        starting.sending = &item;
+        run->progress(starting);
+    }
 
+    const std::optional<Environment>& environment = run->options.environment;
     const VariableScope scope { environment ? &*environment : nullptr, &m_builtIns };
     Result<PreparedSend> prepared = prepareSend(item.request, scope, m_store.state().ui);
     if (!prepared) {
@@ -165,31 +200,65 @@ void CollectionRunner::runOneRequest(const RequestItem& item, const std::optiona
         result.error = prepared.error().message;
         result.endTime = m_executor.nowMs();
         // Answered on a later turn, so that a run of failing requests does not nest its calls.
-        m_executor.post(
-            [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+        m_executor.post([this, run, result = std::move(result), next = std::move(next),
+                            alive = std::weak_ptr<bool>(m_alive)]() mutable {
+            if (alive.expired())
+                return;
+            record(run, std::move(result));
+            next();
+        });
         return;
     }
     // The run's own time-out stands for every request of it.
-    prepared->options.timeout_ms = timeoutMs;
+    prepared->options.timeout_ms = run->options.timeoutMs;
     const std::int64_t sendStart = m_executor.nowMs();
-    sendWithCookies(m_store, m_executor, m_send, prepared->options,
-        [this, alive = std::weak_ptr<bool>(m_alive), sendStart, result = std::move(result),
-            done = std::move(done)](SendOutcome outcome) mutable {
+    run->cancels.push_back(sendWithCookies(m_store, m_executor, m_send, prepared->options,
+        [this, run, &item, alive = std::weak_ptr<bool>(m_alive), sendStart, result = std::move(result),
+            next = std::move(next)](SendOutcome outcome) mutable {
             if (alive.expired())
                 return;
             result.duration = m_executor.nowMs() - sendStart;
             result.endTime = m_executor.nowMs();
             if (outcome) {
-                const int status = outcome->metadata.status;
-                result.status = status >= 200 && status <= 299 ? "success" : "failed";
+                const std::optional<Environment>& environment = run->options.environment;
+                const CheckOutcome checks = checkResponse(
+                    item.request, *outcome, { environment ? &*environment : nullptr, &m_builtIns });
+                result.status = checks.passed ? "success" : "failed";
+                if (!checks.passed)
+                    result.error = failureSummary(*outcome, checks);
+                result.assertions = checks.assertions;
+                result.captured = checks.captures.values;
+                result.captureProblems = checks.captures.problems;
+                keepCaptures(*run, checks.captures.values);
                 result.response = std::move(*outcome);
+            } else if (outcome.error().kind == FailureKind::Cancelled && run->stop) {
+                result.status = "skipped";
+                result.error = "stopped before the answer came";
+                run->passStopped = true;
             } else {
                 result.status = "failed";
                 result.error = "no answer: " + outcome.error().cause;
                 result.failure = outcome.error().kind;
             }
-            done(std::move(result));
-        });
+            record(run, std::move(result));
+            next();
+        }));
+}
+
+void CollectionRunner::keepCaptures(Run& run, const std::vector<CapturedValue>& captured)
+{
+    if (captured.empty())
+        return;
+    std::optional<Environment>& environment = run.options.environment;
+    if (!environment)
+        environment.emplace();
+    for (const CapturedValue& value : captured) {
+        environment->variables.set(value.variable, value.value);
+        // The environment the user chose keeps the value after the run, as a send from the
+        // editor would leave it.
+        if (!environment->id.empty())
+            m_store.dispatch(ops::environment::AddVariable { environment->id, value.variable, value.value });
+    }
 }
 
 void CollectionRunner::startPass(const std::shared_ptr<Run>& run)
@@ -205,6 +274,7 @@ void CollectionRunner::startPass(const std::shared_ptr<Run>& run)
     pass.iteration = static_cast<int>(run->passes.size()) + 1;
     run->next = 0;
     run->passStopped = false;
+    run->cancels.clear();
     if (run->options.runInParallel)
         runParallel(run);
     else
@@ -217,25 +287,21 @@ void CollectionRunner::runNextSequential(const std::shared_ptr<Run>& run)
         const RequestItem& item = *run->items[run->next++];
         if (run->stop || (run->options.stopOnError && run->current.failedRequests > 0)) {
             run->passStopped |= run->stop;
-            run->current.results.push_back(skipped(item));
+            run->current.results.push_back(resultFor(item, "skipped"));
             ++run->current.skippedRequests;
             continue;
         }
-        runOneRequest(item, run->options.environment, run->options.timeoutMs,
-            [this, run, alive = std::weak_ptr<bool>(m_alive)](RequestResult result) {
-                if (alive.expired())
-                    return;
-                record(run, std::move(result));
-                if (run->options.delayMs > 0 && !run->stop) {
-                    run->delayTimer
-                        = m_executor.singleShot(std::chrono::milliseconds(run->options.delayMs), [this, run] {
-                              run->delayTimer.reset();
-                              runNextSequential(run);
-                          });
-                } else {
-                    runNextSequential(run);
-                }
-            });
+        sendOne(run, item, [this, run] {
+            if (run->options.delayMs > 0 && !run->stop) {
+                run->delayTimer
+                    = m_executor.singleShot(std::chrono::milliseconds(run->options.delayMs), [this, run] {
+                          run->delayTimer.reset();
+                          runNextSequential(run);
+                      });
+            } else {
+                runNextSequential(run);
+            }
+        });
         return;
     }
     endPass(run);
@@ -246,19 +312,15 @@ void CollectionRunner::runParallel(const std::shared_ptr<Run>& run)
     for (const RequestItem* item : run->items) {
         if (run->stop) {
             run->passStopped = true;
-            run->current.results.push_back(skipped(*item));
+            run->current.results.push_back(resultFor(*item, "skipped"));
             ++run->current.skippedRequests;
             continue;
         }
         ++run->inFlight;
-        runOneRequest(*item, run->options.environment, run->options.timeoutMs,
-            [this, run, alive = std::weak_ptr<bool>(m_alive)](RequestResult result) {
-                if (alive.expired())
-                    return;
-                record(run, std::move(result));
-                if (--run->inFlight == 0)
-                    endPass(run);
-            });
+        sendOne(run, *item, [this, run] {
+            if (--run->inFlight == 0)
+                endPass(run);
+        });
     }
     if (run->inFlight == 0)
         endPass(run);
@@ -267,7 +329,9 @@ void CollectionRunner::runParallel(const std::shared_ptr<Run>& run)
 void CollectionRunner::record(const std::shared_ptr<Run>& run, RequestResult result)
 {
     if (result.status == "success")
-        ++run->current.completedRequests;
+        ++run->current.passedRequests;
+    else if (result.status == "skipped")
+        ++run->current.skippedRequests;
     else
         ++run->current.failedRequests;
     run->current.results.push_back(std::move(result));
@@ -283,16 +347,17 @@ void CollectionRunner::reportProgress(const Run& run)
     RunProgress progress = countersOf(pass);
     progress.latest = pass.results.empty() ? nullptr : &pass.results.back();
     if (run.options.iterations == 1) {
-        progress.percent
-            = perPass == 0 ? 100.0 : 100.0 * (pass.completedRequests + pass.failedRequests) / perPass;
+        progress.percent = perPass == 0
+            ? 100.0
+            : 100.0 * (pass.passedRequests + pass.failedRequests + pass.skippedRequests) / perPass;
     } else {
         for (const RunResult& done : run.passes) {
-            progress.completedRequests += done.completedRequests;
+            progress.passedRequests += done.passedRequests;
             progress.failedRequests += done.failedRequests;
             progress.skippedRequests += done.skippedRequests;
         }
         progress.totalRequests = perPass * run.options.iterations;
-        const int handled = perPass * static_cast<int>(run.passes.size()) + pass.completedRequests
+        const int handled = perPass * static_cast<int>(run.passes.size()) + pass.passedRequests
             + pass.failedRequests + pass.skippedRequests;
         progress.percent = perPass == 0 ? 100.0 : 100.0 * handled / progress.totalRequests;
     }
@@ -307,7 +372,7 @@ void CollectionRunner::endPass(const std::shared_ptr<Run>& run)
     pass.status = finalStatus(run->passStopped, pass.failedRequests);
     run->passes.push_back(std::move(pass));
     const bool failedAndStopping = run->options.stopOnError && run->passes.back().status == "failed";
-    if (static_cast<int>(run->passes.size()) < run->options.iterations && !failedAndStopping) {
+    if (static_cast<int>(run->passes.size()) < run->options.iterations && !failedAndStopping && !run->stop) {
         // The next pass starts on a later turn, so that passes never nest their calls.
         m_executor.post([this, run, alive = std::weak_ptr<bool>(m_alive)] {
             if (!alive.expired())
@@ -327,7 +392,7 @@ void CollectionRunner::endRun(const std::shared_ptr<Run>& run)
     for (std::size_t i = 1; i < run->passes.size(); ++i) {
         const RunResult& pass = run->passes[i];
         anyStopped |= pass.status == "stopped";
-        final.completedRequests += pass.completedRequests;
+        final.passedRequests += pass.passedRequests;
         final.failedRequests += pass.failedRequests;
         final.skippedRequests += pass.skippedRequests;
         final.results.insert(final.results.end(), pass.results.begin(), pass.results.end());
@@ -336,6 +401,9 @@ void CollectionRunner::endRun(const std::shared_ptr<Run>& run)
     }
     if (iterations > 1) {
         final.totalRequests = run->passes.front().totalRequests * iterations;
+        // The passes a stop or a failure kept from starting count as skipped, so the counts
+        // always add up to the total.
+        final.skippedRequests = final.totalRequests - final.passedRequests - final.failedRequests;
         final.status = finalStatus(anyStopped, final.failedRequests);
         final.iteration = static_cast<int>(run->passes.size());
     }
@@ -345,23 +413,7 @@ void CollectionRunner::endRun(const std::shared_ptr<Run>& run)
         m_notifier.notify({ NoticeKind::Error, "Collection run failed: " + std::string(e.what()) });
     }
 
-    const std::string total = std::to_string(final.totalRequests);
-    const std::string across = iterations > 1 ? " across "
-            + std::to_string(final.status == "stopped" ? run->passes.size() : std::size_t(iterations))
-            + " iteration(s)"
-                                              : std::string();
-    if (final.status == "stopped") {
-        m_notifier.notify({ NoticeKind::Info,
-            "Collection run stopped. " + std::to_string(final.completedRequests) + " of " + total
-                + " requests completed" + across + "." });
-    } else if (final.failedRequests == 0) {
-        m_notifier.notify({ NoticeKind::Success,
-            "Collection run completed successfully! All " + total + " requests passed" + across + "." });
-    } else {
-        m_notifier.notify({ NoticeKind::Warning,
-            "Collection run completed with " + std::to_string(final.failedRequests)
-                + " failed requests out of " + total + across + "." });
-    }
+    m_notifier.notify(runSummaryNotice(final, iterations, run->passes.size()));
     if (run->progress) {
         RunProgress last = countersOf(final);
         last.percent = 100.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/checks/Assertions.h"
+#include "core/checks/Captures.h"
 #include "core/execution/BuiltInVariables.h"
 #include "core/execution/SendPipeline.h"
 #include "core/model/Collection.h"
@@ -39,8 +41,9 @@ struct RunOptions {
     std::int64_t timeoutMs = 30'000;
 };
 
-/// The outcome of one request of a run. `status` is "running", then "success" (a 2xx answer),
-/// "failed" or "skipped".
+/// The outcome of one request of a run. `status` is "running", then "success", "failed" or
+/// "skipped" (not sent, or stopped before its answer came). An answer passes when every enabled
+/// assertion passes, or, for a request without any, when its status is 2xx.
 struct RequestResult {
     std::string requestId;
     std::string requestName;
@@ -53,6 +56,12 @@ struct RequestResult {
     std::optional<std::string> error;
     /// Set when the send got no answer.
     std::optional<FailureKind> failure;
+    /// One per enabled assertion, when an answer came.
+    std::vector<AssertionResult> assertions;
+    /// The variables this request set for the requests after it.
+    std::vector<CapturedValue> captured;
+    /// Captures that found nothing.
+    std::vector<std::string> captureProblems;
 };
 
 /// One pass, or several passes combined. `status` is "running", then "completed", "failed" or "stopped".
@@ -60,8 +69,9 @@ struct RunResult {
     std::string collectionId;
     std::string collectionName;
     std::string status = "running";
+    /// Every request of every pass asked for; passed + failed + skipped once the run ended.
     int totalRequests = 0;
-    int completedRequests = 0;
+    int passedRequests = 0;
     int failedRequests = 0;
     int skippedRequests = 0;
     std::vector<RequestResult> results;
@@ -73,16 +83,18 @@ struct RunResult {
     int iteration = 1;
 };
 
-/// What the runner reports after each finished request, and once more at the end: the request
-/// that just finished and the counters to show (those of the finished passes plus the current
-/// one), so a report costs the same however long the run is.
+/// What the runner reports when a request starts, after each finished request, and once more at
+/// the end: the request concerned and the counters to show (those of the finished passes plus the
+/// current one), so a report costs the same however long the run is.
 struct RunProgress {
-    /// The request that just finished; null in the last report, which follows the final result.
+    /// The request that just finished; null in the other reports.
     const RequestResult* latest = nullptr;
+    /// The request whose send just started; null in the other reports.
+    const RequestItem* sending = nullptr;
     /// The pass the request belongs to, from 1.
     int iteration = 1;
     int totalRequests = 0;
-    int completedRequests = 0;
+    int passedRequests = 0;
     int failedRequests = 0;
     int skippedRequests = 0;
     double percent = 0;
@@ -109,16 +121,15 @@ public:
 
     /// Starts a run; ignored while one is under way. `finished` gets the final (combined) result.
     void run(RunOptions options, ProgressCallback progress, FinishedCallback finished);
-    /// Raises the stop signal: requests not yet started are skipped, a delay ends at once.
+    /// Raises the stop signal: requests in flight are aborted and, like those not yet started,
+    /// count as skipped; a delay ends at once.
     void stop();
     bool running() const { return m_run != nullptr; }
 
-    /// Resolves, prepares and sends one stored request; `done` gets its result.
-    void runOneRequest(const RequestItem& item, const std::optional<Environment>& environment,
-        std::int64_t timeoutMs, std::function<void(RequestResult)> done);
-
 private:
     struct Run;
+    void sendOne(const std::shared_ptr<Run>& run, const RequestItem& item, std::function<void()> next);
+    void keepCaptures(Run& run, const std::vector<CapturedValue>& captured);
     void startPass(const std::shared_ptr<Run>& run);
     void runNextSequential(const std::shared_ptr<Run>& run);
     void runParallel(const std::shared_ptr<Run>& run);

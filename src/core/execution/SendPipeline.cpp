@@ -34,6 +34,8 @@ struct SendPipeline::Handle::Flight {
     bool automatic = false;
     std::int64_t start = 0;
     HistoryRequest sent;
+    // The draft as it was sent: its assertions and captures apply to this answer.
+    Request draft;
     std::optional<HistoryEnvironment> environment;
     std::function<void()> cancelTransfer;
     std::function<void()> onCancel;
@@ -149,6 +151,7 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
     flight->automatic = automatic;
     flight->start = m_executor.nowMs();
     flight->sent = std::move(prepared->sent);
+    flight->draft = draft;
     if (environment) {
         flight->environment = HistoryEnvironment { environment->id, environment->name, {} };
         m_notifier.notify({ NoticeKind::Info, "Using environment: " + environment->name });
@@ -181,11 +184,30 @@ void SendPipeline::finish(const std::shared_ptr<Handle::Flight>& flight, SendOut
     record(*flight, outcome);
     if (m_listener.showOutcome)
         m_listener.showOutcome(outcome);
+    if (outcome)
+        check(*flight, *outcome);
     if (outcome && flight->automatic) {
         m_notifier.notify({ NoticeKind::Success, "You just called a real API! Explore the response below.",
             std::nullopt, kGreetingDuration });
     }
     setBusy(-1);
+}
+
+void SendPipeline::check(const Handle::Flight& flight, const Response& response)
+{
+    const Environment* environment = activeEnvironment(m_store.state().environment);
+    const CheckOutcome checks = checkResponse(flight.draft, response, { environment, &m_builtIns });
+    if (m_listener.showChecks)
+        m_listener.showChecks(checks);
+    if (checks.captures.values.empty())
+        return;
+    if (!environment) {
+        m_notifier.notify({ NoticeKind::Warning, "Captured values were not kept: no environment is active" });
+        return;
+    }
+    const std::string environmentId = environment->id;
+    for (const CapturedValue& value : checks.captures.values)
+        m_store.dispatch(ops::environment::AddVariable { environmentId, value.variable, value.value });
 }
 
 void SendPipeline::record(const Handle::Flight& flight, const SendOutcome& outcome)

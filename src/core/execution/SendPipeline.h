@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/checks/ResponseChecks.h"
 #include "core/execution/BuiltInVariables.h"
 #include "core/execution/RateGuard.h"
 #include "core/execution/Transport.h"
@@ -40,12 +41,15 @@ struct SendPipelineListener {
     std::function<void(const SendOutcome&)> showOutcome;
     /// True while at least one send is under way.
     std::function<void(bool)> busyChanged;
+    /// Follows `showOutcome` when a response came: the request's assertions evaluated on it.
+    std::function<void(const CheckOutcome&)> showChecks;
 };
 
 /// Sends the request draft: checks the URL, guards the send rate, refuses unresolved
 /// placeholders, resolves and prepares the draft, sends it with cookies, records the send in
-/// history with its body in the cache, and hands the response over. All on `executor`'s thread;
-/// `store`, `executor` and `notifier` must outlive the pipeline.
+/// history with its body in the cache, and hands the response over with the results of the
+/// draft's assertions; its captures set their variables in the active environment. All on `executor`'s
+/// thread; `store`, `executor` and `notifier` must outlive the pipeline.
 class SendPipeline {
 public:
     /// One send under way. Copies refer to the same send; a default handle refers to none.
@@ -82,6 +86,7 @@ private:
     Notice securityNotice(const std::string& url, const std::string& reason);
     void setBusy(int change);
     void finish(const std::shared_ptr<Handle::Flight>& flight, SendOutcome outcome);
+    void check(const Handle::Flight& flight, const Response& response);
     /// Writes the history entry of a send that has ended, with its response body in the cache.
     void record(const Handle::Flight& flight, const SendOutcome& outcome);
 

@@ -280,6 +280,9 @@ void to_json(Json& json, const Request& request)
     writeOptional(json, "auth", request.auth);
     writeOptional(json, "settings", request.settings);
     writeOptional(json, "sourceInfo", request.sourceInfo);
+    writeOptional(json, "assertions", request.assertions);
+    writeOptional(json, "captures", request.captures);
+    writeOptional(json, "unconvertedScript", request.unconvertedScript);
     writeExtra(json, request.extra);
 }
 
@@ -303,6 +306,9 @@ void from_json(const Json& json, Request& request)
     read("auth", request.auth);
     read("settings", request.settings);
     read("sourceInfo", request.sourceInfo);
+    read("assertions", request.assertions);
+    read("captures", request.captures);
+    read("unconvertedScript", request.unconvertedScript);
     request.extra = read.extra();
 }
 

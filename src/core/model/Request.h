@@ -4,6 +4,7 @@
 // user's files. `extra` holds members a file brought that these records do not know; they are
 // written back after the known members so nothing a file holds is lost (null when there are none).
 
+#include "core/model/Checks.h"
 #include "core/model/Json.h"
 
 #include <cstdint>
@@ -143,6 +144,13 @@ struct Request {
     std::optional<AuthConfig> auth;
     std::optional<RequestSettings> settings;
     std::optional<SourceInfo> sourceInfo;
+    /// Checks run on every response; absent in requests that never had any.
+    std::optional<std::vector<Assertion>> assertions;
+    /// Variables set from every successful response.
+    std::optional<std::vector<Capture>> captures;
+    /// Lines of an imported test script that did not become assertions or captures, kept so
+    /// the user can rewrite them by hand.
+    std::optional<std::string> unconvertedScript;
     Json extra;
 
     bool operator==(const Request&) const = default;

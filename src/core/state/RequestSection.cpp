@@ -195,6 +195,18 @@ bool apply(Request& draft, const RequestOperation& operation, const ApplyContext
                 setIfPresent(draft.auth, patch.auth);
                 setIfPresent(draft.settings, patch.settings);
                 setIfPresent(draft.sourceInfo, patch.sourceInfo);
+                if (patch.assertions)
+                    draft.assertions = patch.assertions;
+                if (patch.captures)
+                    draft.captures = patch.captures;
+                return true;
+            },
+            [&](const SetAssertions& op) {
+                draft.assertions = op.assertions.empty() ? std::nullopt : std::optional(op.assertions);
+                return true;
+            },
+            [&](const SetCaptures& op) {
+                draft.captures = op.captures.empty() ? std::nullopt : std::optional(op.captures);
                 return true;
             },
         },
@@ -204,7 +216,8 @@ bool apply(Request& draft, const RequestOperation& operation, const ApplyContext
 RequestPatch RequestPatch::from(const Request& request)
 {
     return { request.id, request.method, request.url, request.headers, request.params, request.bodyType,
-        request.body, request.auth, request.settings, request.sourceInfo };
+        request.body, request.auth, request.settings, request.sourceInfo, request.assertions,
+        request.captures };
 }
 
 PastedUrl splitPastedUrl(std::string_view text)

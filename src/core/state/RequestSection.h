@@ -24,6 +24,8 @@ struct RequestPatch {
     std::optional<AuthConfig> auth;
     std::optional<RequestSettings> settings;
     std::optional<SourceInfo> sourceInfo;
+    std::optional<std::vector<Assertion>> assertions;
+    std::optional<std::vector<Capture>> captures;
 
     /// Every member of `request`; its absent optional members (auth, settings, sourceInfo) stay
     /// absent in the patch, so the draft keeps its own.
@@ -151,6 +153,16 @@ struct SetRequest {
     static constexpr std::string_view type = "request/setRequest";
     RequestPatch patch;
 };
+/// Replaces the draft's assertions; none leaves the draft without the member.
+struct SetAssertions {
+    static constexpr std::string_view type = "request/setAssertions";
+    std::vector<Assertion> assertions;
+};
+/// Replaces the draft's captures; none leaves the draft without the member.
+struct SetCaptures {
+    static constexpr std::string_view type = "request/setCaptures";
+    std::vector<Capture> captures;
+};
 
 } // namespace ops::request
 
@@ -163,7 +175,8 @@ using RequestOperation = std::variant<ops::request::SetMethod, ops::request::Set
     ops::request::SetRawBody, ops::request::SetBinaryPath, ops::request::SetAuth, ops::request::SetSettings,
     ops::request::UpdateSettings, ops::request::ClearSettings, ops::request::ResetRequest,
     ops::request::LoadRequest, ops::request::LoadRequestFromCollection, ops::request::ClearSourceInfo,
-    ops::request::UpdateSourceName, ops::request::SetRequest>;
+    ops::request::UpdateSourceName, ops::request::SetRequest, ops::request::SetAssertions,
+    ops::request::SetCaptures>;
 
 /// Applies one operation to the draft; answers whether anything changed. An index outside its
 /// list changes nothing.

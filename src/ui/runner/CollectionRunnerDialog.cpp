@@ -1,14 +1,18 @@
 #include "ui/runner/CollectionRunnerDialog.h"
 
 #include "core/execution/HttpClient.h"
+#include "core/execution/RequestIndex.h"
+#include "core/execution/RunReport.h"
 #include "core/execution/SendPipeline.h"
 #include "core/host/LocalFileSystem.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/FileSaver.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/collections/DialogParts.h"
 #include "ui/editor/FormParts.h"
 #include "ui/editor/ToggleSwitch.h"
+#include "ui/runner/RunResultDialog.h"
 #include "ui/runner/RunTimeline.h"
 
 #include <QComboBox>
@@ -16,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -60,7 +66,8 @@ QSpinBox* spinBox(const QString& objectName, int minimum, int maximum, int value
     return box;
 }
 
-QWidget* switchRow(ToggleSwitch** toggle, const QString& text, const QString& objectName, QLabel** note = nullptr)
+QWidget* switchRow(
+    ToggleSwitch** toggle, const QString& text, const QString& objectName, QLabel** note = nullptr)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -152,20 +159,23 @@ QWidget* CollectionRunnerDialog::buildSettings()
     m_clearEnvironment->setToolTip(tr("Clear"));
     connect(m_clearEnvironment, &QToolButton::clicked, this, [this] { m_environment->setCurrentIndex(-1); });
     environmentLayout->addWidget(m_clearEnvironment);
-    connect(m_environment, &QComboBox::currentIndexChanged, this, &CollectionRunnerDialog::updateSettingsInfo);
+    connect(
+        m_environment, &QComboBox::currentIndexChanged, this, &CollectionRunnerDialog::updateSettingsInfo);
     layout->addWidget(dialog::labelled(tr("Environment"), environmentRow));
 
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(16);
-    m_iterations = spinBox(QStringLiteral("runnerIterations"), 1, 100, 1, tr("Number of times to run the collection"));
+    m_iterations
+        = spinBox(QStringLiteral("runnerIterations"), 1, 100, 1, tr("Number of times to run the collection"));
     numbers->addWidget(dialog::labelled(tr("Iterations"), m_iterations), 1);
     m_delay = spinBox(QStringLiteral("runnerDelay"), 0, 60, 0, tr("Delay between requests"));
     numbers->addWidget(dialog::labelled(tr("Delay (seconds)"), m_delay), 1);
     layout->addLayout(numbers);
 
-    layout->addWidget(switchRow(&m_stopOnError, tr("Stop on first error"), QStringLiteral("runnerStopOnError")));
     layout->addWidget(
-        switchRow(&m_parallel, tr("Run requests in parallel"), QStringLiteral("runnerParallel"), &m_parallelNote));
+        switchRow(&m_stopOnError, tr("Stop on first error"), QStringLiteral("runnerStopOnError")));
+    layout->addWidget(switchRow(
+        &m_parallel, tr("Run requests in parallel"), QStringLiteral("runnerParallel"), &m_parallelNote));
     // A parallel pass ignores the delay, so the two are not offered together; a switch already
     // on stays on.
     const auto followDelay = [this] {
@@ -178,8 +188,8 @@ QWidget* CollectionRunnerDialog::buildSettings()
     connect(m_delay->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, followDelay);
     followDelay();
 
-    QWidget* info = form::box(QStringLiteral("neutral"), tr("Collection Information"), {},
-        QStringLiteral("runnerCollectionInfo"));
+    QWidget* info = form::box(
+        QStringLiteral("neutral"), tr("Collection Information"), {}, QStringLiteral("runnerCollectionInfo"));
     m_totalRequests = label({}, nullptr, QStringLiteral("runnerTotalRequests"));
     info->layout()->addWidget(m_totalRequests);
     m_environmentInfo = label({}, nullptr, QStringLiteral("runnerEnvironmentInfo"));
@@ -189,7 +199,8 @@ QWidget* CollectionRunnerDialog::buildSettings()
     return page;
 }
 
-QWidget* CollectionRunnerDialog::counter(const QString& text, const QString& objectName, const char* tone, QLabel** value)
+QWidget* CollectionRunnerDialog::counter(
+    const QString& text, const QString& objectName, const char* tone, QLabel** value)
 {
     QWidget* card = form::box(QStringLiteral("neutral"), {}, {});
     card->layout()->addWidget(label(text, "secondary"));
@@ -220,7 +231,8 @@ QWidget* CollectionRunnerDialog::buildRunning()
         [percent](int value) { percent->setText(QString::number(value) + QLatin1Char('%')); });
     progressRow->addWidget(percent);
     layout->addLayout(progressRow);
-    layout->addWidget(label(tr("Running collection..."), "secondary"), 0, Qt::AlignHCenter);
+    m_sending = label(tr("Running collection..."), "secondary", QStringLiteral("runnerSending"));
+    layout->addWidget(m_sending, 0, Qt::AlignHCenter);
 
     auto* counters = new QHBoxLayout;
     counters->setSpacing(12);
@@ -256,11 +268,22 @@ QWidget* CollectionRunnerDialog::buildFinished()
     again->setIcon(ThemedIconEngine::icon(QStringLiteral("play"), IconTone::Primary));
     again->setAutoDefault(false);
     connect(again, &QPushButton::clicked, this, &CollectionRunnerDialog::startRun);
+    auto* save = new QPushButton(tr("Save Report"));
+    save->setObjectName(QStringLiteral("runnerSaveReportButton"));
+    save->setAutoDefault(false);
+    auto* formats = new QMenu(save);
+    formats->addAction(tr("JSON Report"), this, [this] { saveReport(ReportFormat::Json); });
+    formats->addAction(tr("JUnit XML Report"), this, [this] { saveReport(ReportFormat::Junit); });
+    save->setMenu(formats);
+    summaryLayout->addWidget(save, 0, Qt::AlignVCenter);
     summaryLayout->addWidget(again, 0, Qt::AlignVCenter);
     layout->addWidget(summary);
 
     layout->addWidget(label(tr("Request Results"), "heading"));
     m_timeline = new RunTimeline;
+    m_timeline->setToolTip(tr("Open a result to see its response and tests"));
+    connect(m_timeline, &QListView::activated, this,
+        [this](const QModelIndex& index) { openResult(index.row()); });
     layout->addWidget(m_timeline, 1);
     return page;
 }
@@ -296,7 +319,8 @@ void CollectionRunnerDialog::fillEnvironments(const std::optional<std::string>& 
     for (const Environment& environment : m_core.store().state().environment.environments) {
         if (chosenId && environment.id == *chosenId)
             chosen = m_environment->count();
-        m_environment->addItem(QString::fromStdString(environment.name), QString::fromStdString(environment.id));
+        m_environment->addItem(
+            QString::fromStdString(environment.name), QString::fromStdString(environment.id));
     }
     m_environment->setCurrentIndex(chosen);
 }
@@ -320,7 +344,10 @@ void CollectionRunnerDialog::updateSettingsInfo()
             : tr("Environment: %1").arg(tr("No environment selected")));
 }
 
-bool CollectionRunnerDialog::running() const { return m_runner->running(); }
+bool CollectionRunnerDialog::running() const
+{
+    return m_runner->running();
+}
 
 void CollectionRunnerDialog::startRun()
 {
@@ -340,6 +367,8 @@ void CollectionRunnerDialog::startRun()
     options.delayMs = static_cast<std::int64_t>(spinValue(m_delay, 0)) * 1000;
     options.stopOnError = m_stopOnError->isChecked();
     options.runInParallel = m_parallel->isChecked();
+    m_ranCollection = m_collection;
+    m_sending->setText(tr("Running collection..."));
 
     m_lastResult.reset();
     m_progress->setValue(0);
@@ -365,7 +394,10 @@ void CollectionRunnerDialog::startRun()
         });
 }
 
-void CollectionRunnerDialog::stop() { m_runner->stop(); }
+void CollectionRunnerDialog::stop()
+{
+    m_runner->stop();
+}
 
 void CollectionRunnerDialog::reject()
 {
@@ -381,7 +413,8 @@ void CollectionRunnerDialog::showView(View view)
     const bool isRunning = view == View::Running;
     m_primary->setText(isRunning ? tr("Stop") : tr("Run Collection"));
     m_primary->setProperty("role", isRunning ? QStringLiteral("danger") : QStringLiteral("primary"));
-    m_primary->setIcon(isRunning ? QIcon() : ThemedIconEngine::icon(QStringLiteral("play"), IconTone::OnPrimary));
+    m_primary->setIcon(
+        isRunning ? QIcon() : ThemedIconEngine::icon(QStringLiteral("play"), IconTone::OnPrimary));
     restyle(m_primary);
 }
 
@@ -393,22 +426,82 @@ void CollectionRunnerDialog::showProgress(const RunProgress& progress)
         m_progress->setProperty("tone", tone);
         restyle(m_progress);
     }
-    m_passed->setText(QString::number(progress.completedRequests));
+    if (progress.sending) {
+        const Request& request = progress.sending->request;
+        m_sending->setText(tr("Sending %1 %2")
+                               .arg(QString::fromStdString(request.method.empty() ? "GET" : request.method),
+                                   QString::fromStdString(progress.sending->name)));
+    }
+    m_passed->setText(QString::number(progress.passedRequests));
     m_failed->setText(QString::number(progress.failedRequests));
     m_skipped->setText(QString::number(progress.skippedRequests));
 }
 
+QString CollectionRunnerDialog::outcomeHeading(const RunResult& result)
+{
+    const bool anyTests = std::any_of(result.results.begin(), result.results.end(),
+        [](const RequestResult& one) { return !one.assertions.empty(); });
+    if (result.status == "stopped")
+        return tr("Run stopped");
+    if (result.failedRequests == 0)
+        return anyTests ? tr("All tests passed") : tr("All requests passed");
+    return result.totalRequests == 1
+        ? tr("The request failed")
+        : tr("%1 of %2 requests failed").arg(result.failedRequests).arg(result.totalRequests);
+}
+
+QString CollectionRunnerDialog::countsLine(const RunResult& result)
+{
+    const int ran = result.passedRequests + result.failedRequests;
+    const QString requests
+        = result.totalRequests == 1 ? tr("1 request") : tr("%1 requests").arg(result.totalRequests);
+    return tr("%1 of %2 ran: %3 passed, %4 failed, %5 skipped")
+        .arg(ran)
+        .arg(requests)
+        .arg(result.passedRequests)
+        .arg(result.failedRequests)
+        .arg(result.skippedRequests);
+}
+
 void CollectionRunnerDialog::showFinished(const RunResult& result)
 {
-    const bool passed = result.failedRequests == 0;
-    m_outcome->setText(passed ? tr("All Tests Passed!") : tr("Some Tests Failed"));
+    const bool passed = result.failedRequests == 0 && result.status != "stopped";
+    m_outcome->setText(outcomeHeading(result));
     m_outcome->setProperty("tone", passed ? QStringLiteral("success") : QStringLiteral("error"));
     restyle(m_outcome);
-    m_completed->setText(
-        tr("Completed %1 of %2 requests").arg(result.completedRequests).arg(result.totalRequests));
+    m_completed->setText(countsLine(result));
     m_duration->setText(tr("Total duration: %1").arg(formatRunDuration(result.totalDuration)));
     m_timeline->timelineModel()->setResults(result.results);
     showView(View::Finished);
+}
+
+void CollectionRunnerDialog::openResult(int row)
+{
+    if (!m_lastResult || row < 0 || row >= static_cast<int>(m_lastResult->results.size()))
+        return;
+    const RequestResult& result = m_lastResult->results[static_cast<std::size_t>(row)];
+    const RequestIndex index(m_ranCollection);
+    const RequestIndex::Entry* entry = index.find(result.requestId);
+    auto* dialog = new RunResultDialog(result, entry ? entry->item : nullptr, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void CollectionRunnerDialog::saveReport(ReportFormat format)
+{
+    if (!m_lastResult)
+        return;
+    const RequestIndex index(m_ranCollection);
+    const RunReport report
+        = makeRunReport(index, *m_lastResult, collectRunRequests(m_ranCollection.items).size());
+    const bool json = format == ReportFormat::Json;
+    const QString name = QString::fromStdString(m_ranCollection.name)
+        + (json ? QStringLiteral(" report.json") : QStringLiteral(" report.xml"));
+    const auto saved
+        = FileSaver::saveText(this, QString::fromStdString(json ? jsonReport(report) : junitReport(report)),
+            name, json ? QStringLiteral("application/json") : QStringLiteral("application/xml"));
+    if (!saved)
+        QMessageBox::warning(this, tr("Save Report"), QString::fromStdString(saved.error().message));
 }
 
 } // namespace brindlet

@@ -62,10 +62,17 @@ private:
     void showView(View view);
     void showProgress(const RunProgress& progress);
     void showFinished(const RunResult& result);
+    enum class ReportFormat { Json, Junit };
+    void saveReport(ReportFormat format);
+    void openResult(int row);
+    static QString outcomeHeading(const RunResult& result);
+    static QString countsLine(const RunResult& result);
 
     AppCore& m_core;
     std::unique_ptr<CollectionRunner> m_runner;
     Collection m_collection;
+    // The collection as the last run saw it: reports and opened results refer to it.
+    Collection m_ranCollection;
     View m_view = View::Settings;
     std::optional<RunResult> m_lastResult;
     // Each opening starts a new generation; a run of an earlier one no longer draws here.
@@ -86,6 +93,7 @@ private:
     QLabel* m_passed = nullptr;
     QLabel* m_failed = nullptr;
     QLabel* m_skipped = nullptr;
+    QLabel* m_sending = nullptr;
 
     QLabel* m_outcome = nullptr;
     QLabel* m_completed = nullptr;

@@ -93,7 +93,8 @@ QVariant RunTimelineModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void RunTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RunTimelineDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const ThemeColors& colors = Theme::instance().colors();
     const QString status = index.data(RunTimelineModel::StatusRole).toString();
@@ -122,7 +123,8 @@ void RunTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(option.font);
     painter->setPen(colors.textSecondary);
     const int durationWidth = metrics.horizontalAdvance(duration);
-    painter->drawText(QRect(textRight - durationWidth, y, durationWidth, metrics.height()), Qt::AlignRight, duration);
+    painter->drawText(
+        QRect(textRight - durationWidth, y, durationWidth, metrics.height()), Qt::AlignRight, duration);
 
     const QString tag = status.toUpper();
     const QFont smallFont = tagFont(option.font);
@@ -136,10 +138,11 @@ void RunTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(nameFont);
     painter->setPen(colors.text);
     const int nameWidth = nameMetrics.horizontalAdvance(name);
-    painter->drawText(QRect(textLeft, y, nameWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->drawText(
+        QRect(textLeft, y, nameWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
 
-    const QRect tagRect(textLeft + nameWidth + 8, y + (metrics.height() - tagMetrics.height() - 2) / 2, tagWidth,
-        tagMetrics.height() + 2);
+    const QRect tagRect(textLeft + nameWidth + 8, y + (metrics.height() - tagMetrics.height() - 2) / 2,
+        tagWidth, tagMetrics.height() + 2);
     painter->setPen(statusColor(status));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(QRectF(tagRect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -66,6 +66,10 @@ protected:
         m_runner.run(
             std::move(options),
             [this](const RunProgress& p) {
+                if (p.sending) {
+                    m_reported.push_back("sending " + p.sending->id);
+                    return;
+                }
                 m_progress.push_back(p.percent);
                 m_reported.push_back(p.latest ? p.latest->requestId : std::string("end"));
             },
@@ -86,7 +90,7 @@ protected:
     FakeSender m_sender;
     CollectionRunner m_runner { m_store, m_executor, m_notifier, m_sender.function(m_executor) };
     std::vector<double> m_progress;
-    // The request each report names, "end" for the last report.
+    // The request each report names ("sending 1" when it starts), "end" for the last report.
     std::vector<std::string> m_reported;
 };
 
@@ -116,7 +120,7 @@ TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
 
     EXPECT_EQ(result.status, "failed");
     EXPECT_EQ(result.totalRequests, 5);
-    EXPECT_EQ(result.completedRequests, 2);
+    EXPECT_EQ(result.passedRequests, 2);
     EXPECT_EQ(result.failedRequests, 3);
     ASSERT_EQ(result.results.size(), 5u);
     EXPECT_EQ(result.results[2].error,
@@ -125,8 +129,10 @@ TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
     EXPECT_EQ(m_sender.sent.size(), 4u);
     EXPECT_EQ(m_sender.sent[0].timeout_ms, 30000);
     EXPECT_EQ(m_progress, (std::vector<double> { 20, 40, 60, 80, 100, 100 }));
-    EXPECT_EQ(m_reported, (std::vector<std::string> { "1", "2", "3", "4", "5", "end" }));
-    EXPECT_EQ(m_notifier.texts(), (Texts { "Collection run completed with 3 failed requests out of 5." }));
+    EXPECT_EQ(m_reported,
+        (std::vector<std::string> { "sending 1", "1", "sending 2", "2", "sending 3", "3", "sending 4", "4",
+            "sending 5", "5", "end" }));
+    EXPECT_EQ(m_notifier.texts(), (Texts { "Collection run finished: 3 of 5 requests failed." }));
 
     ASSERT_EQ(history().size(), 5u);
     const HistoryEntry& first = history().back(); // newest first
@@ -156,10 +162,10 @@ TEST_F(CollectionRunnerTest, StopOnErrorSkipsTheRestAndEndsTheIterations)
     EXPECT_EQ(result.status, "failed");
     EXPECT_EQ(result.totalRequests, 9);
     EXPECT_EQ(result.failedRequests, 1);
-    EXPECT_EQ(result.skippedRequests, 2);
+    EXPECT_EQ(result.skippedRequests, 8); // the passes that never started count too
     EXPECT_EQ(m_sender.sent.size(), 1u);
     EXPECT_EQ(m_notifier.texts(),
-        (Texts { "Collection run completed with 1 failed requests out of 9 across 3 iteration(s)." }));
+        (Texts { "Collection run finished: 1 of 9 requests failed across 1 iteration." }));
     EXPECT_EQ(history().size(), 3u); // skipped requests are recorded too
 }
 
@@ -173,8 +179,7 @@ TEST_F(CollectionRunnerTest, WaitsAfterEachRequestAndAStopEndsTheWait)
     RunResult result = runToEnd(options, 100ms);
     EXPECT_GE(m_executor.nowMs() - start, 6000);
     EXPECT_EQ(result.status, "completed");
-    EXPECT_EQ(
-        m_notifier.texts(), (Texts { "Collection run completed successfully! All 3 requests passed." }));
+    EXPECT_EQ(m_notifier.texts(), (Texts { "Collection run passed: all 3 requests passed." }));
 
     m_notifier.notices.clear();
     std::optional<RunResult> stopped;
@@ -187,7 +192,7 @@ TEST_F(CollectionRunnerTest, WaitsAfterEachRequestAndAStopEndsTheWait)
     EXPECT_EQ(stopped->status, "stopped");
     EXPECT_EQ(stopped->skippedRequests, 2);
     EXPECT_EQ(m_notifier.texts(),
-        (Texts { "Stopping collection run...", "Collection run stopped. 1 of 3 requests completed." }));
+        (Texts { "Stopping collection run...", "Collection run stopped: 1 of 3 requests ran, 0 failed." }));
 }
 
 TEST_F(CollectionRunnerTest, ParallelPassesStartEveryRequestAtOnce)
@@ -203,8 +208,76 @@ TEST_F(CollectionRunnerTest, ParallelPassesStartEveryRequestAtOnce)
     m_executor.runPending();
     EXPECT_FALSE(m_runner.running());
     EXPECT_EQ(m_sender.sent.size(), 6u);
-    EXPECT_EQ(m_notifier.texts(),
-        (Texts { "Collection run completed successfully! All 6 requests passed across 2 iteration(s)." }));
+    EXPECT_EQ(
+        m_notifier.texts(), (Texts { "Collection run passed: all 6 requests passed across 2 iterations." }));
+}
+
+TEST_F(CollectionRunnerTest, AStopAbortsTheRequestInFlightAndTheCountsAddUp)
+{
+    m_sender.holdAnswers = true;
+    m_sender.cancelAnswers = true;
+    RunOptions options;
+    options.collection = collectionOf(
+        { requestNode("1", "https://api.test/200"), requestNode("2", "https://api.test/200") });
+    options.iterations = 3;
+    std::optional<RunResult> final;
+    m_runner.run(options, {}, [&](const RunResult& r) { final = r; });
+    for (int answered = 0; answered < 3; ++answered) { // pass 1 and the first request of pass 2
+        m_executor.runPending();
+        std::exchange(m_sender.pending.back(), {})(Exchange { statusFromUrl(m_sender.sent.back()), {} });
+    }
+    m_executor.runPending();
+    ASSERT_EQ(m_sender.sent.size(), 4u); // the second request of pass 2 is in flight
+    m_runner.stop();
+    m_executor.runPending();
+    ASSERT_TRUE(final);
+    EXPECT_EQ(final->status, "stopped");
+    EXPECT_EQ(final->totalRequests, 6);
+    EXPECT_EQ(final->passedRequests, 3);
+    EXPECT_EQ(final->failedRequests, 0);
+    EXPECT_EQ(final->skippedRequests, 3);
+    EXPECT_EQ(final->results.back().error, "stopped before the answer came");
+    EXPECT_EQ(m_notifier.texts().back(),
+        "Collection run stopped: 3 of 6 requests ran across 2 iterations, 0 failed.");
+}
+
+TEST_F(CollectionRunnerTest, AssertionsJudgeTheAnswerAndCapturesReachTheNextRequests)
+{
+    m_sender.respond = [](const SendOptions& options) -> SendOutcome {
+        Response response;
+        response.metadata.status = options.url.ends_with("/login") ? 200 : 404;
+        response.body = R"({"token":"t-1"})";
+        return response;
+    };
+    CollectionNode login = requestNode("login", "https://api.test/login");
+    login.requestItem().request.assertions
+        = std::vector<Assertion> { { "", "jsonPath", "$.token", "exists", "", true, {} } };
+    login.requestItem().request.captures
+        = std::vector<Capture> { { "token", "jsonPath", "$.token", "environment", true, {} } };
+    CollectionNode orders = requestNode("orders", "https://api.test/orders?t={{token}}");
+    // A 404 that the request expects passes; a failed assertion names itself.
+    orders.requestItem().request.assertions
+        = std::vector<Assertion> { { "", "status", "", "equals", "404", true, {} },
+              { "has items", "jsonPath", "$.items", "exists", "", true, {} } };
+    CollectionNode missing = requestNode("missing", "https://api.test/missing?t={{token}}");
+    missing.requestItem().request.assertions
+        = std::vector<Assertion> { { "", "status", "", "equals", "404", true, {} } };
+    RunOptions options;
+    options.collection
+        = collectionOf({ login, orders, missing, requestNode("plain", "https://api.test/plain") });
+    const RunResult result = runToEnd(options);
+
+    ASSERT_EQ(m_sender.sent.size(), 4u);
+    EXPECT_EQ(m_sender.sent[1].url, "https://api.test/orders?t=t-1");
+    ASSERT_EQ(result.results.size(), 4u);
+    EXPECT_EQ(result.results[0].captured, (std::vector<CapturedValue> { { "token", "t-1", "environment" } }));
+    EXPECT_EQ(result.results[1].status, "failed");
+    EXPECT_EQ(result.results[1].error, "has items: no such value in the response");
+    ASSERT_EQ(result.results[1].assertions.size(), 2u);
+    EXPECT_TRUE(result.results[1].assertions[0].passed);
+    EXPECT_EQ(result.results[2].status, "success");
+    EXPECT_EQ(result.results[3].status, "failed"); // no assertions: a 404 fails
+    EXPECT_EQ(result.results[3].error, "status 404 is not 2xx");
 }
 
 TEST_F(CollectionRunnerTest, AThousandRequestsRunWithoutTrouble)
@@ -215,7 +288,7 @@ TEST_F(CollectionRunnerTest, AThousandRequestsRunWithoutTrouble)
     RunOptions options;
     options.collection = collectionOf(std::move(nodes));
     const RunResult result = runToEnd(options);
-    EXPECT_EQ(result.completedRequests, 500);
+    EXPECT_EQ(result.passedRequests, 500);
     EXPECT_EQ(result.failedRequests, 500);
     EXPECT_LE(history().size(), static_cast<std::size_t>(m_store.state().history.maxEntries));
 }
@@ -227,8 +300,7 @@ TEST_F(CollectionRunnerTest, AnEmptyCollectionCompletesAtOnce)
     const RunResult result = runToEnd(options);
     EXPECT_EQ(result.status, "completed");
     EXPECT_EQ(result.totalRequests, 0);
-    EXPECT_EQ(
-        m_notifier.texts(), (Texts { "Collection run completed successfully! All 0 requests passed." }));
+    EXPECT_EQ(m_notifier.texts(), (Texts { "Collection run passed: all 0 requests passed." }));
 }
 
 TEST(CollectionRunnerOnTheWire, TimesOutThroughItsSettingAndSendsCookiesBack)
@@ -298,7 +370,7 @@ TEST(CollectionRunnerOnHttpbin, FollowsRedirectsKeepsCookiesAndJudgesStatuses)
     EXPECT_EQ(results[2].response->metadata.status, 200);
     EXPECT_EQ(results[3].status, "failed");
     EXPECT_EQ(results[4].status, "success");
-    EXPECT_EQ(notifier.texts(), (Texts { "Collection run completed with 1 failed requests out of 5." }));
+    EXPECT_EQ(notifier.texts(), (Texts { "Collection run finished: 1 of 5 requests failed." }));
 }
 
 } // namespace

@@ -40,18 +40,30 @@ struct FakeSender {
     int cancels = 0;
     std::vector<std::function<void(Exchange)>> pending;
     bool holdAnswers = false;
+    // With held answers: a cancel answers its send as cancelled on the next turn, as the
+    // transport does.
+    bool cancelAnswers = false;
 
     SendFunction function(Executor& executor)
     {
         return [this, &executor](const SendOptions& options, std::function<void(Exchange)> done) {
             sent.push_back(options);
-            if (holdAnswers)
-                pending.push_back(std::move(done));
-            else
+            if (!holdAnswers) {
                 executor.post([this, done = std::move(done), reply = respond ? respond(options) : answer] {
                     done(Exchange { reply, cookies });
                 });
-            return std::function<void()>([this] { ++cancels; });
+                return std::function<void()>([this] { ++cancels; });
+            }
+            pending.push_back(std::move(done));
+            return std::function<void()>([this, &executor, index = pending.size() - 1] {
+                ++cancels;
+                if (cancelAnswers && pending[index]) {
+                    executor.post([done = std::exchange(pending[index], {})] {
+                        done(Exchange {
+                            std::unexpected(TransportFailure { FailureKind::Cancelled, "Cancelled" }), {} });
+                    });
+                }
+            });
         };
     }
 };

@@ -36,7 +36,8 @@ protected:
     SendPipelineTest()
         : m_pipeline(m_store, m_executor, m_notifier, m_sender.function(m_executor),
             { [this](const SendOutcome& outcome) { m_shown.push_back(outcome); },
-                [this](bool busy) { m_busy.push_back(busy); } })
+                [this](bool busy) { m_busy.push_back(busy); },
+                [this](const CheckOutcome& checks) { m_checks.push_back(checks); } })
     {
         m_sender.answer = okResponse("hello");
         m_sender.cookies = kSessionCookie;
@@ -60,6 +61,7 @@ protected:
     RecordingNotifier m_notifier;
     FakeSender m_sender;
     std::vector<SendOutcome> m_shown;
+    std::vector<CheckOutcome> m_checks;
     std::vector<bool> m_busy;
     SendPipeline m_pipeline;
 };
@@ -194,7 +196,8 @@ TEST_F(SendPipelineTest, ATransportFailureIsShownAndRecordedAsNoAnswer)
 
 TEST_F(SendPipelineTest, EveryHopsCookiesGoIntoTheJarUnderTheirOwnHost)
 {
-    m_sender.cookies = { { "https://login.test/start", "step=1; Path=/" }, { "https://api.test/done", "sid=2" } };
+    m_sender.cookies
+        = { { "https://login.test/start", "step=1; Path=/" }, { "https://api.test/done", "sid=2" } };
     setDraft(draft("https://login.test/start"));
     m_pipeline.sendDraft();
     m_executor.runPending();
@@ -202,6 +205,35 @@ TEST_F(SendPipelineTest, EveryHopsCookiesGoIntoTheJarUnderTheirOwnHost)
     ASSERT_EQ(cookies.size(), 2u);
     EXPECT_EQ(cookies[0].domain, "login.test");
     EXPECT_EQ(cookies[1].domain, "api.test");
+}
+
+TEST_F(SendPipelineTest, AnAnswerIsCheckedAndItsCapturesGoToTheActiveEnvironment)
+{
+    m_sender.answer = okResponse(R"({"token":"t-7","n":3})");
+    addEnvironment("Staging", TextMap { { { "three", "3" } } });
+    Request request = draft("https://api.test/login");
+    request.assertions = std::vector<Assertion> { { "", "jsonPath", "$.n", "equals", "{{three}}", true, {} },
+        { "", "status", "", "equals", "201", true, {} } };
+    request.captures = std::vector<Capture> { { "token", "jsonPath", "$.token", "environment", true, {} } };
+    setDraft(request);
+    m_pipeline.sendDraft();
+    m_executor.runPending();
+    ASSERT_EQ(m_checks.size(), 1u);
+    ASSERT_EQ(m_checks[0].assertions.size(), 2u);
+    EXPECT_TRUE(m_checks[0].assertions[0].passed);
+    EXPECT_FALSE(m_checks[0].assertions[1].passed);
+    EXPECT_TRUE(m_checks[0].captures.values.empty()); // a failed answer sets nothing
+
+    request.assertions->pop_back();
+    setDraft(request);
+    m_executor.advance(2s);
+    m_pipeline.sendDraft();
+    m_executor.runPending();
+    ASSERT_EQ(m_checks.size(), 2u);
+    EXPECT_TRUE(m_checks[1].passed);
+    const Environment* staging = activeEnvironment(m_store.state().environment);
+    ASSERT_TRUE(staging);
+    EXPECT_EQ(staging->variables.find("token") ? *staging->variables.find("token") : "", "t-7");
 }
 
 TEST_F(SendPipelineTest, ACancelledSendLeavesNoHistoryAndShowsTheCancel)
@@ -287,7 +319,7 @@ TEST(SendPipelineOnTheWire, SendsAndStoresCookiesFromTheServer)
     std::optional<Response> shown;
     SendPipeline pipeline(store, executor, notifier,
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }),
-        { [&](const SendOutcome& outcome) { shown = outcome.value(); }, {} });
+        { [&](const SendOutcome& outcome) { shown = outcome.value(); }, {}, {} });
     store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     store.dispatch(ops::environment::AddEnvironment { "Local", TextMap { { { "base", server.url("") } } } });
 

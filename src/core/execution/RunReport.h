@@ -1,15 +1,18 @@
 #pragma once
 
+// The reports of a finished run, for the terminal, a JSON file and JUnit XML: what the command
+// line prints and writes, and what the runner window saves.
+
+#include "core/checks/Assertions.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace brindlet {
+
 struct RequestResult;
 struct RunResult;
-} // namespace brindlet
-
-namespace brindlet::cli {
 
 /// One request of a run as the reports show it. Method and URL are the stored ones, placeholders
 /// unresolved, so that values of the environment (tokens) never reach a log or a report file.
@@ -28,6 +31,7 @@ struct ReportRow {
     std::int64_t sizeBytes = 0;
     /// Why it failed; empty when it passed or was skipped.
     std::string error;
+    std::vector<AssertionResult> assertions;
 };
 
 /// A whole run, every pass included, ready for the reporters.
@@ -62,7 +66,8 @@ std::string summaryTable(const RunReport& report);
 /// Every result as a JSON document.
 std::string jsonReport(const RunReport& report);
 
-/// A JUnit XML document: one test suite for the collection, one test case per request and pass.
+/// A JUnit XML document: one test suite for the collection, one test case per request and pass,
+/// with a failure per failed assertion (or one for a request that failed otherwise).
 std::string junitReport(const RunReport& report);
 
-} // namespace brindlet::cli
+} // namespace brindlet

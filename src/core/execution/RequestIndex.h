@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace brindlet::cli {
+namespace brindlet {
 
 /// The request items of a collection by item id, with the folder path each sits in. The
 /// collection must outlive the index.
@@ -30,4 +30,4 @@ private:
     std::unordered_map<std::string, Entry> m_entries;
 };
 
-} // namespace brindlet::cli
+} // namespace brindlet

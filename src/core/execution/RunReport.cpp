@@ -1,30 +1,21 @@
-#include "cli/RunReport.h"
+#include "core/execution/RunReport.h"
 
-#include "cli/RequestIndex.h"
 #include "core/execution/CollectionRunner.h"
+#include "core/execution/RequestIndex.h"
 #include "core/model/Json.h"
 #include "core/model/Time.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace brindlet::cli {
+namespace brindlet {
 namespace {
 
-// A failed send answers status 0 and a JSON body {"error", "hint"}; the error is what the user needs.
 std::string failureOf(const RequestResult& result)
 {
     if (result.error)
         return *result.error;
-    if (!result.response)
-        return {};
-    const int status = result.response->metadata.status;
-    if (status != 0)
-        return "HTTP status " + std::to_string(status);
-    const auto body = parseJson(result.response->body);
-    if (body && body->is_object() && body->contains("error") && (*body)["error"].is_string())
-        return (*body)["error"].get<std::string>();
-    return "no response";
+    return result.response ? "HTTP status " + std::to_string(result.response->metadata.status) : "no answer";
 }
 
 std::string outcomeOf(const RequestResult& result)
@@ -94,6 +85,23 @@ std::string xmlEscaped(std::string_view text)
     return out;
 }
 
+std::string junitFailures(const ReportRow& row)
+{
+    std::string xml;
+    for (const AssertionResult& assertion : row.assertions) {
+        if (assertion.passed)
+            continue;
+        xml += "      <failure message=\"" + xmlEscaped(assertion.label + ": " + assertion.message)
+            + "\" type=\"assertion\">" + xmlEscaped(assertion.message)
+            + "; actual: " + xmlEscaped(assertion.actual.value_or("(none)")) + "</failure>\n";
+    }
+    if (xml.empty()) {
+        xml = "      <failure message=\"" + xmlEscaped(row.error) + "\" type=\"request\">"
+            + xmlEscaped(row.method + " " + row.url + ": " + row.error) + "</failure>\n";
+    }
+    return xml;
+}
+
 std::string testCaseName(const ReportRow& row, int iterations)
 {
     return iterations > 1 ? row.name + " (iteration " + std::to_string(row.iteration) + ")" : row.name;
@@ -119,6 +127,7 @@ ReportRow makeReportRow(const RequestIndex& requests, const RequestResult& resul
     }
     if (row.outcome == "failed")
         row.error = failureOf(result);
+    row.assertions = result.assertions;
     return row;
 }
 
@@ -170,8 +179,13 @@ std::string resultLine(const ReportRow& row, bool colour)
     }
     if (!row.error.empty())
         line += "  (" + row.error + ")";
+    line += "\n";
+    for (const AssertionResult& assertion : row.assertions) {
+        if (!assertion.passed)
+            line += "      failed: " + assertion.label + ": " + assertion.message + "\n";
+    }
     const bool red = colour && row.outcome == "failed";
-    return red ? std::string(kRed) + line + std::string(kReset) + "\n" : line + "\n";
+    return red ? std::string(kRed) + line + std::string(kReset) : line;
 }
 
 std::string summaryTable(const RunReport& report)
@@ -204,6 +218,19 @@ std::string jsonReport(const RunReport& report)
         entry["size_bytes"] = row.sizeBytes;
         if (!row.error.empty())
             entry["error"] = row.error;
+        if (!row.assertions.empty()) {
+            Json assertions = Json::array();
+            for (const AssertionResult& assertion : row.assertions) {
+                Json one = Json::object();
+                one["name"] = assertion.label;
+                one["passed"] = assertion.passed;
+                one["actual"] = assertion.actual ? Json(*assertion.actual) : Json(nullptr);
+                if (!assertion.passed)
+                    one["message"] = assertion.message;
+                assertions.push_back(std::move(one));
+            }
+            entry["assertions"] = std::move(assertions);
+        }
         rows.push_back(std::move(entry));
     }
     Json document = Json::object();
@@ -242,11 +269,10 @@ std::string junitReport(const RunReport& report)
         if (row.outcome == "skipped")
             xml += "      <skipped/>\n";
         else
-            xml += "      <failure message=\"" + xmlEscaped(row.error) + "\" type=\"request\">"
-                + xmlEscaped(row.method + " " + row.url + ": " + row.error) + "</failure>\n";
+            xml += junitFailures(row);
         xml += "    </testcase>\n";
     }
     return xml + "  </testsuite>\n</testsuites>";
 }
 
-} // namespace brindlet::cli
+} // namespace brindlet

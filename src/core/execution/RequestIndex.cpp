@@ -1,6 +1,6 @@
-#include "cli/RequestIndex.h"
+#include "core/execution/RequestIndex.h"
 
-namespace brindlet::cli {
+namespace brindlet {
 
 RequestIndex::RequestIndex(const Collection& collection)
 {
@@ -24,4 +24,4 @@ void RequestIndex::add(const std::vector<CollectionNode>& nodes, const std::stri
     }
 }
 
-} // namespace brindlet::cli
+} // namespace brindlet
