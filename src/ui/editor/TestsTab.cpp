@@ -103,13 +103,46 @@ QToolButton* removeButton(const QString& name, const QString& tip, std::function
     return button;
 }
 
+// Rows are rebuilt from a signal of one of their own widgets, so they go on the next turn.
 void clearRows(QVBoxLayout* rows)
 {
     while (QLayoutItem* item = rows->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr); // out of the tab at once, so no lookup finds the old row
+            widget->deleteLater();
+        }
         delete item;
     }
 }
+
+// Edits of row `i` of a list on show: the list changes first, then the store, so the store's echo
+// finds nothing to rebuild; a change of kind (`reshape`) rebuilds the rows, as their fields differ.
+template <typename Row> struct RowEdits {
+    std::vector<Row>& rows;
+    std::size_t i;
+    std::function<void()> store;
+    std::function<void()> rebuild;
+
+    template <typename Member> auto set(Member member, bool reshape) const
+    {
+        return [edits = *this, member, reshape](auto value) {
+            edits.rows[edits.i].*member = std::move(value);
+            edits.store();
+            if (reshape)
+                edits.rebuild();
+        };
+    }
+
+    std::function<void()> remove() const
+    {
+        return [edits = *this] {
+            edits.rows.erase(edits.rows.begin() + std::ptrdiff_t(edits.i));
+            edits.store();
+            edits.rebuild();
+        };
+    }
+};
 
 QWidget* rowOf(std::initializer_list<std::pair<QWidget*, int>> parts)
 {
@@ -228,15 +261,9 @@ void TestsTab::rebuildAssertions()
     for (std::size_t i = 0; i < m_assertions.size(); ++i) {
         const Assertion& assertion = m_assertions[i];
         const QString n = QString::number(i);
-        // Each edit writes into the shown list and stores it; a change of kind also reshapes the row.
-        const auto edit = [this, i](auto member, bool reshape) {
-            return [this, i, member, reshape](auto value) {
-                m_assertions[i].*member = std::move(value);
-                storeAssertions();
-                if (reshape)
-                    rebuildAssertions();
-            };
-        };
+        const RowEdits<Assertion> edits { m_assertions, i, [this] { storeAssertions(); },
+            [this] { rebuildAssertions(); } };
+        const auto edit = [&edits](auto member, bool reshape) { return edits.set(member, reshape); };
         auto* property = textBox(assertion.property,
             assertion.target == check_target::kHeader ? tr("Header name") : tr("$.data[0].id"),
             QStringLiteral("assertionProperty") + n, edit(&Assertion::property, false));
@@ -258,12 +285,7 @@ void TestsTab::rebuildAssertions()
                   edit(&Assertion::op, true)),
                 0 },
             { expected, 2 },
-            { removeButton(QStringLiteral("removeAssertion") + n, tr("Delete assertion"),
-                  [this, i] {
-                      m_assertions.erase(m_assertions.begin() + std::ptrdiff_t(i));
-                      storeAssertions();
-                      rebuildAssertions();
-                  }),
+            { removeButton(QStringLiteral("removeAssertion") + n, tr("Delete assertion"), edits.remove()),
                 0 },
         }));
     }
@@ -276,14 +298,9 @@ void TestsTab::rebuildCaptures()
     for (std::size_t i = 0; i < m_captures.size(); ++i) {
         const Capture& capture = m_captures[i];
         const QString n = QString::number(i);
-        const auto edit = [this, i](auto member, bool reshape) {
-            return [this, i, member, reshape](auto value) {
-                m_captures[i].*member = std::move(value);
-                storeCaptures();
-                if (reshape)
-                    rebuildCaptures();
-            };
-        };
+        const RowEdits<Capture> edits { m_captures, i, [this] { storeCaptures(); },
+            [this] { rebuildCaptures(); } };
+        const auto edit = [&edits](auto member, bool reshape) { return edits.set(member, reshape); };
         const QString propertyHint = capture.source == capture_source::kHeader ? tr("Header name")
             : capture.source == capture_source::kBodyPattern                   ? tr("\"token\":\"([^\"]+)\"")
                                                                                : tr("$.token");
@@ -303,13 +320,7 @@ void TestsTab::rebuildCaptures()
             { choiceBox(
                   kScopes, capture.scope, QStringLiteral("captureScope") + n, edit(&Capture::scope, false)),
                 0 },
-            { removeButton(QStringLiteral("removeCapture") + n, tr("Delete capture"),
-                  [this, i] {
-                      m_captures.erase(m_captures.begin() + std::ptrdiff_t(i));
-                      storeCaptures();
-                      rebuildCaptures();
-                  }),
-                0 },
+            { removeButton(QStringLiteral("removeCapture") + n, tr("Delete capture"), edits.remove()), 0 },
         }));
     }
 }
