@@ -255,6 +255,25 @@ private Q_SLOTS:
         QCOMPARE(f.history().size(), std::size_t(3 + 6 + 6));
     }
 
+    void aStopDuringIterationsCountsWhatNeverRanAsSkipped()
+    {
+        const std::string base = httpbin();
+        if (base.empty())
+            QSKIP("BRINDLET_HTTPBIN_URL is not set");
+        Fixture f(
+            { request("a", "First", base + "/status/200"), request("b", "Second", base + "/status/200") });
+        f.child<QSpinBox>("runnerIterations")->setValue(3);
+        f.child<QSpinBox>("runnerDelay")->setValue(1);
+        f.press("runnerPrimaryButton");
+        QTRY_COMPARE_WITH_TIMEOUT(f.text("runnerPassed"), QStringLiteral("3"), 20'000);
+        f.press("runnerPrimaryButton");
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(
+            f.text("runnerCompleted"), QStringLiteral("3 of 6 requests ran: 3 passed, 0 failed, 3 skipped"));
+        QCOMPARE(f.notifier.texts(NoticeKind::Info).value(1),
+            QStringLiteral("Collection run stopped: 3 of 6 requests ran across 2 iterations, 0 failed."));
+    }
+
     void aResultOpensWithItsTestsAndTheReportIsSaved()
     {
         const std::string base = httpbin();
