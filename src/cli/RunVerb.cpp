@@ -9,6 +9,7 @@
 #include "cli/Verbs.h"
 #include "cli/WorkspaceInput.h"
 #include "core/execution/CollectionRunner.h"
+#include "core/execution/CollectionScope.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/SendOptions.h"
 #include "core/execution/Variables.h"
@@ -119,6 +120,7 @@ Result<RunPlan> planRun(const Arguments& arguments, CliContext& context)
         auto loaded = loadCollection(*text, "auto");
         if (!loaded)
             return std::unexpected(loaded.error());
+        printSkipped(context.err, kVerb, *loaded);
         options.collection = std::move(loaded->collection);
     }
 
@@ -149,10 +151,12 @@ Result<RunPlan> planRun(const Arguments& arguments, CliContext& context)
     // The runner would fail such a request on every pass; the missing value is an input problem.
     LoopExecutor clock;
     const BuiltInVariables builtIns(clock);
-    const VariableScope variables { options.environment ? &*options.environment : nullptr, &builtIns };
+    const Environment* environment = options.environment ? &*options.environment : nullptr;
+    const auto layers = variableLayersByItem(options.collection);
     const RequestIndex index(options.collection);
     std::string unresolved;
     for (const RequestItem* item : requests) {
+        const VariableScope variables { environment, &builtIns, layers.at(item->id) };
         const auto missing = listUnresolvedVariables(item->request, variables);
         if (missing.empty())
             continue;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <random>
+#include <unordered_map>
 
 namespace brindlet {
 
@@ -93,6 +94,7 @@ struct CollectionRunner::Run {
     ProgressCallback progress;
     FinishedCallback finished;
     std::vector<const RequestItem*> items; // into options.collection, which never moves
+    std::unordered_map<std::string, VariableLayers> layers; // likewise
     bool stop = false;
     bool passStopped = false;
     std::size_t next = 0;
@@ -127,6 +129,7 @@ void CollectionRunner::run(RunOptions options, ProgressCallback progress, Finish
     run->progress = std::move(progress);
     run->finished = std::move(finished);
     run->items = collectRunRequests(run->options.collection.items, run->options.selectedRequests);
+    run->layers = variableLayersByItem(run->options.collection);
     m_run = run;
     startPass(run);
 }
@@ -151,14 +154,14 @@ void CollectionRunner::stop()
 }
 
 void CollectionRunner::runOneRequest(const RequestItem& item, const std::optional<Environment>& environment,
-    std::int64_t timeoutMs, std::function<void(RequestResult)> done)
+    const VariableLayers& layers, std::int64_t timeoutMs, std::function<void(RequestResult)> done)
 {
     RequestResult result;
     result.requestId = item.id;
     result.requestName = item.name;
     result.startTime = m_executor.nowMs();
 
-    const VariableScope scope { environment ? &*environment : nullptr, &m_builtIns };
+    const VariableScope scope { environment ? &*environment : nullptr, &m_builtIns, layers };
     Result<PreparedSend> prepared = prepareSend(item.request, scope, m_store.state().ui);
     if (!prepared) {
         result.status = "failed";
@@ -221,7 +224,7 @@ void CollectionRunner::runNextSequential(const std::shared_ptr<Run>& run)
             ++run->current.skippedRequests;
             continue;
         }
-        runOneRequest(item, run->options.environment, run->options.timeoutMs,
+        runOneRequest(item, run->options.environment, run->layers.at(item.id), run->options.timeoutMs,
             [this, run, alive = std::weak_ptr<bool>(m_alive)](RequestResult result) {
                 if (alive.expired())
                     return;
@@ -251,7 +254,7 @@ void CollectionRunner::runParallel(const std::shared_ptr<Run>& run)
             continue;
         }
         ++run->inFlight;
-        runOneRequest(*item, run->options.environment, run->options.timeoutMs,
+        runOneRequest(*item, run->options.environment, run->layers.at(item->id), run->options.timeoutMs,
             [this, run, alive = std::weak_ptr<bool>(m_alive)](RequestResult result) {
                 if (alive.expired())
                     return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/execution/BuiltInVariables.h"
+#include "core/execution/CollectionScope.h"
 #include "core/execution/SendPipeline.h"
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"
@@ -114,8 +115,9 @@ public:
     bool running() const { return m_run != nullptr; }
 
     /// Resolves, prepares and sends one stored request; `done` gets its result.
+    /// `layers` are the item's collection variables (see `variableLayers`).
     void runOneRequest(const RequestItem& item, const std::optional<Environment>& environment,
-        std::int64_t timeoutMs, std::function<void(RequestResult)> done);
+        const VariableLayers& layers, std::int64_t timeoutMs, std::function<void(RequestResult)> done);
 
 private:
     struct Run;

@@ -1,5 +1,6 @@
 #include "core/execution/SendPipeline.h"
 
+#include "core/execution/CollectionScope.h"
 #include "core/execution/CookieSelection.h"
 #include "core/execution/RequestPreparation.h"
 #include "core/execution/Transport.h"
@@ -129,7 +130,8 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
     const State& state = m_store.state();
     const Request draft = state.request;
     const Environment* environment = activeEnvironment(state.environment);
-    auto prepared = prepareSend(draft, { environment, &m_builtIns }, state.ui);
+    auto prepared = prepareSend(
+        draft, { environment, &m_builtIns, draftVariableLayers(state.collection, draft) }, state.ui);
     if (!prepared) {
         const Error& error = prepared.error();
         if (error.code == kUnsafeUrl)
