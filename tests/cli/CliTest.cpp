@@ -117,7 +117,7 @@ TEST_F(CliTest, ImportsEachFormatAsNativeCollectionFile)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const Json file = Json::parse(run.out);
-        EXPECT_EQ(file.at("type"), "zantrel_collection");
+        EXPECT_EQ(file.at("type"), "brindlet_collection");
         EXPECT_EQ(file.at("name"), c.name);
         EXPECT_EQ(requestsOf(file), c.requests);
     }
@@ -143,7 +143,7 @@ TEST_F(CliTest, ImportReadsStandardInput)
 
 TEST_F(CliTest, ImportWritesOutFileAndSaysWhatWentIntoIt)
 {
-    const std::string out = m_dir.file("shop.zantrel.json");
+    const std::string out = m_dir.file("shop.brindlet.json");
     writeFile(out, "old");
     const auto run = runCliProgram({ "import", fixture("shop.json", kPostmanCollection), "--out", out });
     ASSERT_EQ(run.status, 0) << run.err;
