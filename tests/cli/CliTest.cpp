@@ -108,8 +108,7 @@ TEST_F(CliTest, ImportsEachFormatAsNativeCollectionFile)
                 "Orders/Health GET https://shop.example.test/orders/health",
                 "Admin/Health PUT https://shop.example.test/health" } },
         { "pets.yaml", kOpenApiYaml, "Pets",
-            { "List pets GET https://pets.example.test/v1/pets",
-                "Add pet POST https://pets.example.test/v1/pets" } },
+            { "List pets GET {{baseUrl}}/pets", "Add pet POST {{baseUrl}}/pets" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);

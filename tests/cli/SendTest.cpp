@@ -82,7 +82,7 @@ TEST_F(SendTest, DocumentationCommandsSendWhatCurlWould)
         = runCliProgram({ "send", "curl", "-X", "POST", m_base + "/post", "--json", "@" + order });
     ASSERT_EQ(json.status, 0) << json.err;
     const Json posted = Json::parse(json.out);
-    EXPECT_EQ(posted.at("json"), Json({ { "sku", "a-1" }, { "count", 2 } }));
+    EXPECT_EQ(posted.at("data"), R"({"sku": "a-1", "count": 2})");
     EXPECT_EQ(posted.at("headers").at("Content-Type"), "application/json");
 
     const auto upload = runCliProgram({ "send", "-T", order, m_base + "/anything/uploads/" });
