@@ -84,7 +84,7 @@ const std::string& collectionFile()
                         { "headers",
                             Json::array({ { { "key", "Accept" }, { "value", "text/plain" },
                                 { "enabled", true } } }) } } } });
-        const Json collection = { { "type", "zantrel_collection" }, { "id", "bench" }, { "name", "Bench" },
+        const Json collection = { { "type", "brindlet_collection" }, { "id", "bench" }, { "name", "Bench" },
             { "items", items } };
         return writeInput("bench.json", collection.dump());
     }();

@@ -73,6 +73,7 @@ namespace {
 constexpr int kOperations = 1000;
 constexpr int kSchemas = 120;
 constexpr int kPostmanRequests = 5000;
+constexpr int kLargeImport = 10'000;
 
 std::string prose(int seed, std::size_t length)
 {
@@ -190,13 +191,13 @@ void writeYaml(const Json& value, int indent, std::string& out)
     }
 }
 
-Json postmanCollection()
+Json postmanCollection(int requests)
 {
     Json folders = Json::array();
     for (int f = 0; f < 50; ++f) {
         Json items = Json::array();
-        for (int r = 0; r < kPostmanRequests / 50; ++r) {
-            const int n = f * 100 + r;
+        for (int r = 0; r < requests / 50; ++r) {
+            const int n = f * (requests / 50) + r;
             items.push_back({ { "name", "Request " + std::to_string(n) },
                 { "request",
                     { { "method", n % 2 ? "POST" : "GET" },
@@ -321,8 +322,41 @@ const std::string& hugeOpenApiJson()
 
 const std::string& postmanJson()
 {
-    static const std::string text = postmanCollection().dump();
+    static const std::string text = postmanCollection(kPostmanRequests).dump();
     return text;
+}
+
+const std::string& postman10000Json()
+{
+    static const std::string text = postmanCollection(kLargeImport).dump();
+    return text;
+}
+
+// 10,000 commands as documentation writes them, named by the comment above each; a name comes
+// back every hundred commands, so a tenth of them need a number to stay unique.
+const std::string& curl10000Script()
+{
+    static const std::string text = [] {
+        std::string out;
+        for (int i = 0; i < kLargeImport; ++i)
+            out += "# Item " + std::to_string(i % (kLargeImport / 10))
+                + "\ncurl -X POST 'https://api.example.com/items/" + std::to_string(i)
+                + "?page=2' -H 'Accept: application/json' -H 'Authorization: Bearer t' "
+                + "--data-raw '{\"n\":" + std::to_string(i) + "}'\n\n";
+        return out;
+    }();
+    return text;
+}
+
+// A script's text as one JSON list of its lines: the same bytes for the JSON library to read.
+std::string linesAsJson(std::string_view text)
+{
+    nlohmann::json lines = nlohmann::json::array();
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        lines.push_back(std::string(text.substr(start, end - start)));
+    }
+    return lines.dump();
 }
 
 // Runs `work` once per iteration and reports the highest memory it held, as a multiple of `text`.
@@ -471,18 +505,9 @@ void BM_Hostile_OpenApi100MB_Import(benchmark::State& state)
     importCollection(state, hugeOpenApiPaths(), 25);
 }
 
-// The script's text as one JSON list of its lines: the same bytes for the JSON library to read.
 void BM_Hostile_SameNameCurl_ReferenceParse(benchmark::State& state)
 {
-    static const std::string asJson = [] {
-        nlohmann::json lines = nlohmann::json::array();
-        std::string_view text = sameNameCurlScript();
-        for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
-            end = std::min(text.find('\n', start), text.size());
-            lines.push_back(std::string(text.substr(start, end - start)));
-        }
-        return lines.dump();
-    }();
+    static const std::string asJson = linesAsJson(sameNameCurlScript());
     referencePlainParse(state, asJson);
 }
 
@@ -491,6 +516,31 @@ void BM_Hostile_SameNameCurl_Import(benchmark::State& state)
     importCollection(state, sameNameCurlScript(), 4'000);
 }
 
+void BM_Curl10000_ReferenceParse(benchmark::State& state)
+{
+    static const std::string asJson = linesAsJson(curl10000Script());
+    referencePlainParse(state, asJson);
+}
+
+void BM_Curl10000_Import(benchmark::State& state)
+{
+    importCollection(state, curl10000Script(), kLargeImport);
+}
+
+void BM_Postman10000_ReferenceParse(benchmark::State& state)
+{
+    referencePlainParse(state, postman10000Json());
+}
+
+void BM_Postman10000_Import(benchmark::State& state)
+{
+    importCollection(state, postman10000Json(), 50);
+}
+
+BENCHMARK(BM_Curl10000_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Curl10000_Import)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Postman10000_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Postman10000_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_ManyMembers_ReferenceParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_ManyMembers_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_Postman100MB_ReferenceParse)->Unit(benchmark::kMillisecond)->Iterations(1);

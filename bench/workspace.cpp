@@ -41,10 +41,10 @@ std::vector<Collection> sampleCollections(int collectionCount = kCollections, in
     int n = 0;
     for (int c = 0; c < collectionCount; ++c) {
         Collection collection { "c" + std::to_string(c), "Collection " + std::to_string(c), std::nullopt, {},
-            {} };
+            {}, {} };
         for (int f = 0; f < folderCount; ++f) {
             Folder folder { "f" + std::to_string(c) + "-" + std::to_string(f), "Folder " + std::to_string(f),
-                std::nullopt, {}, {} };
+                std::nullopt, {}, {}, {} };
             for (int r = 0; r < kRequests; ++r, ++n)
                 folder.items.push_back({ RequestItem {
                     "r" + std::to_string(n), "Request " + std::to_string(r), sampleRequest(n), {} } });

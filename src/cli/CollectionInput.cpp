@@ -2,6 +2,9 @@
 
 #include "core/formats/CurlParser.h"
 #include "core/formats/ImportFormats.h"
+#include "core/formats/PostmanImport.h"
+
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -71,7 +74,7 @@ Result<LoadedCollection> loadCollection(std::string_view text, std::string_view 
         auto collection = loadCurlCommands(text);
         if (!collection)
             return std::unexpected(collection.error());
-        return LoadedCollection { std::move(*collection), std::string(kFormatCurl) };
+        return LoadedCollection { std::move(*collection), std::string(kFormatCurl), {} };
     }
     const auto document = parseImportText(text);
     if (!document) {
@@ -82,12 +85,27 @@ Result<LoadedCollection> loadCollection(std::string_view text, std::string_view 
     const std::string format = chosenFormat(*document, formatName);
     if (format == kFormatUnknown)
         return std::unexpected(unknownFileFormat());
+    if (format == kFormatPostman) {
+        auto postman = convertPostmanCollection(*document);
+        if (!postman)
+            return std::unexpected(badInput("Import failed: " + postman.error().message));
+        return LoadedCollection { std::move(postman->collection), format, std::move(postman->skipped) };
+    }
     auto imported = importParsedCollectionData(*document, format);
     if (!imported)
         return std::unexpected(badInput("Import failed: " + imported.error().message));
     if (!*imported)
         return std::unexpected(invalidStructure());
-    return LoadedCollection { std::move(**imported), format };
+    return LoadedCollection { std::move(**imported), format, {} };
+}
+
+void printSkipped(std::ostream& err, std::string_view verb, const LoadedCollection& loaded)
+{
+    for (const std::string& reason : loaded.skipped)
+        err << "brindlet-cli " << verb << ": skipped: " << reason << '\n';
+    if (!loaded.skipped.empty())
+        err << "brindlet-cli " << verb << ": " << loaded.skipped.size() << " request"
+            << (loaded.skipped.size() == 1 ? " was" : "s were") << " skipped\n";
 }
 
 } // namespace brindlet::cli

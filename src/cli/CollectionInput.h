@@ -3,8 +3,10 @@
 #include "core/model/Collection.h"
 #include "core/model/Error.h"
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindlet::cli {
 
@@ -15,7 +17,12 @@ inline constexpr std::string_view kImportFormatNames = "auto|curl|postman|openap
 struct LoadedCollection {
     Collection collection;
     std::string format;
+    /// Why each request the converter had to leave out was left out.
+    std::vector<std::string> skipped;
 };
+
+/// Tells the user on `err`, one line each, which requests `loaded` left out.
+void printSkipped(std::ostream& err, std::string_view verb, const LoadedCollection& loaded);
 
 /// Reads a collection from `text` the way the import dialog does: `formatName` "auto" detects the
 /// format, the others force it ("native" takes our collection or request file, whichever the text

@@ -22,6 +22,7 @@ int runCurl(const Arguments& arguments, CliContext& context)
     const auto loaded = loadCollection(*text, "auto");
     if (!loaded)
         return reportBadInput(context, kVerb, loaded.error());
+    printSkipped(context.err, kVerb, *loaded);
 
     std::string output;
     if (const auto requestName = arguments.value("request")) {

@@ -29,6 +29,7 @@ int runImport(const Arguments& arguments, CliContext& context)
     const auto loaded = loadCollection(*text, arguments.value("format").value_or("auto"));
     if (!loaded)
         return reportBadInput(context, kVerb, loaded.error());
+    printSkipped(context.err, kVerb, *loaded);
 
     const auto outPath = arguments.value("out");
     const TextFile file = nativeCollectionFile(loaded->collection, context.nowMs);

@@ -7,6 +7,7 @@
 #include "cli/Verbs.h"
 #include "cli/WorkspaceInput.h"
 #include "core/execution/CollectionRunner.h"
+#include "core/execution/CollectionScope.h"
 #include "core/execution/HttpClient.h"
 #include "core/execution/RequestIndex.h"
 #include "core/execution/RunReport.h"
@@ -119,6 +120,7 @@ Result<RunPlan> planRun(const Arguments& arguments, CliContext& context)
         auto loaded = loadCollection(*text, "auto");
         if (!loaded)
             return std::unexpected(loaded.error());
+        printSkipped(context.err, kVerb, *loaded);
         options.collection = std::move(loaded->collection);
     }
 
@@ -151,10 +153,11 @@ Result<RunPlan> planRun(const Arguments& arguments, CliContext& context)
     LoopExecutor clock;
     const BuiltInVariables builtIns(clock);
     Environment planned = options.environment.value_or(Environment {});
-    const VariableScope variables { &planned, &builtIns };
+    const auto layers = variableLayersByItem(options.collection);
     const RequestIndex index(options.collection);
     std::string unresolved;
     for (const RequestItem* item : requests) {
+        const VariableScope variables { &planned, &builtIns, layers.at(item->id) };
         if (const auto missing = listUnresolvedVariables(item->request, variables); !missing.empty()) {
             const std::string& folder = index.find(item->id)->folder;
             unresolved += (unresolved.empty() ? "" : "\n") + std::string("request \"")

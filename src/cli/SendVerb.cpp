@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <span>
 
 namespace brindlet::cli {
 namespace {
@@ -30,7 +31,7 @@ Error badInput(std::string message)
 }
 
 // curl's own "include the headers" switch, kept in the command where the reader passes it over.
-bool asksForHeaders(const std::vector<std::string>& words)
+bool asksForHeaders(std::span<const std::string> words)
 {
     return std::ranges::any_of(
         words, [](const std::string& word) { return word == "-i" || word == "--include"; });
@@ -43,7 +44,10 @@ struct CurlInput {
 
 Result<CurlInput> curlInput(const Arguments& arguments)
 {
-    const auto& words = arguments.positionals;
+    // "send curl -X POST …", as copied from documentation, names the program once more.
+    std::span<const std::string> words = arguments.positionals;
+    if (!words.empty() && isCurlProgram(words.front()))
+        words = words.subspan(1);
     if (const auto command = arguments.value("curl")) {
         if (!words.empty())
             return std::unexpected(badInput("give the cURL arguments or --curl \"COMMAND\", not both"));

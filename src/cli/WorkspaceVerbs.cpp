@@ -89,6 +89,7 @@ int runWorkspaceExport(const Arguments& arguments, CliContext& context)
         if (!loaded)
             return reportBadInput(
                 context, kExport, Error::make("bad_input", "\"" + source + "\": " + loaded.error().message));
+        printSkipped(context.err, kExport, *loaded);
         collections.push_back(std::move(loaded->collection));
     }
     std::vector<Environment> environments;

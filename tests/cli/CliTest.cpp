@@ -108,8 +108,7 @@ TEST_F(CliTest, ImportsEachFormatAsNativeCollectionFile)
                 "Orders/Health GET https://shop.example.test/orders/health",
                 "Admin/Health PUT https://shop.example.test/health" } },
         { "pets.yaml", kOpenApiYaml, "Pets",
-            { "List pets GET https://pets.example.test/v1/pets",
-                "Add pet POST https://pets.example.test/v1/pets" } },
+            { "List pets GET {{baseUrl}}/pets", "Add pet POST {{baseUrl}}/pets" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
@@ -117,7 +116,7 @@ TEST_F(CliTest, ImportsEachFormatAsNativeCollectionFile)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const Json file = Json::parse(run.out);
-        EXPECT_EQ(file.at("type"), "zantrel_collection");
+        EXPECT_EQ(file.at("type"), "brindlet_collection");
         EXPECT_EQ(file.at("name"), c.name);
         EXPECT_EQ(requestsOf(file), c.requests);
     }
@@ -143,7 +142,7 @@ TEST_F(CliTest, ImportReadsStandardInput)
 
 TEST_F(CliTest, ImportWritesOutFileAndSaysWhatWentIntoIt)
 {
-    const std::string out = m_dir.file("shop.zantrel.json");
+    const std::string out = m_dir.file("shop.brindlet.json");
     writeFile(out, "old");
     const auto run = runCliProgram({ "import", fixture("shop.json", kPostmanCollection), "--out", out });
     ASSERT_EQ(run.status, 0) << run.err;

@@ -117,7 +117,7 @@ protected:
         for (const auto& item : extra)
             items.push_back(item);
         const Json collection
-            = { { "type", "zantrel_collection" }, { "id", "shop" }, { "name", "Shop" }, { "items", items } };
+            = { { "type", "brindlet_collection" }, { "id", "shop" }, { "name", "Shop" }, { "items", items } };
         return write("shop.json", collection.dump());
     }
 
@@ -235,6 +235,32 @@ TEST_F(RunTest, SendsTheBodiesAsComposed)
     EXPECT_NE(uploaded.head.find("\r\nContent-Length: 70000\r\n"), std::string::npos) << uploaded.head;
     EXPECT_EQ(uploaded.body, binary);
     EXPECT_EQ(splitCaptured(received[1]).body, "{\"amount\" :  1.10,\n \"id\": \"a\\\"b\"}");
+}
+
+TEST_F(RunTest, APostmanCollectionRunsOnItsOwnVariablesAndTheEnvironmentComesFirst)
+{
+    const Json postman = {
+        { "info",
+            { { "name", "Shop" },
+                { "schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" } } },
+        { "variable",
+            Json::array({ { { "key", "baseUrl" }, { "value", m_server.url("") } },
+                { { "key", "code" }, { "value", "200" } } }) },
+        { "item",
+            Json::array({ { { "name", "Status" },
+                { "request", { { "method", "GET" }, { "url", "{{baseUrl}}/status/{{code}}" } } } } }) }
+    };
+    const std::string path = write("shop.postman_collection.json", postman.dump());
+    const auto alone = runCliProgram({ "run", path });
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_NE(alone.out.find("PASS  Status  GET {{baseUrl}}/status/{{code}}  200"), std::string::npos)
+        << alone.out;
+
+    const auto withEnvironment = runCliProgram({ "run", path, "--env", write("env.env", "code=404\n") });
+    EXPECT_EQ(withEnvironment.status, 1) << withEnvironment.err;
+    EXPECT_NE(
+        withEnvironment.out.find("FAIL  Status  GET {{baseUrl}}/status/{{code}}  404"), std::string::npos)
+        << withEnvironment.out;
 }
 
 TEST_F(RunTest, UnreachableServerFailsTheRequestsWithTheReason)

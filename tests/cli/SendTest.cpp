@@ -72,6 +72,37 @@ TEST_F(SendTest, WholeCommandResolvesPlaceholdersFromTheEnvironment)
         << data;
 }
 
+TEST_F(SendTest, DocumentationCommandsSendWhatCurlWould)
+{
+    const std::string order = m_dir.file("order.json");
+    std::ofstream(order, std::ios::binary) << R"({"sku": "a-1", "count": 2})";
+
+    // A leading "curl", as copied from documentation; the file is read when the request is sent.
+    const auto json
+        = runCliProgram({ "send", "curl", "-X", "POST", m_base + "/post", "--json", "@" + order });
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json posted = Json::parse(json.out);
+    EXPECT_EQ(posted.at("data"), R"({"sku": "a-1", "count": 2})");
+    EXPECT_EQ(posted.at("headers").at("Content-Type"), "application/json");
+
+    const auto upload = runCliProgram({ "send", "-T", order, m_base + "/anything/uploads/" });
+    ASSERT_EQ(upload.status, 0) << upload.err;
+    const Json put = Json::parse(upload.out);
+    EXPECT_EQ(put.at("method"), "PUT");
+    EXPECT_EQ(put.at("url"), m_base + "/anything/uploads/order.json");
+    EXPECT_EQ(put.at("data"), R"({"sku": "a-1", "count": 2})");
+
+    // Credentials in the URL go as Basic authentication, decoded.
+    const std::string host = m_base.substr(m_base.find("://") + 3);
+    const auto login = runCliProgram({ "send", "http://user:p%40ss@" + host + "/basic-auth/user/p@ss" });
+    EXPECT_EQ(login.status, 0) << login.err;
+
+    const auto encoded = runCliProgram({ "send", m_base + "/post", "-H", "Content-Type: text/plain",
+        "--data-urlencode", "a b&c", "--data-urlencode", "q=x y", "--data-urlencode", "=1+1" });
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_EQ(Json::parse(encoded.out).at("data"), "a%20b%26c&q=x%20y&1%2B1");
+}
+
 TEST_F(SendTest, ExitStatusTellsWhatWentWrong)
 {
     struct Case {

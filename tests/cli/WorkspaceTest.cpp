@@ -92,7 +92,7 @@ TEST_F(WorkspaceTest, ExportedFolderValidatesRunsAndImportsBack)
     const std::string out = m_dir.file("files");
     const auto imported = runCliProgram({ "workspace", "import", folder, "--out", out });
     ASSERT_EQ(imported.status, 0) << imported.err;
-    const Json shopFile = Json::parse(readFile(out + "/Shop_velmor.json"));
+    const Json shopFile = Json::parse(readFile(out + "/Shop.brindlet.json"));
     EXPECT_EQ(shopFile.at("items").at(1).at("items").at(0).at("request").at("url"), "{{base}}/echo/orders");
     const std::string envPath = out + "/staging-environment.json";
     EXPECT_EQ(Json::parse(readFile(envPath)).at("name"), "Staging");

@@ -167,8 +167,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QByteArray>("contains");
-        QTest::newRow("native") << "zantrel" << "Bearer_velmor.json" << "Collection exported as Brindlet format"
-                                << QByteArray("\"type\": \"zantrel_collection\"");
+        QTest::newRow("native") << "brindlet" << "Bearer.brindlet.json" << "Collection exported as Brindlet format"
+                                << QByteArray("\"type\": \"brindlet_collection\"");
         QTest::newRow("curl") << "curl" << "Bearer_curl.sh" << "Collection exported as cURL commands"
                               << QByteArray("curl");
     }

@@ -190,12 +190,12 @@ private Q_SLOTS:
         };
         const std::vector<Case> cases {
             { "empty folder", {}, QStringLiteral("Workspace Issues Found"),
-                { QStringLiteral("Missing workspace.json - this may not be a valid Velmor workspace"),
+                { QStringLiteral("Missing workspace.json - this may not be a valid Brindlet workspace"),
                     QStringLiteral("No collections or environments found in workspace") },
                 false },
             { "collections without metadata", { { "collections/shop/_collection.json", R"({"id":"x","name":"Shop"})" } },
                 QStringLiteral("Workspace Issues Found"),
-                { QStringLiteral("Missing workspace.json - this may not be a valid Velmor workspace") }, true },
+                { QStringLiteral("Missing workspace.json - this may not be a valid Brindlet workspace") }, true },
             { "unparsable metadata", { { "workspace.json", "{ nope" }, { "environments/_manifest.json", R"({"environments":[{"id":"e","name":"E","file":"e.env"}]})" } },
                 QStringLiteral("Workspace Issues Found"), { QStringLiteral("Failed to parse workspace.json") }, true },
             { "valid", { { "workspace.json", R"({"type":"velmor_workspace","name":"Team"})" }, { "collections/a/_collection.json", "{}" } },

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <random>
+#include <unordered_map>
 
 namespace brindlet {
 
@@ -119,6 +120,7 @@ struct CollectionRunner::Run {
     ProgressCallback progress;
     FinishedCallback finished;
     std::vector<const RequestItem*> items; // into options.collection, which never moves
+    std::unordered_map<std::string, VariableLayers> layers; // likewise
     bool stop = false;
     bool passStopped = false;
     std::size_t next = 0;
@@ -155,6 +157,7 @@ void CollectionRunner::run(RunOptions options, ProgressCallback progress, Finish
     run->progress = std::move(progress);
     run->finished = std::move(finished);
     run->items = collectRunRequests(run->options.collection.items, run->options.selectedRequests);
+    run->layers = variableLayersByItem(run->options.collection);
     m_run = run;
     startPass(run);
 }
@@ -193,7 +196,7 @@ void CollectionRunner::sendOne(
     }
 
     const std::optional<Environment>& environment = run->options.environment;
-    const VariableScope scope { environment ? &*environment : nullptr, &m_builtIns };
+    const VariableScope scope { environment ? &*environment : nullptr, &m_builtIns, run->layers.at(item.id) };
     Result<PreparedSend> prepared = prepareSend(item.request, scope, m_store.state().ui);
     if (!prepared) {
         result.status = "failed";
@@ -221,8 +224,8 @@ void CollectionRunner::sendOne(
             result.endTime = m_executor.nowMs();
             if (outcome) {
                 const std::optional<Environment>& environment = run->options.environment;
-                const CheckOutcome checks = checkResponse(
-                    item.request, *outcome, { environment ? &*environment : nullptr, &m_builtIns });
+                const CheckOutcome checks = checkResponse(item.request, *outcome,
+                    { environment ? &*environment : nullptr, &m_builtIns, run->layers.at(item.id) });
                 result.status = checks.passed ? "success" : "failed";
                 if (!checks.passed)
                     result.error = failureSummary(*outcome, checks);
@@ -247,12 +250,21 @@ void CollectionRunner::sendOne(
 
 void CollectionRunner::keepCaptures(Run& run, const std::vector<CapturedValue>& captured)
 {
-    if (captured.empty())
-        return;
     std::optional<Environment>& environment = run.options.environment;
-    if (!environment)
-        environment.emplace();
+    Collection& collection = run.options.collection;
     for (const CapturedValue& value : captured) {
+        if (value.scope == capture_scope::kCollection) {
+            const bool hadLayer = !collection.variables.empty();
+            collection.variables.set(value.variable, value.value);
+            // A collection without variables was no layer of its requests; now it is one.
+            if (!hadLayer)
+                run.layers = variableLayersByItem(collection);
+            m_store.dispatch(
+                ops::collection::SetVariable { collection.id, std::nullopt, value.variable, value.value });
+            continue;
+        }
+        if (!environment)
+            environment.emplace();
         environment->variables.set(value.variable, value.value);
         // The environment the user chose keeps the value after the run, as a send from the
         // editor would leave it.

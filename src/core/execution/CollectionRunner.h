@@ -3,6 +3,7 @@
 #include "core/checks/Assertions.h"
 #include "core/checks/Captures.h"
 #include "core/execution/BuiltInVariables.h"
+#include "core/execution/CollectionScope.h"
 #include "core/execution/SendPipeline.h"
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"

@@ -1,5 +1,6 @@
 #include "core/execution/SendPipeline.h"
 
+#include "core/execution/CollectionScope.h"
 #include "core/execution/CookieSelection.h"
 #include "core/execution/RequestPreparation.h"
 #include "core/execution/Transport.h"
@@ -131,7 +132,8 @@ SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
     const State& state = m_store.state();
     const Request draft = state.request;
     const Environment* environment = activeEnvironment(state.environment);
-    auto prepared = prepareSend(draft, { environment, &m_builtIns }, state.ui);
+    auto prepared = prepareSend(
+        draft, { environment, &m_builtIns, draftVariableLayers(state.collection, draft) }, state.ui);
     if (!prepared) {
         const Error& error = prepared.error();
         if (error.code == kUnsafeUrl)
@@ -195,19 +197,34 @@ void SendPipeline::finish(const std::shared_ptr<Handle::Flight>& flight, SendOut
 
 void SendPipeline::check(const Handle::Flight& flight, const Response& response)
 {
-    const Environment* environment = activeEnvironment(m_store.state().environment);
-    const CheckOutcome checks = checkResponse(flight.draft, response, { environment, &m_builtIns });
+    const State& state = m_store.state();
+    const Environment* environment = activeEnvironment(state.environment);
+    const CheckOutcome checks = checkResponse(flight.draft, response,
+        { environment, &m_builtIns, draftVariableLayers(state.collection, flight.draft) });
     if (m_listener.showChecks)
         m_listener.showChecks(checks);
-    if (checks.captures.values.empty())
-        return;
-    if (!environment) {
-        m_notifier.notify({ NoticeKind::Warning, "Captured values were not kept: no environment is active" });
-        return;
+    // Ids copied first: each dispatch below may move the state they come from.
+    const std::string environmentId = environment ? environment->id : std::string();
+    const std::optional<std::string> collectionId
+        = flight.draft.sourceInfo ? std::optional(flight.draft.sourceInfo->collectionId) : std::nullopt;
+    std::vector<std::string> dropped;
+    for (const CapturedValue& value : checks.captures.values) {
+        if (value.scope == capture_scope::kCollection && collectionId)
+            m_store.dispatch(
+                ops::collection::SetVariable { *collectionId, std::nullopt, value.variable, value.value });
+        else if (value.scope != capture_scope::kCollection && !environmentId.empty())
+            m_store.dispatch(ops::environment::AddVariable { environmentId, value.variable, value.value });
+        else
+            dropped.push_back(value.variable);
     }
-    const std::string environmentId = environment->id;
-    for (const CapturedValue& value : checks.captures.values)
-        m_store.dispatch(ops::environment::AddVariable { environmentId, value.variable, value.value });
+    if (!dropped.empty()) {
+        std::string names;
+        for (const std::string& name : dropped)
+            names += (names.empty() ? "" : ", ") + name;
+        m_notifier.notify({ NoticeKind::Warning,
+            "Captured values were not kept (" + names
+                + "): no environment is active, or the request is not saved in a collection" });
+    }
 }
 
 void SendPipeline::record(const Handle::Flight& flight, const SendOutcome& outcome)

@@ -4,6 +4,7 @@
 #include "core/execution/ValidationText.h"
 #include "core/model/Json.h"
 #include "core/model/Utf8.h"
+#include "core/url/PrivateHosts.h"
 #include "core/url/Url.h"
 
 #include <algorithm>
@@ -46,37 +47,6 @@ std::optional<std::string_view> blockedScheme(std::string_view url)
             return scheme;
     }
     return std::nullopt;
-}
-
-// The four numbers of a host written as four dot-separated groups of one to three digits.
-std::optional<std::array<int, 4>> dottedQuad(std::string_view host)
-{
-    std::array<int, 4> parts {};
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t start = pos;
-        while (pos < host.size() && isAsciiDigit(host[pos]) && pos - start < 3)
-            ++pos;
-        if (pos == start)
-            return std::nullopt;
-        std::from_chars(host.data() + start, host.data() + pos, parts[i]);
-        if (i < 3) {
-            if (pos >= host.size() || host[pos] != '.')
-                return std::nullopt;
-            ++pos;
-        }
-    }
-    if (pos != host.size())
-        return std::nullopt;
-    return parts;
-}
-
-bool isPrivateIpv4(const std::array<int, 4>& ip)
-{
-    const int a = ip[0];
-    const int b = ip[1];
-    return a == 10 || a == 127 || a == 0 || a == 224 || a == 255 || (a == 172 && b >= 16 && b <= 31)
-        || (a == 192 && b == 168) || (a == 169 && b == 254);
 }
 
 std::optional<std::string> privateNetworkRefusal(std::string_view host)

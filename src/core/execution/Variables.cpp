@@ -5,6 +5,7 @@
 #include "core/model/Json.h"
 #include "core/model/Request.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace brindlet {
@@ -98,6 +99,10 @@ std::optional<std::string> valueOf(std::string_view name, const VariableScope& s
 {
     if (scope.environment) {
         if (const std::string* value = scope.environment->variables.find(name))
+            return *value;
+    }
+    for (const TextMap* layer : scope.collection) {
+        if (const std::string* value = layer->find(name))
             return *value;
     }
     if (scope.builtIns)
@@ -235,6 +240,7 @@ std::string rowLocation(std::string_view kind, std::size_t index, std::string_vi
 bool VariableScope::defines(std::string_view name) const
 {
     return (environment && environment->variables.contains(name))
+        || std::ranges::any_of(collection, [&](const TextMap* layer) { return layer->contains(name); })
         || (builtIns && BuiltInVariables::isBuiltIn(name));
 }
 
@@ -340,7 +346,7 @@ Result<Request> resolveRequest(const Request& request, const VariableScope& scop
             return std::unexpected(Error::make("unresolved_variables", std::move(message)));
         }
     }
-    if (!scope.environment && !scope.builtIns)
+    if (!scope.environment && !scope.builtIns && scope.collection.empty())
         return request;
 
     Request resolved = request;

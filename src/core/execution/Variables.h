@@ -14,14 +14,17 @@ namespace brindlet {
 class BuiltInVariables;
 struct Environment;
 struct Request;
+struct TextMap;
 
-/// What placeholders are resolved against: the active environment (null when none is active)
-/// and the built-in variables (null to leave them to the environment alone).
+/// What placeholders are resolved against, in this order: the active environment (null when none
+/// is active), the variables of the request's folders and collection (nearest first), and the
+/// built-in variables (null to leave them out).
 struct VariableScope {
     const Environment* environment = nullptr;
     const BuiltInVariables* builtIns = nullptr;
+    std::vector<const TextMap*> collection = {};
 
-    /// True when `name` has a value: the environment has it, or it is a built-in.
+    /// True when `name` has a value in the environment, a collection layer or the built-ins.
     bool defines(std::string_view name) const;
 };
 
@@ -50,7 +53,7 @@ std::vector<UnresolvedVariable> listUnresolvedVariables(const Request& request, 
 /// The entries as users read them: "{{name}} in location", joined by ", ".
 std::string describeUnresolved(const std::vector<UnresolvedVariable>& entries);
 
-/// A resolved copy of `request`. Without an environment only built-in variables are replaced. A
+/// A resolved copy of `request`. A
 /// JSON body keeps its text as typed; a value replacing a placeholder inside one of its strings
 /// is escaped for JSON.
 /// `strict` fails, with a message naming every unresolved placeholder, when any is left.

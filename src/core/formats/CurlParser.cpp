@@ -5,6 +5,7 @@
 #include "core/model/Base64.h"
 #include "core/model/Id.h"
 #include "core/url/PercentEncoding.h"
+#include "core/url/PrivateHosts.h"
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,7 @@ enum class Action {
     MaxTime,
     MaxRedirs,
     OAuth2Bearer,
+    UploadFile,
     Skip,
 };
 
@@ -89,7 +91,7 @@ constexpr std::array kOptions {
     OptionSpec { "quote", 'Q', Action::Skip, true },
     OptionSpec { "range", 'r', Action::Skip, true },
     OptionSpec { "telnet-option", 't', Action::Skip, true },
-    OptionSpec { "upload-file", 'T', Action::Skip, true },
+    OptionSpec { "upload-file", 'T', Action::UploadFile, true },
     OptionSpec { "proxy-user", 'U', Action::Skip, true },
     OptionSpec { "write-out", 'w', Action::Skip, true },
     OptionSpec { "proxy", 'x', Action::Skip, true },
@@ -167,6 +169,7 @@ struct CommandOptions {
     std::vector<std::string> cookies;
     std::optional<std::string> user;
     std::optional<std::string> oauth2Bearer;
+    std::optional<std::string> uploadFile;
     std::vector<DataPart> data;
     std::vector<std::pair<std::string, bool>> form; // text, and whether it is --form-string
     std::vector<std::string> urlQuery;
@@ -250,6 +253,9 @@ void apply(CommandOptions& options, Action action, std::string value)
     }
     case Action::OAuth2Bearer:
         options.oauth2Bearer = std::move(value);
+        break;
+    case Action::UploadFile:
+        options.uploadFile = std::move(value);
         break;
     case Action::Skip:
         break;
@@ -349,7 +355,7 @@ void appendPieces(std::vector<KeyValueRow>& rows, std::string_view text, bool pl
             rows.push_back(std::move(*row));
 }
 
-// "name=content" of --data-urlencode and --url-query: the content is the value as meant.
+// "name=content" of --url-query: the content is the value as meant.
 KeyValueRow encodedPiece(std::string_view text)
 {
     const auto eq = text.find('=');
@@ -358,10 +364,82 @@ KeyValueRow encodedPiece(std::string_view text)
     return row(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
 }
 
+// curl's own escaping of --data-urlencode content: every byte but ASCII letters, digits and
+// "-._~" as an upper-case escape.
+std::string curlEscape(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// One --data-urlencode argument in curl's five forms: "content", "=content", "name=content",
+// "@file" and "name@file" (whichever of "=" and "@" comes first decides).
+struct EncodedPart {
+    std::optional<std::string> name;
+    std::string content;
+    bool fromFile = false;
+};
+
+EncodedPart encodedPart(std::string_view text)
+{
+    if (text.starts_with('='))
+        return { std::nullopt, std::string(text.substr(1)) };
+    const auto mark = text.find_first_of("=@");
+    if (mark == std::string_view::npos)
+        return { std::nullopt, std::string(text) };
+    std::optional<std::string> name;
+    if (mark > 0)
+        name = std::string(text.substr(0, mark));
+    return { std::move(name), std::string(text.substr(mark + 1)), text[mark] == '@' };
+}
+
 bool hasEncodedFields(const std::vector<DataPart>& data)
 {
     return std::any_of(
         data.begin(), data.end(), [](const DataPart& part) { return part.kind == Action::DataEncoded; });
+}
+
+// Whether every encoded argument has a name, so that the body is a list of fields; content
+// without a name is sent on its own, which only a raw body can hold.
+bool encodedPartsAreFields(const std::vector<DataPart>& data)
+{
+    return std::all_of(data.begin(), data.end(), [](const DataPart& part) {
+        return part.kind != Action::DataEncoded || encodedPart(part.text).name.has_value();
+    });
+}
+
+// The body curl sends for data with encoded arguments: the pieces joined by "&", each encoded
+// argument as "name=" and its encoded content, or the encoded content alone.
+std::string encodedBodyText(const std::vector<DataPart>& data)
+{
+    std::string text;
+    for (const auto& part : data) {
+        if (!text.empty())
+            text += '&';
+        if (part.kind != Action::DataEncoded) {
+            text += part.text;
+            continue;
+        }
+        const EncodedPart encoded = encodedPart(part.text);
+        if (encoded.name)
+            text += *encoded.name + "=";
+        text += curlEscape(encoded.content);
+    }
+    return text;
 }
 
 // Whether every data argument is a list of "name=value" pairs with sound escapes.
@@ -466,12 +544,70 @@ FormDataRow formRow(std::string_view text, bool literal)
     return row;
 }
 
+// The host and port of the authority of `url` ("user@host:port" at most); the port is empty when none is
+// given.
+std::pair<std::string_view, std::string_view> hostAndPort(std::string_view url)
+{
+    std::string_view authority = url.substr(0, url.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos)
+            return { authority, {} };
+        const std::string_view rest = authority.substr(close + 1);
+        return { authority.substr(0, close + 1),
+            rest.starts_with(':') ? rest.substr(1) : std::string_view {} };
+    }
+    const auto colon = authority.rfind(':');
+    if (colon == std::string_view::npos)
+        return { authority, {} };
+    return { authority.substr(0, colon), authority.substr(colon + 1) };
+}
+
+// A URL without a scheme gets the one curl users mean: "http://" for their own machine or
+// network and for any port but 443, "https://" otherwise.
 std::string normaliseUrl(std::string url)
 {
     url = std::string(trim(url));
-    if (url.find("://") == std::string::npos && !url.starts_with("{{"))
-        url = "https://" + url;
-    return url;
+    if (url.find("://") != std::string::npos || url.starts_with("{{"))
+        return url;
+    const auto [host, port] = hostAndPort(url);
+    const bool plain = isLocalOrPrivateHost(host) || (!port.empty() && port != "443");
+    return (plain ? "http://" : "https://") + url;
+}
+
+// Takes "user:password@" out of the URL's authority and answers them decoded; none when the
+// URL carries no credentials.
+std::optional<BasicAuth> takeUrlCredentials(std::string& url)
+{
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return std::nullopt;
+    const std::size_t start = schemeEnd + 3;
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const auto at = std::string_view(url).substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::string userinfo = url.substr(start, at);
+    url.erase(start, at + 1);
+    const auto colon = userinfo.find(':');
+    return basicAuth(percentDecode(userinfo.substr(0, colon)),
+        colon == std::string::npos ? std::string() : percentDecode(userinfo.substr(colon + 1)));
+}
+
+// The URL of an upload: curl adds the file's name when the URL names no file (no path, or one
+// that ends in "/").
+std::string uploadUrl(std::string url, std::string_view file)
+{
+    const auto schemeEnd = url.find("://");
+    const std::size_t pathStart
+        = schemeEnd == std::string::npos ? std::string::npos : url.find('/', schemeEnd + 3);
+    if (pathStart == std::string::npos)
+        url += '/';
+    else if (!url.ends_with('/'))
+        return url;
+    return url + curlEscape(lastPathComponent(file));
 }
 
 Result<Request> requestFromWords(const std::vector<std::string>& words)
@@ -498,6 +634,9 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
         appendPieces(request.params, std::string_view(address).substr(question + 1), false);
         address.erase(question);
     }
+    std::optional<BasicAuth> urlCredentials = takeUrlCredentials(address);
+    if (options.uploadFile)
+        address = uploadUrl(std::move(address), *options.uploadFile);
     request.url = std::move(address);
     for (const auto& query : options.urlQuery) {
         std::string_view text = query;
@@ -546,6 +685,12 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
         auth.bearerToken = *options.oauth2Bearer;
         request.auth = std::move(auth);
     }
+    if (urlCredentials) {
+        AuthConfig auth;
+        auth.type = "basic";
+        auth.basicAuth = std::move(*urlCredentials);
+        request.auth = std::move(auth);
+    }
     if (options.user) {
         const auto colon = options.user->find(':');
         AuthConfig auth;
@@ -558,7 +703,13 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
     // Body. Like curl, every data option sends a POST unless -G moves the data into the query.
     // Data sent as form fields by its own content type reads back as the fields it is made of.
     const bool formContentType = request.bodyType == "x-www-form-urlencoded";
+    const bool typed = std::ranges::any_of(request.headers,
+        [](const KeyValueRow& header) { return toLowerAscii(header.key) == "content-type"; });
     const bool sendsBody = (!options.data.empty() || !options.form.empty()) && !options.get;
+    if (options.uploadFile && !sendsBody) {
+        request.bodyType = "binary";
+        request.body.binaryPath = *options.uploadFile;
+    }
     if (options.get) {
         for (const auto& part : options.data) {
             if (part.kind == Action::DataEncoded)
@@ -573,20 +724,41 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
             rows.push_back(formRow(text, literal));
         request.body.formData = std::move(rows);
     } else if (hasEncodedFields(options.data) || (formContentType && readsAsFormFields(options.data))) {
-        std::vector<KeyValueRow> rows;
         for (const auto& part : options.data) {
-            if (part.kind == Action::DataEncoded)
-                rows.push_back(encodedPiece(part.text));
-            else
-                appendPieces(rows, part.text, true);
+            if (part.kind == Action::DataEncoded && encodedPart(part.text).fromFile)
+                return std::unexpected(Error::make("parse",
+                    "--data-urlencode \"" + part.text
+                        + "\" encodes a file's content, which is read only when the request is sent; "
+                          "send the file as it is with --data-binary @file instead"));
         }
-        request.bodyType = "x-www-form-urlencoded";
-        request.body.urlencoded = std::move(rows);
+        if (encodedPartsAreFields(options.data)) {
+            std::vector<KeyValueRow> rows;
+            for (const auto& part : options.data) {
+                if (part.kind == Action::DataEncoded) {
+                    EncodedPart encoded = encodedPart(part.text);
+                    rows.push_back(row(std::move(*encoded.name), std::move(encoded.content)));
+                } else {
+                    appendPieces(rows, part.text, true);
+                }
+            }
+            request.bodyType = "x-www-form-urlencoded";
+            request.body.urlencoded = std::move(rows);
+        } else {
+            request.bodyType = "raw";
+            request.body.raw = encodedBodyText(options.data);
+            if (!typed)
+                request.headers.push_back(row("Content-Type", "application/x-www-form-urlencoded"));
+        }
     } else if (!options.data.empty()) {
         const DataPart& first = options.data.front();
-        if (options.data.size() == 1 && first.kind == Action::Data && first.text.starts_with('@')) {
+        const bool oneFile = options.data.size() == 1 && first.text.starts_with('@')
+            && (first.kind == Action::Data || first.kind == Action::JsonData);
+        if (oneFile) {
+            // The file is read when the request is sent, as curl reads it when it runs.
             request.bodyType = "binary";
             request.body.binaryPath = first.text.substr(1);
+            if (first.kind == Action::JsonData && !typed)
+                request.headers.push_back(row("Content-Type", "application/json"));
         } else {
             const bool allJson = std::all_of(options.data.begin(), options.data.end(),
                 [](const DataPart& part) { return part.kind == Action::JsonData; });
@@ -617,6 +789,8 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
         request.method = "HEAD";
     else if (sendsBody)
         request.method = "POST";
+    else if (options.uploadFile)
+        request.method = "PUT";
     if (options.hasSettings)
         request.settings = options.settings;
     return request;

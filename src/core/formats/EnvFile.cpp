@@ -203,7 +203,7 @@ EnvMerge mergeEnvVariables(const TextMap& existing, const TextMap& imported, boo
 
 std::string envFileName(std::string_view environmentName)
 {
-    return safeFileName(replaceBlankRuns(toLowerAscii(environmentName), '_')) + ".env";
+    return safeFileName(replaceBlankRuns(toLowerAscii(environmentName), '-')) + ".env";
 }
 
 std::vector<std::string> sensitiveVariableNames(const TextMap& variables)

@@ -36,7 +36,7 @@ struct EnvMerge {
 /// `overwrite` and kept otherwise.
 EnvMerge mergeEnvVariables(const TextMap& existing, const TextMap& imported, bool overwrite);
 
-/// The panel file name: the environment's name in lower case, white space runs as "_", ".env".
+/// The panel file name: the environment's name in lower case, white space runs as "-", ".env".
 std::string envFileName(std::string_view environmentName);
 
 /// The names, in map order, that suggest the value is a credential (they hold key, secret, token,

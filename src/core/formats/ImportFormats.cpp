@@ -123,10 +123,11 @@ std::string detectParsedCollectionFormat(const Json& value)
     if (!value.is_object())
         return std::string(kFormatUnknown);
     const Json* type = memberOf(value, "type");
-    if (isTextEqual(type, "velmor_request") && memberOf(value, "request"))
+    const bool requestType = isTextEqual(type, kRequestFileType) || isTextEqual(type, kOldRequestFileType);
+    if (requestType && memberOf(value, "request"))
         return std::string(kFormatNativeRequest);
     const Json* items = memberOf(value, "items");
-    if (isTextEqual(type, "zantrel_collection")
+    if (isTextEqual(type, kCollectionFileType) || isTextEqual(type, kOldCollectionFileType)
         || (given(memberOf(value, "id")) && given(memberOf(value, "name")) && items && items->is_array()))
         return std::string(kFormatNativeCollection);
     const Json* info = memberOf(value, "info");

@@ -13,13 +13,13 @@ namespace brindlet {
 
 /// Collection format identifiers shared by the detection, the dispatcher and the dialogs.
 inline constexpr std::string_view kFormatCurl = "curl";
-inline constexpr std::string_view kFormatNativeRequest = "velmor_request";
-inline constexpr std::string_view kFormatNativeCollection = "zantrel";
+inline constexpr std::string_view kFormatNativeRequest = "brindlet_request";
+inline constexpr std::string_view kFormatNativeCollection = "brindlet";
 inline constexpr std::string_view kFormatPostman = "postman";
 inline constexpr std::string_view kFormatOpenApi = "openapi";
 inline constexpr std::string_view kFormatUnknown = "unknown";
 /// Environment format identifier of the native environment file ("postman" and "unknown" as above).
-inline constexpr std::string_view kFormatNativeEnvironment = "velmor";
+inline constexpr std::string_view kFormatNativeEnvironment = "brindlet";
 
 /// Removes a leading byte-order mark and the control characters other than tab, line feed and
 /// carriage return, then trims.

@@ -45,12 +45,12 @@ Error notAnObject()
 
 std::string collectionFileName(std::string_view collectionName)
 {
-    return safeFileName(collectionName.empty() ? "collection" : collectionName) + "_velmor.json";
+    return safeFileName(collectionName.empty() ? "collection" : collectionName) + ".brindlet.json";
 }
 
 std::string requestFileName(std::string_view itemName)
 {
-    return safeFileName(itemName.empty() ? "request" : itemName) + "_velmor.json";
+    return safeFileName(itemName.empty() ? "request" : itemName) + ".brindlet.json";
 }
 
 std::string environmentFileName(std::string_view environmentName)
@@ -62,11 +62,13 @@ TextFile nativeCollectionFile(const Collection& collection, std::int64_t exporte
 {
     Json file;
     file["version"] = "1.0";
-    file["type"] = "zantrel_collection";
+    file["type"] = kCollectionFileType;
     file["id"] = collection.id;
     file["name"] = collection.name;
     if (collection.description)
         file["description"] = *collection.description;
+    if (!collection.variables.empty())
+        file["variables"] = collection.variables;
     file["items"] = collection.items;
     file["metadata"] = exportMetadata(exportedAtMs);
     return { writeJsonFile(file), collectionFileName(collection.name), std::string(kJsonMediaType) };
@@ -76,7 +78,7 @@ TextFile nativeRequestFile(const RequestItem& item, std::int64_t exportedAtMs)
 {
     Json file;
     file["version"] = "1.0";
-    file["type"] = "velmor_request";
+    file["type"] = kRequestFileType;
     file["id"] = item.id;
     file["name"] = item.name;
     file["request"] = withoutSourceInfo(item.request);
@@ -90,7 +92,7 @@ TextFile nativeEnvironmentFile(const Environment& environment)
         std::string(kJsonMediaType) };
 }
 
-void exportToZantrel(const Collection& collection, std::int64_t nowMs, TextFileSaver& saver)
+void exportCollectionFile(const Collection& collection, std::int64_t nowMs, TextFileSaver& saver)
 {
     saver.save(nativeCollectionFile(collection, nowMs));
 }
@@ -110,7 +112,7 @@ Result<Collection> importNativeCollection(const Json& document)
     if (!document.is_object())
         return std::unexpected(notAnObject());
     Json record = Json::object();
-    for (const char* key : { "name", "description", "items" })
+    for (const char* key : { "name", "description", "variables", "items" })
         if (const auto it = document.find(key); it != document.end())
             record[key] = *it;
     auto read = recordFromJson<Collection>(record);
@@ -141,7 +143,7 @@ Result<Collection> importNativeRequest(const Json& document)
     Collection collection;
     collection.id = newIdOrThrow();
     collection.name = item.name + " Collection";
-    collection.description = "Imported from Velmor request export";
+    collection.description = "Imported from Brindlet request export";
     collection.items.push_back(CollectionNode { std::move(item) });
     return collection;
 }

@@ -12,22 +12,29 @@
 
 namespace brindlet {
 
-/// File names of the native files; an empty name takes "collection" or "request".
+/// File names of the native files, the name and ".brindlet.json"; an empty name takes "collection"
+/// or "request".
 std::string collectionFileName(std::string_view collectionName);
 std::string requestFileName(std::string_view itemName);
 /// The name in lower case with every run of white space as "-", then "-environment.json".
 std::string environmentFileName(std::string_view environmentName);
 
-/// The collection file (type "zantrel_collection") stamped with the export time.
+/// Type tags of the native files. Files written before these tags existed carry the old ones,
+/// which still import.
+inline constexpr std::string_view kCollectionFileType = "brindlet_collection";
+inline constexpr std::string_view kRequestFileType = "brindlet_request";
+inline constexpr std::string_view kOldCollectionFileType = "zantrel_collection";
+inline constexpr std::string_view kOldRequestFileType = "velmor_request";
+
+/// The collection file (type `kCollectionFileType`) stamped with the export time.
 TextFile nativeCollectionFile(const Collection& collection, std::int64_t exportedAtMs);
-/// The request file (type "velmor_request") of one stored request.
+/// The request file (type `kRequestFileType`) of one stored request.
 TextFile nativeRequestFile(const RequestItem& item, std::int64_t exportedAtMs);
 /// The environment file: the record as stored, without a type tag.
 TextFile nativeEnvironmentFile(const Environment& environment);
 
-/// Saves the collection file. `exportToVelmor` is the same writer under its other name.
-void exportToZantrel(const Collection& collection, std::int64_t nowMs, TextFileSaver& saver);
-inline void (&exportToVelmor)(const Collection&, std::int64_t, TextFileSaver&) = exportToZantrel;
+/// Saves the collection file.
+void exportCollectionFile(const Collection& collection, std::int64_t nowMs, TextFileSaver& saver);
 void exportRequest(const RequestItem& item, std::int64_t nowMs, TextFileSaver& saver);
 void exportEnvironmentFile(const Environment& environment, TextFileSaver& saver);
 

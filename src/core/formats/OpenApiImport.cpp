@@ -317,8 +317,134 @@ void collectionBody(const Json& operation, Request& request, SchemaExampleGenera
     }
 }
 
-RequestItem collectionRequest(const std::string& baseUrl, const std::string& path, const std::string& method,
-    const Json& operation, SchemaExampleGenerator& generator)
+// What the requests of an imported collection share: the resolver and example generator, and
+// the collection variables their placeholders name.
+struct CollectionBuild {
+    ReferenceResolver& resolver;
+    SchemaExampleGenerator& generator;
+    TextMap& variables;
+};
+
+// The value a parameter shows: its example, default or first allowed value (its own or its
+// schema's), else a placeholder naming its type, so that it never goes out empty by accident.
+std::string collectionParameterValue(const Json& parameter, ReferenceResolver& resolver)
+{
+    const Json* schemaMember = memberOf(parameter, "schema");
+    const Json* schema = schemaMember ? followed(*schemaMember, resolver) : nullptr;
+    for (const Json* source : { &parameter, schema }) {
+        if (!source)
+            continue;
+        if (const Json* example = memberOf(*source, "example"); example && isGiven(*example))
+            return textForm(*example);
+        if (const Json* examples = memberOf(*source, "examples");
+            examples && examples->is_object() && !examples->empty()) {
+            if (const Json* value = memberOf(examples->front(), "value"); value && isGiven(*value))
+                return textForm(*value);
+        }
+        if (const Json* fallback = memberOf(*source, "default"); fallback && isGiven(*fallback))
+            return textForm(*fallback);
+        if (const Json* allowed = memberOf(*source, "enum");
+            allowed && allowed->is_array() && !allowed->empty())
+            return textForm(allowed->front());
+    }
+    const std::string type = schema ? textOr(memberOf(*schema, "type"), "string") : "string";
+    return "<" + type + ">";
+}
+
+// The operation's parameters, then those of its path that it does not redefine.
+std::vector<const Json*> operationParameters(
+    const Json& pathItem, const Json& operation, ReferenceResolver& resolver)
+{
+    std::vector<const Json*> parameters;
+    const auto sameAs = [](const Json& a, const Json& b) {
+        return textOr(memberOf(a, "name")) == textOr(memberOf(b, "name"))
+            && textOr(memberOf(a, "in")) == textOr(memberOf(b, "in"));
+    };
+    for (const auto& entry : listOf(memberOf(operation, "parameters")))
+        parameters.push_back(followed(entry, resolver));
+    const std::size_t own = parameters.size();
+    for (const auto& entry : listOf(memberOf(pathItem, "parameters"))) {
+        const Json* shared = followed(entry, resolver);
+        const auto end = parameters.begin() + static_cast<std::ptrdiff_t>(own);
+        if (std::none_of(parameters.begin(), end, [&](const Json* p) { return sameAs(*p, *shared); }))
+            parameters.push_back(shared);
+    }
+    return parameters;
+}
+
+// `/pets/{petId}` as `/pets/{{petId}}`; each name becomes a collection variable, valued by the
+// first operation that describes it.
+std::string templatedPath(
+    const std::string& path, const std::vector<const Json*>& parameters, CollectionBuild& build)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t open = path.find('{'); open != std::string::npos; open = path.find('{', at)) {
+        const std::size_t close = path.find('}', open + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string name = path.substr(open + 1, close - open - 1);
+        out += path.substr(at, open - at) + "{{" + name + "}}";
+        at = close + 1;
+        if (build.variables.contains(name))
+            continue;
+        const auto parameter = std::find_if(parameters.begin(), parameters.end(), [&](const Json* p) {
+            return textOr(memberOf(*p, "in")) == "path" && textOr(memberOf(*p, "name")) == name;
+        });
+        build.variables.set(name,
+            parameter == parameters.end() ? "<string>"
+                                          : collectionParameterValue(**parameter, build.resolver));
+    }
+    return out + path.substr(at);
+}
+
+// The authentication of the first security requirement that names a known scheme, its secrets as
+// placeholders of collection variables (empty until the user gives them, best in an environment).
+std::optional<AuthConfig> collectionSecurity(
+    const Json& document, const Json& operation, CollectionBuild& build)
+{
+    const Json* security = memberOf(operation, "security");
+    if (!security || security->is_null())
+        security = memberOf(document, "security");
+    const Json* schemes = memberOf(document, "components", "securitySchemes");
+    if (!schemes)
+        return std::nullopt;
+    const auto secret = [&](const std::string& name) {
+        if (!build.variables.contains(name))
+            build.variables.set(name, "");
+        return "{{" + name + "}}";
+    };
+    for (const auto& requirement : listOf(security)) {
+        if (!requirement.is_object() || requirement.empty())
+            continue;
+        const Json* found = memberOf(*schemes, requirement.begin().key());
+        if (!found)
+            continue;
+        const Json& scheme = *followed(*found, build.resolver);
+        const std::string type = textOr(memberOf(scheme, "type"));
+        const std::string httpScheme = textOr(memberOf(scheme, "scheme"));
+        AuthConfig auth;
+        if (type == "apiKey" && textOr(memberOf(scheme, "in")) != "cookie") {
+            auth.type = "apikey";
+            auth.apiKey = ApiKey { textOr(memberOf(scheme, "name"), "X-API-Key"), secret("apiKey"),
+                textOr(memberOf(scheme, "in")) == "query" ? "query" : "header", {} };
+        } else if (type == "http" && httpScheme == "basic") {
+            auth.type = "basic";
+            auth.basicAuth = BasicAuth { secret("username"), secret("password"), {} };
+        } else if ((type == "http" && httpScheme == "bearer") || type == "oauth2"
+            || type == "openIdConnect") {
+            auth.type = "bearer";
+            auth.bearerToken = secret(type == "http" ? "bearerToken" : "accessToken");
+        } else {
+            continue;
+        }
+        return auth;
+    }
+    return std::nullopt;
+}
+
+RequestItem collectionRequest(const Json& document, const std::string& path, const Json& pathItem,
+    const std::string& method, const Json& operation, CollectionBuild& build)
 {
     RequestItem item;
     item.id = newIdOrThrow();
@@ -331,16 +457,22 @@ RequestItem collectionRequest(const std::string& baseUrl, const std::string& pat
     Request& request = item.request;
     request = makeEmptyRequest();
     request.method = upperCase(method);
-    request.url = baseUrl + path;
-    for (const auto& parameter : listOf(memberOf(operation, "parameters"))) {
-        if (auto* rows = rowsFor(parameter, request)) {
-            const Json* deprecated = memberOf(parameter, "deprecated");
-            rows->push_back({ textOr(memberOf(parameter, "name")), textOr(memberOf(parameter, "example")),
-                !(deprecated && isGiven(*deprecated)), {} });
+    const std::vector<const Json*> parameters = operationParameters(pathItem, operation, build.resolver);
+    request.url = "{{baseUrl}}" + templatedPath(path, parameters, build);
+    for (const Json* parameter : parameters) {
+        if (auto* rows = rowsFor(*parameter, request)) {
+            // Only what the operation needs is sent; the optional rest waits, switched off.
+            const Json* required = memberOf(*parameter, "required");
+            const Json* deprecated = memberOf(*parameter, "deprecated");
+            const bool on = required && *required == true && !(deprecated && *deprecated == true);
+            rows->push_back({ textOr(memberOf(*parameter, "name")),
+                collectionParameterValue(*parameter, build.resolver), on, {} });
         }
     }
     if (method == "post" || method == "put" || method == "patch")
-        collectionBody(operation, request, generator);
+        collectionBody(operation, request, build.generator);
+    if (auto auth = collectionSecurity(document, operation, build))
+        request.auth = std::move(*auth);
     return item;
 }
 
@@ -407,11 +539,13 @@ Result<Collection> convertOpenApiDocument(const Json& document)
         if (const Json* description = memberOf(document, "info", "description");
             description && isGiven(*description))
             collection.description = textForm(*description);
-        const Json* server = firstServer(document);
-        const std::string baseUrl = server ? textOr(memberOf(*server, "url")) : std::string();
+        // Without a server the URLs keep {{baseUrl}} undefined, so a send asks for it.
+        if (firstServer(document))
+            collection.variables.set("baseUrl", pasteBaseUrl(document));
 
         ReferenceResolver resolver(document);
         SchemaExampleGenerator generator(resolver, Style::Collection);
+        CollectionBuild build { resolver, generator, collection.variables };
         std::vector<Folder> folders;
         std::unordered_map<std::string, std::size_t> folderByTag;
         std::vector<CollectionNode> untagged;
@@ -421,7 +555,7 @@ Result<Collection> convertOpenApiDocument(const Json& document)
             for (const auto& [method, operation] : pathItem.items()) {
                 if (!isMethod(method) || !operation.is_object())
                     continue;
-                RequestItem item = collectionRequest(baseUrl, path, method, operation, generator);
+                RequestItem item = collectionRequest(document, path, pathItem, method, operation, build);
                 const Json& tags = listOf(memberOf(operation, "tags"));
                 if (tags.empty()) {
                     untagged.push_back({ std::move(item) });
@@ -430,7 +564,7 @@ Result<Collection> convertOpenApiDocument(const Json& document)
                 const std::string tag = textForm(tags.front());
                 const auto [it, isNew] = folderByTag.try_emplace(tag, folders.size());
                 if (isNew)
-                    folders.push_back(Folder { newIdOrThrow(), tag, std::nullopt, {}, {} });
+                    folders.push_back(Folder { newIdOrThrow(), tag, std::nullopt, {}, {}, {} });
                 folders[it->second].items.push_back({ std::move(item) });
             }
         }

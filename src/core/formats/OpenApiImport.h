@@ -18,8 +18,12 @@ bool isOpenApiText(std::string_view text);
 Result<Request> parseOpenApiRequest(std::string_view text);
 
 /// Converts every operation of a parsed OpenAPI 3 document into a request of a new collection,
-/// grouped into one folder per first tag. Fails with "Invalid OpenAPI specification format" when
-/// `openapi` or `paths` is missing, Swagger 2.0 documents included.
+/// grouped into one folder per first tag, ready to send: URLs start with `{{baseUrl}}` (the first
+/// server, its variables at their defaults), path templates are placeholders, both collection
+/// variables; required parameters are on, optional ones off, each with its example, default,
+/// first allowed value or a placeholder of its type; the first known security scheme is the
+/// authentication, its secrets collection variables left empty. Fails with "Invalid OpenAPI specification
+/// format" when `openapi` or `paths` is missing, Swagger 2.0 documents included.
 Result<Collection> convertOpenApiDocument(const Json& document);
 
 } // namespace brindlet

@@ -2,6 +2,8 @@
 
 #include "core/formats/DocumentLimits.h"
 #include "core/formats/ImportValues.h"
+#include "core/formats/PostmanScripts.h"
+#include "core/formats/TextUtil.h"
 #include "core/model/Id.h"
 
 #include <algorithm>
@@ -309,14 +311,57 @@ std::string collectionUrl(const Json* url)
         return rawUrl(*url);
     const Json* host = memberOf(*url, "host");
     const Json* path = memberOf(*url, "path");
-    if (!host || !path)
+    if (!host && !path)
         return {};
     std::string built;
     if (const Json* protocol = memberOf(*url, "protocol"); protocol && isGiven(*protocol))
         built = textForm(*protocol) + "://";
-    built += host->is_array() ? joinTexts(*host, ".") : textOf(host);
-    built += path->is_array() ? "/" + joinTexts(*path, "/") : textOf(path);
+    if (host)
+        built += host->is_array() ? joinTexts(*host, ".") : textOf(host);
+    if (const Json* port = memberOf(*url, "port"); port && isGiven(*port))
+        built += ":" + textForm(*port);
+    if (path && path->is_array()) {
+        built += "/" + joinTexts(*path, "/");
+    } else if (path) {
+        const std::string text = textOf(path);
+        built += text.empty() || text.starts_with('/') ? text : "/" + text;
+    }
     return built;
+}
+
+// Header rows as Postman also accepts them: one text of "Key: value" lines, or a list whose
+// entries may themselves be such lines. A line starting with "//" is a header switched off.
+std::vector<KeyValueRow> headerRows(const Json& owner, const std::string& where)
+{
+    const Json* header = memberOf(owner, "header");
+    const auto fromLine = [](std::string_view line, std::vector<KeyValueRow>& rows) {
+        bool enabled = true;
+        line = trim(line);
+        if (line.starts_with("//")) {
+            enabled = false;
+            line = trim(line.substr(2));
+        }
+        if (line.empty())
+            return;
+        const auto colon = line.find(':');
+        rows.push_back({ std::string(trim(line.substr(0, colon))),
+            colon == std::string_view::npos ? std::string() : std::string(trim(line.substr(colon + 1))),
+            enabled, {} });
+    };
+    std::vector<KeyValueRow> rows;
+    if (header && header->is_string()) {
+        for (const auto line : splitView(header->get_ref<const std::string&>(), '\n'))
+            fromLine(line, rows);
+        return rows;
+    }
+    for (const Json& row : rowsOf(owner, "header", where)) {
+        if (row.is_string())
+            fromLine(row.get_ref<const std::string&>(), rows);
+        else
+            rows.push_back(
+                { textOf(memberOf(row, "key")), textOf(memberOf(row, "value")), !isDisabled(row), {} });
+    }
+    return rows;
 }
 
 std::vector<KeyValueRow> everyRow(const Json& rows)
@@ -381,7 +426,9 @@ AuthConfig collectionAuth(const Json& auth)
     return config;
 }
 
-RequestItem collectionRequest(const Json& item)
+void takeTestScripts(const Json& item, Request& request);
+
+RequestItem collectionRequest(const Json& item, const std::optional<AuthConfig>& inherited)
 {
     RequestItem result;
     result.id = newIdOrThrow();
@@ -401,12 +448,72 @@ RequestItem collectionRequest(const Json& item)
     request.url = collectionUrl(url);
     if (url && url->is_object())
         request.params = everyRow(rowsOf(*url, "query", where + " has a url that"));
-    request.headers = everyRow(rowsOf(postman, "header", where));
+    request.headers = headerRows(postman, where);
     if (const Json* body = memberOf(postman, "body"))
         collectionBody(*body, request);
-    if (const Json* auth = memberOf(postman, "auth"))
+    // A request without its own authentication uses that of its nearest folder or the collection.
+    const Json* auth = memberOf(postman, "auth");
+    if (auth && !auth->is_null() && textOf(memberOf(*auth, "type")) != "inherit")
         request.auth = collectionAuth(*auth);
+    else
+        request.auth = inherited;
+    takeTestScripts(item, request);
     return result;
+}
+
+// The lines of a script's `exec`: a list of texts, or one text.
+std::vector<std::string> scriptLines(const Json* exec)
+{
+    std::vector<std::string> lines;
+    if (exec && exec->is_array()) {
+        for (const Json& line : *exec)
+            lines.push_back(textOf(&line));
+    } else if (exec && exec->is_string()) {
+        std::string_view text = exec->get_ref<const std::string&>();
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            lines.emplace_back(text.substr(0, end));
+            text = end == std::string_view::npos ? std::string_view {} : text.substr(end + 1);
+        }
+    }
+    return lines;
+}
+
+// The item's test scripts as assertions and captures; lines of other shapes stay as text.
+void takeTestScripts(const Json& item, Request& request)
+{
+    const Json* events = memberOf(item, "event");
+    if (!events || !events->is_array())
+        return;
+    for (const Json& event : *events) {
+        if (textOf(memberOf(event, "listen")) != "test")
+            continue;
+        ConvertedScript script = convertTestScript(scriptLines(memberOf(event, "script", "exec")));
+        if (!script.assertions.empty()) {
+            auto& assertions = request.assertions ? *request.assertions : request.assertions.emplace();
+            assertions.insert(assertions.end(), script.assertions.begin(), script.assertions.end());
+        }
+        if (!script.captures.empty()) {
+            auto& captures = request.captures ? *request.captures : request.captures.emplace();
+            captures.insert(captures.end(), script.captures.begin(), script.captures.end());
+        }
+        for (const std::string& line : script.unconverted)
+            request.unconvertedScript
+                = request.unconvertedScript.value_or("") + (request.unconvertedScript ? "\n" : "") + line;
+    }
+}
+
+void listNotConverted(const std::vector<CollectionNode>& nodes, std::vector<std::string>& out)
+{
+    for (const CollectionNode& node : nodes) {
+        if (node.isFolder()) {
+            listNotConverted(node.folder().items, out);
+        } else if (const auto& kept = node.requestItem().request.unconvertedScript) {
+            const auto lines = 1 + std::count(kept->begin(), kept->end(), '\n');
+            out.push_back("The request \"" + node.requestItem().name + "\" keeps " + std::to_string(lines)
+                + (lines == 1 ? " script line" : " script lines") + " that could not be converted");
+        }
+    }
 }
 
 // Postman descriptions are texts or {content, type} objects; a text goes to `description`, any
@@ -424,14 +531,47 @@ template <typename Node> void carryDescription(const Json& source, Node& node)
         node.description = value->get<std::string>();
 }
 
-std::vector<CollectionNode> collectionItems(const Json& items)
+// The `variable` list of a collection or folder, disabled entries left out.
+TextMap collectionVariables(const Json& document)
+{
+    TextMap variables;
+    const Json* list = memberOf(document, "variable");
+    if (!list || !list->is_array())
+        return variables;
+    for (const auto& variable : *list) {
+        const std::string key = textOf(memberOf(variable, "key"));
+        if (!key.empty() && !isDisabled(variable))
+            variables.set(key, textOf(memberOf(variable, "value")));
+    }
+    return variables;
+}
+
+// The authentication a folder or the collection hands down: its own, else what it inherits.
+std::optional<AuthConfig> authHandedDown(const Json& owner, const std::optional<AuthConfig>& inherited)
+{
+    const Json* auth = memberOf(owner, "auth");
+    if (!auth || auth->is_null() || textOf(memberOf(*auth, "type")) == "inherit")
+        return inherited;
+    return collectionAuth(*auth);
+}
+
+// Reads the tree; a request that cannot be read is left out and named in `skipped`.
+std::vector<CollectionNode> collectionItems(
+    const Json& items, const std::optional<AuthConfig>& inherited, std::vector<std::string>& skipped)
 {
     std::vector<CollectionNode> nodes;
     nodes.reserve(items.size());
     for (const auto& item : items) {
         const Json* request = memberOf(item, "request");
         if (request && isGiven(*request) && !(request->is_structured() && request->empty())) {
-            nodes.push_back({ collectionRequest(item) });
+            try {
+                nodes.push_back({ collectionRequest(item, inherited) });
+            } catch (const FormatError& e) {
+                skipped.push_back(e.message);
+            } catch (const std::exception& e) {
+                skipped.push_back("The request \"" + textOr(memberOf(item, "name"), "Untitled Request")
+                    + "\" could not be read: " + e.what());
+            }
             continue;
         }
         const Json* children = memberOf(item, "item");
@@ -445,24 +585,11 @@ std::vector<CollectionNode> collectionItems(const Json& items)
                 "Invalid Postman collection: the folder \"" + folder.name
                     + "\" has an \"item\" member that is not a list");
         carryDescription(item, folder);
-        folder.items = collectionItems(*children);
+        folder.variables = collectionVariables(item);
+        folder.items = collectionItems(*children, authHandedDown(item, inherited), skipped);
         nodes.push_back({ std::move(folder) });
     }
     return nodes;
-}
-
-TextMap collectionVariables(const Json& document)
-{
-    TextMap variables;
-    const Json* list = memberOf(document, "variable");
-    if (!list || !list->is_array())
-        return variables;
-    for (const auto& variable : *list) {
-        const std::string key = textOf(memberOf(variable, "key"));
-        if (!key.empty() && !isDisabled(variable))
-            variables.set(key, textOf(memberOf(variable, "value")));
-    }
-    return variables;
 }
 
 bool hasCollectionSchema(const Json& document)
@@ -535,8 +662,11 @@ Result<PostmanCollectionImport> convertPostmanCollection(const Json& document)
         collection.name = textForm(*name);
         carryDescription(*memberOf(document, "info"), collection);
         if (const Json* items = memberOf(document, "item"); items && items->is_array())
-            collection.items = collectionItems(*items);
-        result.variables = collectionVariables(document);
+            collection.items
+                = collectionItems(*items, authHandedDown(document, std::nullopt), result.skipped);
+        collection.variables = collectionVariables(document);
+        result.variables = collection.variables;
+        listNotConverted(collection.items, result.notConverted);
         return result;
     });
 }

@@ -7,16 +7,23 @@
 #include "core/model/Request.h"
 #include "core/model/TextMap.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindlet {
 
 /// A Postman collection file read as a collection, with the values of its collection variables.
 struct PostmanCollectionImport {
     Collection collection;
-    /// The collection's `variable` list, key to value, disabled entries left out; the collection's
-    /// requests keep their placeholders, so these can become an environment.
+    /// The collection's `variable` list, key to value, disabled entries left out (also kept as the
+    /// collection's variables), so that they can also become an environment.
     TextMap variables;
+    /// Why each request that could not be read was left out, naming it.
+    std::vector<std::string> skipped;
+    /// The requests whose test scripts kept lines that did not become assertions or captures
+    /// (the lines stay on the request as text), one line each naming the request.
+    std::vector<std::string> notConverted;
 };
 
 /// True when `text` is a JSON object whose `info.schema` text contains "collection".
@@ -27,7 +34,10 @@ bool isPostmanCollectionText(std::string_view text);
 Result<Request> parsePostmanRequest(std::string_view text);
 
 /// Converts a parsed Postman collection (version 2.1) into a new collection, every request as it is
-/// written (no variables substituted). Fails when `info.name` is missing or a part is malformed.
+/// written (no variables substituted) and the collection's and folders' variables kept on them. A
+/// request without authentication of its own takes its nearest folder's or the collection's; a
+/// request that cannot be read is skipped, the rest imported. Fails when `info.name` is missing or a part is
+/// malformed.
 Result<PostmanCollectionImport> convertPostmanCollection(const Json& collection);
 
 /// Converts a parsed Postman environment; enabled entries with a key become variables.

@@ -8,6 +8,17 @@ using json_record::FieldReader;
 using json_record::writeExtra;
 using json_record::writeOptional;
 
+namespace {
+
+// Files written before collections had variables stay as they were.
+void writeVariables(Json& json, const TextMap& variables)
+{
+    if (!variables.empty())
+        json["variables"] = variables;
+}
+
+} // namespace
+
 bool Folder::operator==(const Folder&) const = default;
 
 const std::string& CollectionNode::id() const
@@ -26,6 +37,7 @@ void to_json(Json& json, const Folder& folder)
     json["id"] = folder.id;
     json["name"] = folder.name;
     writeOptional(json, "description", folder.description);
+    writeVariables(json, folder.variables);
     json["items"] = folder.items;
     writeExtra(json, folder.extra);
 }
@@ -36,6 +48,7 @@ void from_json(const Json& json, Folder& folder)
     read("id", folder.id);
     read("name", folder.name);
     read("description", folder.description);
+    read("variables", folder.variables);
     read("items", folder.items);
     folder.extra = read.extra();
 }
@@ -88,6 +101,7 @@ void to_json(Json& json, const Collection& collection)
     json["id"] = collection.id;
     json["name"] = collection.name;
     writeOptional(json, "description", collection.description);
+    writeVariables(json, collection.variables);
     json["items"] = collection.items;
     writeExtra(json, collection.extra);
 }
@@ -98,6 +112,7 @@ void from_json(const Json& json, Collection& collection)
     read("id", collection.id);
     read("name", collection.name);
     read("description", collection.description);
+    read("variables", collection.variables);
     read("items", collection.items);
     collection.extra = read.extra();
 }

@@ -5,6 +5,7 @@
 
 #include "core/model/Json.h"
 #include "core/model/Request.h"
+#include "core/model/TextMap.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct Folder {
     std::string id;
     std::string name;
     std::optional<std::string> description;
+    /// Values for `{{name}}` placeholders of the requests inside, nearer than the collection's.
+    TextMap variables;
     std::vector<CollectionNode> items;
     Json extra;
 
@@ -63,6 +66,8 @@ struct Collection {
     std::string id;
     std::string name;
     std::optional<std::string> description;
+    /// Values for `{{name}}` placeholders of its requests, after the active environment's.
+    TextMap variables;
     std::vector<CollectionNode> items;
     Json extra;
 

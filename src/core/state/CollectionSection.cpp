@@ -107,7 +107,7 @@ CollectionNode deepCopy(const CollectionNode& node)
 {
     if (node.isFolder()) {
         const Folder& folder = node.folder();
-        Folder copy { newIdOrThrow(), folder.name, folder.description, {}, {} };
+        Folder copy { newIdOrThrow(), folder.name, folder.description, folder.variables, {}, {} };
         copy.items.reserve(folder.items.size());
         for (const CollectionNode& child : folder.items)
             copy.items.push_back(deepCopy(child));
@@ -310,6 +310,39 @@ bool moveItem(CollectionState& state, const MoveItemToCollection& op)
     return true;
 }
 
+// The variables of the collection, or of the folder `folderId` names; null when either is missing.
+TextMap* variablesOf(
+    CollectionState& state, const std::string& collectionId, const std::optional<std::string>& folderId)
+{
+    Collection* collection = findCollection(state, collectionId);
+    if (!collection || !folderId || folderId->empty())
+        return collection ? &collection->variables : nullptr;
+    const std::optional<NodePath> path = pathOf(*collection, *folderId);
+    if (!path || !nodeAt(*collection, *path).isFolder())
+        return nullptr;
+    return &nodeAt(*collection, *path).folder().variables;
+}
+
+bool setVariables(CollectionState& state, const SetVariables& op)
+{
+    TextMap* variables = variablesOf(state, op.collectionId, op.folderId);
+    if (!variables || *variables == op.variables)
+        return false;
+    *variables = op.variables;
+    return true;
+}
+
+bool setVariable(CollectionState& state, const SetVariable& op)
+{
+    TextMap* variables = variablesOf(state, op.collectionId, op.folderId);
+    if (!variables || op.name.empty())
+        return false;
+    if (const std::string* current = variables->find(op.name); current && *current == op.value)
+        return false;
+    variables->set(op.name, op.value);
+    return true;
+}
+
 bool applySnapshot(CollectionState& state, const ApplyCollectionsSnapshot& op)
 {
     if (op.mode == SnapshotMode::Replace) {
@@ -323,6 +356,7 @@ bool applySnapshot(CollectionState& state, const ApplyCollectionsSnapshot& op)
         if (Collection* existing = findCollection(state, given.id)) {
             existing->name = given.name;
             existing->description = given.description;
+            existing->variables = given.variables;
             existing->items = given.items;
         } else {
             state.collections.push_back(given);
@@ -340,7 +374,7 @@ bool apply(CollectionState& state, const CollectionOperation& operation, const A
             [&](const AddCollection& op) {
                 if (collectionNameTaken(state, op.name))
                     return false;
-                state.collections.push_back({ newIdOrThrow(), op.name, op.description, {}, {} });
+                state.collections.push_back({ newIdOrThrow(), op.name, op.description, {}, {}, {} });
                 state.activeCollectionId = state.collections.back().id;
                 return true;
             },
@@ -355,7 +389,7 @@ bool apply(CollectionState& state, const CollectionOperation& operation, const A
             },
             [&](const AddFolder& op) {
                 return addNode(state, op.collectionId, op.parentFolderId, op.name, [&] {
-                    return CollectionNode { Folder { newIdOrThrow(), op.name, op.description, {}, {} } };
+                    return CollectionNode { Folder { newIdOrThrow(), op.name, op.description, {}, {}, {} } };
                 });
             },
             [&](const AddRequest& op) {
@@ -377,6 +411,8 @@ bool apply(CollectionState& state, const CollectionOperation& operation, const A
             [&](const ToggleFavorite& op) { return toggleFavorite(state, op); },
             [&](const CopyItemToCollection& op) { return copyItem(state, op); },
             [&](const MoveItemToCollection& op) { return moveItem(state, op); },
+            [&](const SetVariables& op) { return setVariables(state, op); },
+            [&](const SetVariable& op) { return setVariable(state, op); },
             [&](const ApplyCollectionsSnapshot& op) { return applySnapshot(state, op); },
         },
         operation);

@@ -132,6 +132,22 @@ struct MoveItemToCollection {
     std::string targetCollectionId;
     std::optional<std::string> targetFolderId;
 };
+/// Replaces the variables of a collection, or of one of its folders when `folderId` names one.
+struct SetVariables {
+    static constexpr std::string_view type = "collection/setVariables";
+    std::string collectionId;
+    std::optional<std::string> folderId;
+    TextMap variables;
+};
+/// Sets one variable of a collection, or of one of its folders when `folderId` names one; a new
+/// name goes last, an existing one keeps its place.
+struct SetVariable {
+    static constexpr std::string_view type = "collection/setVariable";
+    std::string collectionId;
+    std::optional<std::string> folderId;
+    std::string name;
+    std::string value;
+};
 struct ApplyCollectionsSnapshot {
     static constexpr std::string_view type = "collection/applyCollectionsSnapshot";
     std::vector<Collection> collections;
@@ -146,7 +162,7 @@ using CollectionOperation = std::variant<ops::collection::AddCollection, ops::co
     ops::collection::DeleteItem, ops::collection::SetActiveItem, ops::collection::ImportCollection,
     ops::collection::ReplaceCollection, ops::collection::DuplicateRequest, ops::collection::ToggleFavorite,
     ops::collection::CopyItemToCollection, ops::collection::MoveItemToCollection,
-    ops::collection::ApplyCollectionsSnapshot>;
+    ops::collection::SetVariables, ops::collection::SetVariable, ops::collection::ApplyCollectionsSnapshot>;
 
 /// Applies one operation; answers whether anything changed.
 bool apply(CollectionState& state, const CollectionOperation& operation, const ApplyContext& context);

@@ -16,7 +16,7 @@ public:
     using Sink = std::function<void(std::string_view line)>;
     using Clock = std::function<std::int64_t()>;
 
-    static constexpr std::string_view kDefaultPrefix = "[Zantrel:UI]";
+    static constexpr std::string_view kDefaultPrefix = "[Brindlet:UI]";
 
     Logger(Sink sink, Clock clock, std::string prefix = std::string(kDefaultPrefix));
 

@@ -61,6 +61,8 @@ constexpr std::array kSaveTypes = {
     DuplicateRequest::type,
     CopyItemToCollection::type,
     MoveItemToCollection::type,
+    SetVariables::type,
+    SetVariable::type,
     ImportCollection::type,
     AddEnvironment::type,
     UpdateEnvironment::type,
@@ -164,6 +166,8 @@ void WorkspaceChangeTracker::beforeApply(const Operation& operation, const State
                            changed(o.sourceCollectionId);
                            changed(o.targetCollectionId);
                        },
+                       [&](const SetVariables& o) { changed(o.collectionId); },
+                       [&](const SetVariable& o) { changed(o.collectionId); },
                        [&](const AddCollection&) { collectionsBefore(); },
                        [&](const ImportCollection&) { collectionsBefore(); },
                        [&](const ReplaceCollection&) { collectionsBefore(); },

@@ -96,6 +96,8 @@ Json collectionFileJson(const Collection& collection, const Json& order, std::in
     json["id"] = collection.id;
     json["name"] = collection.name;
     json["description"] = collection.description.value_or("");
+    if (!collection.variables.empty())
+        json["variables"] = collection.variables;
     json["created"] = now;
     json["modified"] = now;
     json["order"] = order;
@@ -109,6 +111,8 @@ Json folderFileJson(const Folder& folder, const Json& order)
     json["id"] = folder.id;
     json["name"] = folder.name;
     json["description"] = folder.description.value_or("");
+    if (!folder.variables.empty())
+        json["variables"] = folder.variables;
     json["order"] = order;
     json_record::writeExtra(json, folder.extra);
     return json;

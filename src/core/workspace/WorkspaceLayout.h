@@ -20,7 +20,9 @@ inline constexpr std::string_view kEnvironmentsFolder = "environments";
 inline constexpr std::string_view kCollectionFile = "_collection.json";
 inline constexpr std::string_view kFolderFile = "_folder.json";
 inline constexpr std::string_view kManifestFile = "_manifest.json";
-inline constexpr std::string_view kWorkspaceType = "velmor_workspace";
+inline constexpr std::string_view kWorkspaceType = "brindlet_workspace";
+/// The type of workspace folders written before `kWorkspaceType`; they still read.
+inline constexpr std::string_view kOldWorkspaceType = "velmor_workspace";
 
 inline constexpr std::string_view kGitignoreText = "# Brindlet Workspace - Auto-generated\n"
                                                    "# DO NOT commit secrets!\n"

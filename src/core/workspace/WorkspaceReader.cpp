@@ -41,6 +41,20 @@ std::optional<std::string> descriptionOf(const Json& json)
     return description;
 }
 
+// The `variables` object of a metadata file; a value that is not text is kept as its JSON text.
+// Anything but an object is not read here and stays among the extra members.
+std::optional<TextMap> variablesOf(const Json& json)
+{
+    const auto it = json.find("variables");
+    if (it == json.end() || !it->is_object())
+        return std::nullopt;
+    TextMap variables;
+    for (auto member = it->begin(); member != it->end(); ++member)
+        variables.set(
+            member.key(), member->is_string() ? member->get<std::string>() : writeJsonCompact(*member));
+    return variables;
+}
+
 // The members of a metadata file that the record does not know, carried along in `extra`.
 Json extraMembers(const Json& json, std::initializer_list<std::string_view> known)
 {
@@ -79,12 +93,13 @@ WorkspaceValidation WorkspaceReader::validate(const std::string& folder) const
         const std::string workspaceFile = joinPath(folder, { kWorkspaceFile });
         result.workspaceName = "Unknown Workspace";
         if (!m_files.exists(workspaceFile)) {
-            result.errors.emplace_back("Missing workspace.json - this may not be a valid Velmor workspace");
+            result.errors.emplace_back("Missing workspace.json - this may not be a valid Brindlet workspace");
         } else if (const auto json = readJsonAt(m_files, workspaceFile); !json) {
             result.errors.emplace_back("Failed to parse workspace.json");
         } else {
             result.workspaceName = textMember(*json, "name").value_or("Imported Workspace");
-            if (textMember(*json, "type") != std::string(kWorkspaceType))
+            const auto type = textMember(*json, "type");
+            if (type != std::string(kWorkspaceType) && type != std::string(kOldWorkspaceType))
                 result.errors.push_back(
                     "workspace.json does not have type \"" + std::string(kWorkspaceType) + "\"");
         }
@@ -196,7 +211,11 @@ std::optional<Collection> WorkspaceReader::readCollection(
     collection.name = textMember(*meta, "name").value_or("");
     collection.description = descriptionOf(*meta);
     collection.items = std::move(*items);
-    collection.extra = extraMembers(*meta, { "id", "name", "description", "created", "modified", "order" });
+    const std::optional<TextMap> variables = variablesOf(*meta);
+    collection.variables = variables.value_or(TextMap {});
+    collection.extra = variables
+        ? extraMembers(*meta, { "id", "name", "description", "variables", "created", "modified", "order" })
+        : extraMembers(*meta, { "id", "name", "description", "created", "modified", "order" });
     return collection;
 }
 
@@ -248,7 +267,11 @@ Result<std::vector<CollectionNode>> WorkspaceReader::readItems(
         folder.name = textMember(metaJson, "name").value_or(entry.name);
         folder.description = descriptionOf(metaJson);
         folder.items = std::move(*children);
-        folder.extra = extraMembers(metaJson, { "id", "name", "description", "order" });
+        const std::optional<TextMap> variables = variablesOf(metaJson);
+        folder.variables = variables.value_or(TextMap {});
+        folder.extra = variables
+            ? extraMembers(metaJson, { "id", "name", "description", "variables", "order" })
+            : extraMembers(metaJson, { "id", "name", "description", "order" });
         built.push_back({ CollectionNode { std::move(folder) }, entry.name + "/" });
         ++stats.folders;
     }

@@ -449,7 +449,7 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
     std::vector<Collection> changed;
     std::vector<Collection> named;
     for (const Collection& collection : state.collection.collections) {
-        named.push_back(Collection { collection.id, collection.name, std::nullopt, {}, {} });
+        named.push_back(Collection { collection.id, collection.name, std::nullopt, {}, {}, {} });
         if (std::ranges::find(started.changedCollections, collection.id) != started.changedCollections.end())
             changed.push_back(collection);
     }

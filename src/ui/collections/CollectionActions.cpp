@@ -118,7 +118,8 @@ void CollectionActions::addRequest(const QString& collectionId, const std::optio
     add(collectionId, parentFolderId, false);
 }
 
-void CollectionActions::add(const QString& collectionId, const std::optional<QString>& parentFolderId, bool folder)
+void CollectionActions::add(
+    const QString& collectionId, const std::optional<QString>& parentFolderId, bool folder)
 {
     const Collection* target = collection(collectionId);
     if (target == nullptr) {
@@ -143,7 +144,8 @@ void CollectionActions::add(const QString& collectionId, const std::optional<QSt
         request.body.formData = std::vector<FormDataRow> {};
         request.body.urlencoded = std::vector<KeyValueRow> {};
         request.auth = AuthConfig {};
-        m_core.store().dispatch(ops::collection::AddRequest { collectionId.toStdString(), parent, name, request });
+        m_core.store().dispatch(
+            ops::collection::AddRequest { collectionId.toStdString(), parent, name, request });
         notify(NoticeKind::Success, messages::requestCreated(qs(name)));
     }
     Q_EMIT expandRequested(collectionId, parentFolderId.value_or(QString()));
@@ -162,22 +164,27 @@ void CollectionActions::rename(const QString& collectionId, const QString& itemI
     QString kind = QStringLiteral("collection");
     QString name = qs(owner->name);
     std::optional<QString> description = qs(owner->description.value_or(""));
+    std::optional<TextMap> variables = owner->variables;
     if (found != nullptr) {
         kind = messages::kindWord(found->isFolder());
         name = qs(found->name());
-        description = found->isFolder() ? std::optional(qs(found->folder().description.value_or(""))) : std::nullopt;
+        description
+            = found->isFolder() ? std::optional(qs(found->folder().description.value_or(""))) : std::nullopt;
+        variables = found->isFolder() ? std::optional(found->folder().variables) : std::nullopt;
     }
-    auto* dialog = new EditItemDialog(kind, name, description,
-        [this, collectionId, itemId](const QString& newName, const QString& newDescription) {
-            return submitEdit(collectionId, itemId, newName, newDescription);
+    auto* dialog = new EditItemDialog(
+        kind, name, description, variables,
+        [this, collectionId, itemId](
+            const QString& newName, const QString& newDescription, const TextMap& newVariables) {
+            return submitEdit(collectionId, itemId, newName, newDescription, newVariables);
         },
         m_dialogParent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
 
-bool CollectionActions::submitEdit(
-    const QString& collectionId, const QString& itemId, const QString& name, const QString& description)
+bool CollectionActions::submitEdit(const QString& collectionId, const QString& itemId, const QString& name,
+    const QString& description, const TextMap& variables)
 {
     if (name.trimmed().isEmpty()) {
         notify(NoticeKind::Warning, tr("Name cannot be empty").toStdString());
@@ -197,8 +204,9 @@ bool CollectionActions::submitEdit(
                 return false;
             }
         }
-        m_core.store().dispatch(
-            ops::collection::UpdateCollection { owner->id, wanted, description.toStdString() });
+        const std::string id = owner->id;
+        m_core.store().dispatch(ops::collection::UpdateCollection { id, wanted, description.toStdString() });
+        m_core.store().dispatch(ops::collection::SetVariables { id, std::nullopt, variables });
         notify(NoticeKind::Success, messages::collectionUpdated(name));
         return true;
     }
@@ -214,8 +222,11 @@ bool CollectionActions::submitEdit(
             notify(NoticeKind::Error, messages::folderExists(name));
             return false;
         }
-        m_core.store().dispatch(ops::collection::UpdateFolder {
-            owner->id, found->id(), wanted, description.toStdString() });
+        const std::string id = owner->id;
+        const std::string folderId = found->id();
+        m_core.store().dispatch(
+            ops::collection::UpdateFolder { id, folderId, wanted, description.toStdString() });
+        m_core.store().dispatch(ops::collection::SetVariables { id, folderId, variables });
         notify(NoticeKind::Success, messages::folderUpdated(name));
         return true;
     }
@@ -244,7 +255,8 @@ void CollectionActions::showInfo(const QString& collectionId, const QString& ite
             return;
         const bool folder = found->isFolder();
         info = ItemInfo { qs(found->id()), qs(found->name()),
-            folder ? qs(found->folder().description.value_or("")) : QString(), messages::kindWord(folder), std::nullopt };
+            folder ? qs(found->folder().description.value_or("")) : QString(), messages::kindWord(folder),
+            std::nullopt };
     }
     auto* dialog = new ItemInfoDialog(info, m_dialogParent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -257,8 +269,8 @@ void CollectionActions::moveOrCopy(const QString& collectionId, const QString& i
     const CollectionNode* found = owner != nullptr ? node(*owner, itemId) : nullptr;
     if (found == nullptr)
         return;
-    auto* dialog = new MoveCopyDialog(m_core.store().state().collection, collectionId, itemId, qs(found->name()),
-        found->isFolder(),
+    auto* dialog = new MoveCopyDialog(
+        m_core.store().state().collection, collectionId, itemId, qs(found->name()), found->isFolder(),
         [this, collectionId, itemId, name = qs(found->name())](const MoveCopyChoice& choice) {
             if (choice.targetCollectionId.isEmpty()) {
                 notify(NoticeKind::Warning, tr("Please select a target collection").toStdString());
@@ -266,14 +278,15 @@ void CollectionActions::moveOrCopy(const QString& collectionId, const QString& i
             }
             const std::optional<std::string> folder = utf8(choice.targetFolderId);
             const bool done = choice.copy
-                ? dispatchChanged(ops::collection::CopyItemToCollection {
-                    collectionId.toStdString(), itemId.toStdString(), choice.targetCollectionId.toStdString(), folder })
-                : dispatchChanged(ops::collection::MoveItemToCollection {
-                    collectionId.toStdString(), itemId.toStdString(), choice.targetCollectionId.toStdString(), folder });
+                ? dispatchChanged(ops::collection::CopyItemToCollection { collectionId.toStdString(),
+                    itemId.toStdString(), choice.targetCollectionId.toStdString(), folder })
+                : dispatchChanged(ops::collection::MoveItemToCollection { collectionId.toStdString(),
+                    itemId.toStdString(), choice.targetCollectionId.toStdString(), folder });
             if (!done) {
                 m_core.logger().error("Error during move/copy:", { "nothing was changed" });
                 notify(NoticeKind::Error,
-                    (choice.copy ? tr("Failed to copy item. Please try again.") : tr("Failed to move item. Please try again."))
+                    (choice.copy ? tr("Failed to copy item. Please try again.")
+                                 : tr("Failed to move item. Please try again."))
                         .toStdString());
                 return false;
             }
@@ -285,11 +298,12 @@ void CollectionActions::moveOrCopy(const QString& collectionId, const QString& i
     dialog->open();
 }
 
-void CollectionActions::move(
-    const QString& sourceCollectionId, const QString& itemId, const QString& name, const TreeDropTarget& target)
+void CollectionActions::move(const QString& sourceCollectionId, const QString& itemId, const QString& name,
+    const TreeDropTarget& target)
 {
-    const bool done = dispatchChanged(ops::collection::MoveItemToCollection { sourceCollectionId.toStdString(),
-        itemId.toStdString(), target.collectionId.toStdString(), utf8(target.folderId) });
+    const bool done
+        = dispatchChanged(ops::collection::MoveItemToCollection { sourceCollectionId.toStdString(),
+            itemId.toStdString(), target.collectionId.toStdString(), utf8(target.folderId) });
     if (!done) {
         notify(NoticeKind::Error, tr("Failed to move item. Please try again.").toStdString());
         return;
@@ -300,7 +314,8 @@ void CollectionActions::move(
 
 void CollectionActions::duplicate(const QString& collectionId, const QString& requestId)
 {
-    m_core.store().dispatch(ops::collection::DuplicateRequest { collectionId.toStdString(), requestId.toStdString(), std::nullopt });
+    m_core.store().dispatch(ops::collection::DuplicateRequest {
+        collectionId.toStdString(), requestId.toStdString(), std::nullopt });
     notify(NoticeKind::Success, tr("Request duplicated successfully").toStdString());
 }
 
@@ -315,7 +330,8 @@ void CollectionActions::deleteNode(const QString& collectionId, const QString& i
     const bool folder = found->isFolder();
     const QString name = qs(found->name());
     const QString kind = messages::kindWord(folder);
-    if (!ConfirmDialog::ask(m_dialogParent, tr("Delete %1").arg(kind), messages::confirmDeleteNode(folder, name), tr("Delete")))
+    if (!ConfirmDialog::ask(m_dialogParent, tr("Delete %1").arg(kind),
+            messages::confirmDeleteNode(folder, name), tr("Delete")))
         return;
     if (!dispatchChanged(ops::collection::DeleteItem { collectionId.toStdString(), itemId.toStdString() })) {
         notify(NoticeKind::Error, tr("Failed to delete %1").arg(kind).toStdString());
@@ -330,7 +346,8 @@ void CollectionActions::deleteCollection(const QString& collectionId)
     if (owner == nullptr)
         return;
     const QString name = qs(owner->name);
-    if (!ConfirmDialog::ask(m_dialogParent, tr("Delete Collection"), messages::confirmDeleteCollection(name), tr("Delete")))
+    if (!ConfirmDialog::ask(
+            m_dialogParent, tr("Delete Collection"), messages::confirmDeleteCollection(name), tr("Delete")))
         return;
     if (!dispatchChanged(ops::collection::DeleteCollection { collectionId.toStdString() })) {
         notify(NoticeKind::Error, tr("Failed to delete collection").toStdString());
@@ -345,7 +362,8 @@ void CollectionActions::exportCollection(const QString& collectionId, ExportForm
     if (owner == nullptr)
         return;
     const SecretScanResult scan = scanCollectionForSecrets(*owner);
-    exportChecked(PendingExport { format, *owner }, true, scan.hasSensitiveData ? scan.summary : std::vector<std::string> {});
+    exportChecked(PendingExport { format, *owner }, true,
+        scan.hasSensitiveData ? scan.summary : std::vector<std::string> {});
 }
 
 void CollectionActions::exportRequest(const QString& collectionId, const QString& itemId, ExportFormat format)
@@ -359,7 +377,8 @@ void CollectionActions::exportRequest(const QString& collectionId, const QString
         scan.hasSensitiveData ? scan.summary : std::vector<std::string> {});
 }
 
-void CollectionActions::exportChecked(PendingExport pending, bool collection, const std::vector<std::string>& findings)
+void CollectionActions::exportChecked(
+    PendingExport pending, bool collection, const std::vector<std::string>& findings)
 {
     if (findings.empty()) {
         writeExport(pending);
@@ -379,12 +398,13 @@ void CollectionActions::writeExport(const PendingExport& pending)
     if (const auto* collection = std::get_if<Collection>(&pending.item)) {
         const QString name = qs(collection->name);
         if (pending.format == ExportFormat::Native) {
-            exportToVelmor(*collection, m_core.executor().nowMs(), saver);
+            exportCollectionFile(*collection, m_core.executor().nowMs(), saver);
             success = messages::collectionExportedNative(name);
         } else if (exportCollectionToCurl(*collection, saver)) {
             success = messages::collectionExportedCurl(name);
         } else {
-            notify(NoticeKind::Warning, tr("Collection \"%1\" has no requests to export").arg(name).toStdString());
+            notify(NoticeKind::Warning,
+                tr("Collection \"%1\" has no requests to export").arg(name).toStdString());
             return;
         }
     } else {

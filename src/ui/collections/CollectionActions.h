@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/TextMap.h"
 #include "core/runtime/Notifier.h"
 #include "ui/collections/CollectionTreeModel.h"
 
@@ -46,11 +47,13 @@ public:
     void exportCollection(const QString& collectionId, ExportFormat format);
     void exportRequest(const QString& collectionId, const QString& itemId, ExportFormat format);
     /// Moves a dragged node.
-    void move(const QString& sourceCollectionId, const QString& itemId, const QString& name, const TreeDropTarget& target);
+    void move(const QString& sourceCollectionId, const QString& itemId, const QString& name,
+        const TreeDropTarget& target);
     void runCollection(const QString& collectionId);
 
     /// The checks and dispatch of the edit dialog; answers whether the dialog may close.
-    bool submitEdit(const QString& collectionId, const QString& itemId, const QString& name, const QString& description);
+    bool submitEdit(const QString& collectionId, const QString& itemId, const QString& name,
+        const QString& description, const TextMap& variables);
 
 Q_SIGNALS:
     /// A node was added inside this collection or folder (no `folderId`), which should show.

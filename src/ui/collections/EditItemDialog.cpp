@@ -1,5 +1,6 @@
 #include "ui/collections/EditItemDialog.h"
 
+#include "ui/collections/CollectionVariablesTable.h"
 #include "ui/collections/DialogParts.h"
 
 #include <QLineEdit>
@@ -9,8 +10,9 @@
 
 namespace brindlet {
 
-EditItemDialog::EditItemDialog(const QString& kind, const QString& name, const std::optional<QString>& description,
-    Submit submit, QWidget* parent)
+EditItemDialog::EditItemDialog(const QString& kind, const QString& name,
+    const std::optional<QString>& description, const std::optional<TextMap>& variables, Submit submit,
+    QWidget* parent)
     : QDialog(parent)
     , m_submit(std::move(submit))
     , m_name(new QLineEdit(name))
@@ -26,9 +28,14 @@ EditItemDialog::EditItemDialog(const QString& kind, const QString& name, const s
     m_name->setPlaceholderText(tr("Enter name"));
     layout->addWidget(dialog::labelled(tr("Name"), m_name));
     if (description) {
-        m_description = dialog::multiLine(QStringLiteral("editDescriptionField"), tr("Enter description (optional)"), 4);
+        m_description = dialog::multiLine(
+            QStringLiteral("editDescriptionField"), tr("Enter description (optional)"), 4);
         m_description->setPlainText(*description);
         layout->addWidget(dialog::labelled(tr("Description"), m_description));
+    }
+    if (variables) {
+        m_variables = new CollectionVariablesTable(*variables);
+        layout->addWidget(dialog::labelled(tr("Variables"), m_variables));
     }
 
     QPushButton* ok = nullptr;
@@ -40,7 +47,8 @@ EditItemDialog::EditItemDialog(const QString& kind, const QString& name, const s
 
 void EditItemDialog::submit()
 {
-    if (m_submit(m_name->text(), m_description != nullptr ? m_description->toPlainText() : QString()))
+    if (m_submit(m_name->text(), m_description != nullptr ? m_description->toPlainText() : QString(),
+            m_variables != nullptr ? m_variables->variables() : TextMap {}))
         accept();
 }
 

@@ -40,7 +40,8 @@ std::string used(std::string_view chosen, const std::string& detected)
 }
 
 // Converts `value` as `format`, which is known and not cURL.
-CollectionConversion convertParsedAs(CollectionConversion conversion, const Json& value, const std::string& format)
+CollectionConversion convertParsedAs(
+    CollectionConversion conversion, const Json& value, const std::string& format)
 {
     if (format == kFormatPostman) {
         // Straight to the converter rather than the dispatcher: the variables come with it.
@@ -50,6 +51,8 @@ CollectionConversion convertParsedAs(CollectionConversion conversion, const Json
         conversion.outcome = CollectionConversion::Outcome::Converted;
         conversion.collection = std::move(imported->collection);
         conversion.variables = std::move(imported->variables);
+        conversion.skipped = std::move(imported->skipped);
+        conversion.notConverted = std::move(imported->notConverted);
         return conversion;
     }
     return converted(std::move(conversion), importParsedCollectionData(value, format));

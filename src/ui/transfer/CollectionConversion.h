@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindlet {
 
@@ -29,6 +30,10 @@ struct CollectionConversion {
     std::optional<Collection> collection;
     /// A Postman collection's variables, which its requests refer to by placeholder.
     TextMap variables;
+    /// Why each request the converter had to leave out was left out.
+    std::vector<std::string> skipped;
+    /// Requests whose test scripts kept lines as text, naming each.
+    std::vector<std::string> notConverted;
     std::string error;
 };
 

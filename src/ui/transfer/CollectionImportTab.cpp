@@ -36,10 +36,10 @@ std::vector<FormatChoice::Option> collectionFormats()
 
 CollectionImportTab::CollectionImportTab(AppCore& core, QWidget* parent)
     : FileImportTab(core, collectionFormats(),
-          { QStringLiteral("collection"), tr("Collections (*.json *.yaml *.yml *.txt)"),
-              tr("Importing and analyzing collection..."),
-              tr("Collection was successfully imported and added to your collections.") },
-          parent)
+        { QStringLiteral("collection"), tr("Collections (*.json *.yaml *.yml *.txt)"),
+            tr("Importing and analyzing collection..."),
+            tr("Collection was successfully imported and added to your collections.") },
+        parent)
 {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -80,8 +80,8 @@ void CollectionImportTab::updateControls()
     m_url->setEnabled(!running());
     m_urlButton->setEnabled(!running() && !m_url->text().trimmed().isEmpty());
     m_urlButton->setText(running() ? tr("Importing...")
-            : detect             ? tr("Import from URL")
-                                 : tr("Import as %1").arg(transfer::formatLabel(format)));
+            : detect               ? tr("Import from URL")
+                                   : tr("Import as %1").arg(transfer::formatLabel(format)));
     m_selected->setText(tr("Selected: %1").arg(transfer::formatLabel(format)));
     m_selected->setVisible(!detect && !running() && !m_url->text().trimmed().isEmpty());
 }
@@ -102,7 +102,8 @@ void CollectionImportTab::importFile(const QString& path)
                 return failed;
             }
             const QByteArray bytes = file.readAll();
-            return convertCollectionText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), format);
+            return convertCollectionText(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), format);
         },
         Source::File);
 }
@@ -142,9 +143,8 @@ void CollectionImportTab::importUrl()
 
 void CollectionImportTab::convert(std::function<CollectionConversion()> work, Source source)
 {
-    runInBackground(this, std::move(work), [this, source](CollectionConversion conversion) {
-        finish(std::move(conversion), source);
-    });
+    runInBackground(this, std::move(work),
+        [this, source](CollectionConversion conversion) { finish(std::move(conversion), source); });
 }
 
 void CollectionImportTab::finish(CollectionConversion conversion, Source source)
@@ -154,21 +154,23 @@ void CollectionImportTab::finish(CollectionConversion conversion, Source source)
         showDetected(conversion.detected);
     switch (conversion.outcome) {
     case Outcome::UnknownFormat:
-        fail(source == Source::File
-                ? tr("Unknown file format. Supported formats: Postman Collection (JSON) or Brindlet Collection (JSON).")
-                : tr("Unknown file format. Please try a supported format."));
+        fail(source == Source::File ? tr("Unknown file format. Supported formats: Postman Collection (JSON) "
+                                         "or Brindlet Collection (JSON).")
+                                    : tr("Unknown file format. Please try a supported format."));
         return;
     case Outcome::NoResult:
         fail(tr("Failed to import collection. Invalid format or structure."));
         return;
     case Outcome::Failed:
-        fail(tr("Import failed: %1").arg(conversion.error.empty() ? tr("Unknown error") : transfer::text(conversion.error)),
+        fail(tr("Import failed: %1")
+                 .arg(conversion.error.empty() ? tr("Unknown error") : transfer::text(conversion.error)),
             "Import error:");
         return;
     case Outcome::Converted:
         break;
     }
-    if (const auto existing = clashingCollectionName(m_core.store().state().collection, conversion.collection->name)) {
+    if (const auto existing
+        = clashingCollectionName(m_core.store().state().collection, conversion.collection->name)) {
         askAboutClash(std::move(conversion), *existing);
         return;
     }
@@ -206,6 +208,25 @@ void CollectionImportTab::add(CollectionConversion conversion, const std::option
     if (const Collection* stored = findCollection(m_core.store().state().collection, id))
         Q_EMIT collectionImported(*stored);
     offerCollectionVariables(m_core, name, std::move(conversion.variables));
+    if (const std::size_t skipped = conversion.skipped.size(); skipped > 0) {
+        // Each reason names its request.
+        QString reasons;
+        for (const std::string& reason : conversion.skipped)
+            reasons += QLatin1Char('\n') + transfer::text(reason);
+        m_core.notifier().notify(Notice(NoticeKind::Warning,
+            tr("Skipped %n request(s) that could not be read:", nullptr, int(skipped)).toStdString()
+                + reasons.toStdString()));
+    }
+    if (!conversion.notConverted.empty()) {
+        QString lines;
+        for (const std::string& line : conversion.notConverted)
+            lines += QLatin1Char('\n') + transfer::text(line);
+        m_core.notifier().notify(Notice(NoticeKind::Info,
+            tr("Test script lines that are not one of the usual checks were kept as text, shown in each "
+               "request's Tests tab:")
+                    .toStdString()
+                + lines.toStdString()));
+    }
     succeed();
 }
 

@@ -141,7 +141,7 @@ bool ExportDialog::exportCollection(const std::optional<std::string>& id, const 
         }
         success = tr("Collection exported as cURL commands");
     } else {
-        exportToVelmor(*collection, m_core.executor().nowMs(), saver);
+        exportCollectionFile(*collection, m_core.executor().nowMs(), saver);
         success = tr("Collection exported as Brindlet format");
     }
     if (!saver.outcome) {

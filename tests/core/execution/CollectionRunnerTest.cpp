@@ -151,6 +151,24 @@ TEST_F(CollectionRunnerTest, RunsAFolderInOrderAndRecordsEveryRequest)
     EXPECT_FALSE(m_runner.running());
 }
 
+TEST_F(CollectionRunnerTest, ResolvesEachRequestWithItsFoldersAndCollectionVariables)
+{
+    RunOptions options;
+    options.collection = collectionOf({ folderNode("f", { requestNode("1", "{{base}}/{{status}}") }),
+        requestNode("2", "{{base}}/{{status}}") });
+    options.collection.variables = TextMap { { { "base", "https://api.test" }, { "status", "201" } } };
+    std::get<Folder>(options.collection.items[0].value).variables = TextMap { { { "status", "202" } } };
+    Environment environment;
+    environment.variables = TextMap { { { "base", "https://env.test" } } };
+    options.environment = environment;
+    const RunResult result = runToEnd(options);
+
+    EXPECT_EQ(result.status, "completed");
+    ASSERT_EQ(m_sender.sent.size(), 2u);
+    EXPECT_EQ(m_sender.sent[0].url, "https://env.test/202");
+    EXPECT_EQ(m_sender.sent[1].url, "https://env.test/201");
+}
+
 TEST_F(CollectionRunnerTest, StopOnErrorSkipsTheRestAndEndsTheIterations)
 {
     RunOptions options;

@@ -175,6 +175,35 @@ TEST_F(SendPipelineTest, RecordsTheSendAsTypedWithWhatWasSent)
     EXPECT_EQ(m_notifier.notices[1].duration, 5000ms);
 }
 
+TEST_F(SendPipelineTest, ADraftOpenedFromACollectionUsesItsVariablesAfterTheEnvironment)
+{
+    Collection shop;
+    shop.id = "shop";
+    shop.name = "Shop";
+    shop.variables = TextMap { { { "host", "shop.test" }, { "tok", "from-collection" } } };
+    RequestItem item;
+    item.id = "item-1";
+    item.name = "Orders";
+    shop.items.push_back({ item });
+    m_store.dispatch(ops::collection::ApplyCollectionsSnapshot { { shop }, SnapshotMode::Upsert });
+    addEnvironment("Staging", TextMap { { { "tok", "from-environment" } } });
+
+    Request r = draft("https://{{host}}/orders?t={{tok}}");
+    m_store.dispatch(
+        ops::request::LoadRequestFromCollection { r, SourceInfo { "shop", "item-1", "Orders", {} } });
+    m_pipeline.sendDraft();
+    m_executor.runPending();
+    ASSERT_EQ(m_sender.sent.size(), 1u);
+    EXPECT_EQ(m_sender.sent[0].url, "https://shop.test/orders?t=from-environment");
+
+    // The same draft outside the collection has no value for {{host}}.
+    setDraft(r);
+    m_pipeline.sendDraft();
+    EXPECT_EQ(m_sender.sent.size(), 1u);
+    EXPECT_EQ(m_notifier.texts().back(),
+        "Unresolved environment variables: {{host}} in URL. Not defined in \"Staging\" environment.");
+}
+
 TEST_F(SendPipelineTest, ATransportFailureIsShownAndRecordedAsNoAnswer)
 {
     m_sender.answer = std::unexpected(TransportFailure { FailureKind::Refused, "Could not connect" });

@@ -155,6 +155,71 @@ INSTANTIATE_TEST_SUITE_P(Options, CurlParserReads,
                 "auth":{"type":"bearer","bearerToken":"tok"}})" }),
     [](const auto& info) { return info.param.name; });
 
+// What documentation writes that a plain reading gets wrong: files read when sent, uploads,
+// credentials in the URL, the five --data-urlencode forms and the scheme a bare address gets.
+INSTANTIATE_TEST_SUITE_P(DocumentationForms, CurlParserReads,
+    testing::Values(
+        ParseCase { "jsonFromAFile", "curl --json @order.json https://a.test/orders",
+            R"({"method":"POST","url":"https://a.test/orders","params":[],"headers":["Content-Type: application/json"],
+                "bodyType":"binary","body":"order.json"})" },
+        ParseCase { "jsonFromAFileKeepsItsOwnType",
+            "curl --json @order.json -H 'content-type: application/vnd.a+json' https://a.test/orders",
+            R"({"method":"POST","url":"https://a.test/orders","params":[],"headers":["content-type: application/vnd.a+json"],
+                "bodyType":"binary","body":"order.json"})" },
+        ParseCase { "dataFromAFile", "curl -d @/tmp/form.txt https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":[],"bodyType":"binary","body":"/tmp/form.txt"})" },
+        ParseCase { "uploadIntoAFolderAddsTheFileName",
+            "curl -T './dir/report 2024.pdf' https://a.test/uploads/",
+            R"({"method":"PUT","url":"https://a.test/uploads/report%202024.pdf","params":[],"headers":[],
+                "bodyType":"binary","body":"./dir/report 2024.pdf"})" },
+        ParseCase { "uploadToAHostAddsTheFileName", "curl --upload-file notes.txt https://a.test",
+            R"({"method":"PUT","url":"https://a.test/notes.txt","params":[],"headers":[],"bodyType":"binary","body":"notes.txt"})" },
+        ParseCase { "uploadToANamedFile", "curl -T notes.txt -X POST https://a.test/store/n.txt?v=1",
+            R"({"method":"POST","url":"https://a.test/store/n.txt","params":["v=1"],"headers":[],"bodyType":"binary","body":"notes.txt"})" },
+        ParseCase { "urlCredentialsBecomeBasicAuth", "curl https://user:p%40ss@a.test/private",
+            R"({"method":"GET","url":"https://a.test/private","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"basic","basicAuth":{"username":"user","password":"p@ss"}}})" },
+        ParseCase { "userOptionOverridesUrlCredentials", "curl -u me:mine https://user:pw@a.test/",
+            R"({"method":"GET","url":"https://a.test/","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"basic","basicAuth":{"username":"me","password":"mine"}}})" },
+        ParseCase { "urlencodeNamedContent", "curl --data-urlencode 'q=a b&c=d' https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":[],"bodyType":"x-www-form-urlencoded",
+                "body":["q=a b&c=d"]})" },
+        ParseCase { "urlencodeContentAlone", "curl --data-urlencode 'hello wörld' -d x=1 https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":["Content-Type: application/x-www-form-urlencoded"],
+                "bodyType":"raw","body":"hello%20w%C3%B6rld&x=1"})" },
+        ParseCase { "urlencodeLeadingEquals", "curl --data-urlencode '=name=x&y' https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":["Content-Type: application/x-www-form-urlencoded"],
+                "bodyType":"raw","body":"name%3Dx%26y"})" },
+        ParseCase { "urlencodeAtInsideNamedContent", "curl --data-urlencode 'mail=me@a.test' https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":[],"bodyType":"x-www-form-urlencoded",
+                "body":["mail=me@a.test"]})" },
+        ParseCase { "loopbackGetsHttp", "curl localhost:9200/_search",
+            R"({"method":"GET","url":"http://localhost:9200/_search","params":[],"headers":[],"bodyType":"none"})" },
+        ParseCase { "privateAddressGetsHttp", "curl 192.168.1.20/status",
+            R"({"method":"GET","url":"http://192.168.1.20/status","params":[],"headers":[],"bodyType":"none"})" },
+        ParseCase { "ipv6LoopbackGetsHttp", "curl '[::1]/x'",
+            R"({"method":"GET","url":"http://[::1]/x","params":[],"headers":[],"bodyType":"none"})" },
+        ParseCase { "otherPortGetsHttp", "curl api.example.com:8080/x",
+            R"({"method":"GET","url":"http://api.example.com:8080/x","params":[],"headers":[],"bodyType":"none"})" },
+        ParseCase { "port443GetsHttps", "curl api.example.com:443/x",
+            R"({"method":"GET","url":"https://api.example.com:443/x","params":[],"headers":[],"bodyType":"none"})" },
+        ParseCase { "publicHostGetsHttps", "curl user@api.example.com",
+            R"({"method":"GET","url":"https://api.example.com","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"basic","basicAuth":{"username":"user","password":""}}})" }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CurlParser, RefusesUrlencodedFileContentWithTheReason)
+{
+    for (const char* command : { "curl --data-urlencode @query.txt https://a.test",
+             "curl --data-urlencode q@query.txt https://a.test" }) {
+        const auto request = parseCurlCommand(command);
+        ASSERT_FALSE(request) << command;
+        EXPECT_NE(request.error().message.find("--data-binary @file"), std::string::npos)
+            << request.error().message;
+    }
+}
+
 TEST(CurlParser, RefusesWhatIsNotACurlCommand)
 {
     const std::string notCurl = "Not a valid cURL command. Command must start with \"curl\"";

@@ -80,7 +80,7 @@ TEST(PanelEnvFile, MergesWithAndWithoutOverwriting)
 
 TEST(PanelEnvFile, SavesUnderItsFileName)
 {
-    EXPECT_EQ(envFileName("My  Test Env"), "my_test_env.env");
+    EXPECT_EQ(envFileName("My  Test Env"), "my-test-env.env");
     test::RecordingSaver saver;
     exportEnvFile(variables({ { "A", "1" } }), "", kGeneratedAt, saver);
     ASSERT_EQ(saver.files.size(), 1u);

@@ -22,8 +22,9 @@ TEST_P(CollectionDetection, NamesTheFormat)
 
 INSTANTIATE_TEST_SUITE_P(Texts, CollectionDetection,
     testing::Values(DetectCase { "byteOrderMark",
-                        "\xEF\xBB\xBF{\"type\":\"zantrel_collection\",\"items\":[]}", "zantrel" },
-        DetectCase { "untaggedRecord", R"({"id":"c","name":"N","items":[]})", "zantrel" },
+                        "\xEF\xBB\xBF{\"type\":\"zantrel_collection\",\"items\":[]}", "brindlet" },
+        DetectCase { "taggedCollection", R"({"type":"brindlet_collection","items":[]})", "brindlet" },
+        DetectCase { "untaggedRecord", R"({"id":"c","name":"N","items":[]})", "brindlet" },
         DetectCase { "untaggedWithoutId", R"({"name":"N","items":[]})", "unknown" },
         DetectCase { "postmanWithoutSchema", R"({"info":{"name":"P"},"item":[]})", "postman" },
         DetectCase { "postmanSchema",
@@ -34,26 +35,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, CollectionDetection,
         DetectCase {
             "yamlOpenApi", "openapi: 3.0.3\ninfo:\n  title: T\npaths:\n  /users:\n    get: {}\n", "openapi" },
         DetectCase {
-            "controlCharactersRemoved", "\x01{\"id\":\"c\",\"name\":\x02\"N\",\"items\":[]}", "zantrel" },
+            "controlCharactersRemoved", "\x01{\"id\":\"c\",\"name\":\x02\"N\",\"items\":[]}", "brindlet" },
         DetectCase { "plainText", "just some words", "unknown" },
         DetectCase { "curl", "  curl https://a.test", "curl" },
         DetectCase {
             "exportedScript", "#!/bin/bash\n# Demo\n\n# List\ncurl -X GET \\\n  'https://a.test'", "curl" },
-        DetectCase { "requestFile", R"({"type":"velmor_request","request":{}})", "velmor_request" },
+        DetectCase { "requestFile", R"({"type":"brindlet_request","request":{}})", "brindlet_request" },
+        DetectCase { "oldRequestFile", R"({"type":"velmor_request","request":{}})", "brindlet_request" },
         DetectCase { "nullJson", "null", "unknown" }),
     [](const auto& info) { return info.param.name; });
 
 TEST(CollectionDispatch, GivesNothingForUnreadableInputOrMissingConverters)
 {
     EXPECT_FALSE(importCollectionData("just words")->has_value());
-    EXPECT_FALSE(importCollectionData("{not json: [", "zantrel")->has_value());
+    EXPECT_FALSE(importCollectionData("{not json: [", "brindlet")->has_value());
     EXPECT_FALSE(importCollectionData(R"({"info":{"name":"P"},"item":[]})", "made-up")->has_value());
     // Swagger 2.0 is recognised, then refused by its converter.
     const auto swagger = importCollectionData(R"({"swagger":"2.0","paths":{"/a":{}}})");
     ASSERT_FALSE(swagger.has_value());
     EXPECT_EQ(swagger.error().message, "Invalid OpenAPI specification format");
     // A converter's own error reaches the caller.
-    const auto broken = importCollectionData(R"({"name":"N","items":[{"name":"neither"}]})", "zantrel");
+    const auto broken = importCollectionData(R"({"name":"N","items":[{"name":"neither"}]})", "brindlet");
     ASSERT_FALSE(broken.has_value());
     EXPECT_NE(broken.error().message.find("items[0]"), std::string::npos) << broken.error().message;
 }
@@ -84,7 +86,7 @@ TEST(CollectionDispatch, ReadsCurlTextAsGiven)
 
 TEST(EnvironmentImport, DetectsReadsAndValidates)
 {
-    EXPECT_EQ(detectEnvironmentFormat(R"({"name":"E","variables":{"a":"1"}})"), "velmor");
+    EXPECT_EQ(detectEnvironmentFormat(R"({"name":"E","variables":{"a":"1"}})"), "brindlet");
     EXPECT_EQ(detectEnvironmentFormat(R"({"name":"E","values":[]})"), "postman");
     EXPECT_EQ(detectEnvironmentFormat(R"({"_postman_variable_scope":"environment"})"), "postman");
     EXPECT_EQ(detectEnvironmentFormat(R"({"name":"E","variables":[]})"), "unknown");
@@ -97,13 +99,13 @@ TEST(EnvironmentImport, DetectsReadsAndValidates)
     EXPECT_EQ(*read->variables.find("port"), "8080");
     EXPECT_TRUE(validateImportedEnvironment(read).valid);
 
-    const auto bare = importEnvironmentData(R"({"values": 1})", "velmor");
+    const auto bare = importEnvironmentData(R"({"values": 1})", "brindlet");
     ASSERT_TRUE(bare.has_value());
     EXPECT_EQ(bare->name, "Imported Environment");
     EXPECT_TRUE(bare->variables.empty());
     EXPECT_EQ(bare->id.size(), 36u);
 
-    const auto textVariables = importEnvironmentData(R"({"name":"E","variables":"a=1"})", "velmor");
+    const auto textVariables = importEnvironmentData(R"({"name":"E","variables":"a=1"})", "brindlet");
     EXPECT_EQ(validateImportedEnvironment(textVariables).message, "Environment must have a variables object");
     EXPECT_EQ(validateImportedEnvironment(importEnvironmentData(R"({"name":"  ","variables":{}})")).message,
         "Environment must have a name");

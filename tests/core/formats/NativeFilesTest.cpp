@@ -24,9 +24,9 @@ TEST(NativeFiles, WritesTheCollectionFile)
 {
     Collection collection = demoCollection();
     const TextFile file = nativeCollectionFile(collection, kExportedAt);
-    EXPECT_EQ(file.fileName, "Demo API_velmor.json");
+    EXPECT_EQ(file.fileName, "Demo API.brindlet.json");
     EXPECT_EQ(file.mediaType, "application/json");
-    EXPECT_EQ(file.text, test::readFixture("demo_collection_velmor.json"));
+    EXPECT_EQ(file.text, test::readFixture("demo_collection.brindlet.json"));
 }
 
 TEST(NativeFiles, WritesTheRequestAndEnvironmentFiles)
@@ -41,26 +41,26 @@ TEST(NativeFiles, WritesTheRequestAndEnvironmentFiles)
     environment.variables.set("b", "2");
     environment.variables.set("a", "1");
     exportEnvironmentFile(environment, saver);
-    exportToVelmor(collection, kExportedAt, saver);
+    exportCollectionFile(collection, kExportedAt, saver);
     ASSERT_EQ(saver.files.size(), 3u);
 
     const Json request = Json::parse(saver.files[0].text);
-    EXPECT_EQ(saver.files[0].fileName, "List users_velmor.json");
-    EXPECT_EQ(request["type"], "velmor_request");
+    EXPECT_EQ(saver.files[0].fileName, "List users.brindlet.json");
+    EXPECT_EQ(request["type"], "brindlet_request");
     EXPECT_EQ(request["id"], item.id);
     EXPECT_EQ(request["metadata"]["exported"], "2024-01-02T03:04:05.678Z");
     EXPECT_EQ(saver.files[1].fileName, "my-test-env-environment.json");
     EXPECT_EQ(saver.files[1].text,
         "{\n  \"id\": \"e1\",\n  \"name\": \"My  Test\\tEnv\",\n  \"variables\": {\n    \"b\": \"2\",\n"
         "    \"a\": \"1\"\n  }\n}");
-    EXPECT_EQ(saver.files[2].fileName, "Demo API_velmor.json");
+    EXPECT_EQ(saver.files[2].fileName, "Demo API.brindlet.json");
 }
 
 TEST(NativeFiles, FileNamesFallBackAndStaySafe)
 {
-    EXPECT_EQ(collectionFileName(""), "collection_velmor.json");
-    EXPECT_EQ(requestFileName(""), "request_velmor.json");
-    EXPECT_EQ(collectionFileName("a/b: c?"), "a_b_ c__velmor.json");
+    EXPECT_EQ(collectionFileName(""), "collection.brindlet.json");
+    EXPECT_EQ(requestFileName(""), "request.brindlet.json");
+    EXPECT_EQ(collectionFileName("a/b: c?"), "a_b_ c_.brindlet.json");
 }
 
 void collectIds(const std::vector<CollectionNode>& nodes, std::vector<std::string>& ids)
@@ -89,7 +89,7 @@ Json withoutIds(Json value)
 
 TEST(NativeFiles, ImportingTwiceGivesFreshIdsEachTime)
 {
-    const std::string text = test::readFixture("demo_collection_velmor.json");
+    const std::string text = test::readFixture("demo_collection.brindlet.json");
     std::vector<std::string> ids;
     collectIds(demoCollection().items, ids);
     for (int round = 0; round < 2; ++round) {
@@ -115,7 +115,7 @@ TEST(NativeFiles, ImportsARequestFileAsACollection)
     ASSERT_TRUE(imported.has_value()) << imported.error().message;
     const Collection& collection = *imported;
     EXPECT_EQ(collection.name, "Get users Collection");
-    EXPECT_EQ(collection.description, "Imported from Velmor request export");
+    EXPECT_EQ(collection.description, "Imported from Brindlet request export");
     ASSERT_EQ(collection.items.size(), 1u);
     EXPECT_EQ(collection.items[0].id(), "item-7");
     EXPECT_EQ(collection.items[0].requestItem().request.id, "req-7");

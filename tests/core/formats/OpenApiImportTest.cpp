@@ -1,6 +1,9 @@
 #include "core/formats/OpenApiImport.h"
 
+#include "core/execution/RequestPreparation.h"
+#include "core/execution/Variables.h"
 #include "core/formats/YamlReader.h"
+#include "core/state/UiSection.h"
 
 #include "ImporterFixtures.h"
 
@@ -176,27 +179,37 @@ TEST(OpenApiCollection, GroupsOperationsByFirstTag)
     EXPECT_EQ(collection->description, "Sample store with pets, owners and orders.\n");
     ASSERT_EQ(collection->items.size(), 4u);
 
+    // The first server at its variables' defaults, a path template's example and the secret.
+    EXPECT_EQ(collection->variables,
+        (TextMap { { { "baseUrl", "https://eu.petstore.example.com/beta" }, { "bearerToken", "" },
+            { "petId", "42" } } }));
+
     const Folder& pets = collection->items[0].folder();
     EXPECT_EQ(pets.name, "pets");
     ASSERT_EQ(pets.items.size(), 4u);
     const Request& list = requestAt(pets.items, 0).request;
     EXPECT_EQ(requestAt(pets.items, 0).name, "List pets");
-    EXPECT_EQ(list.url, "https://{region}.petstore.example.com/{version}/pets");
-    EXPECT_EQ(list.headers, (Rows { row("X-Trace", "") }));
-    EXPECT_EQ(list.params, (Rows { row("sort", "name", false) }));
-    EXPECT_EQ(list.auth->type, "none");
+    EXPECT_EQ(list.url, "{{baseUrl}}/pets");
+    // Optional parameters wait switched off, with the value of their schema's example.
+    EXPECT_EQ(list.headers, (Rows { row("X-Trace", "trace-1", false) }));
+    EXPECT_EQ(list.params, (Rows { row("limit", "20", false), row("sort", "name", false) }));
+    EXPECT_EQ(list.auth->type, "bearer");
+    EXPECT_EQ(list.auth->bearerToken, "{{bearerToken}}");
     EXPECT_EQ(requestAt(pets.items, 1).name, "createPet");
     EXPECT_EQ(requestAt(pets.items, 1).request.bodyType, "none"); // a referenced request body is not followed
-    EXPECT_EQ(
-        requestAt(pets.items, 2).request.url, "https://{region}.petstore.example.com/{version}/pets/{petId}");
-    EXPECT_TRUE(requestAt(pets.items, 2).request.headers.empty());
-    EXPECT_EQ(requestAt(pets.items, 3).request.method, "PATCH");
-    EXPECT_EQ(requestAt(pets.items, 3).request.body.json, "null"); // allOf is not read here
+    const Request& show = requestAt(pets.items, 2).request;
+    EXPECT_EQ(show.url, "{{baseUrl}}/pets/{{petId}}");
+    EXPECT_EQ(show.headers, (Rows { row("X-Tenant", "acme", false) })); // from the path's parameters
+    const Request& update = requestAt(pets.items, 3).request;
+    EXPECT_EQ(update.method, "PATCH");
+    EXPECT_EQ(update.body.json, "null"); // allOf is not read here
+    EXPECT_EQ(update.auth->type, "none"); // its own empty security list
 
     const Folder& owners = collection->items[1].folder();
     EXPECT_EQ(owners.name, "owners");
     ASSERT_EQ(owners.items.size(), 1u);
     EXPECT_EQ(requestAt(owners.items, 0).request.bodyType, "none");
+    EXPECT_EQ(requestAt(owners.items, 0).request.auth->type, "none"); // a cookie key is not modelled
 
     EXPECT_EQ(requestAt(collection->items, 2).name, "GET /health");
     EXPECT_EQ(requestAt(collection->items, 3).name, "DELETE /health");
@@ -212,7 +225,7 @@ TEST(OpenApiCollection, GeneratesBodiesThroughReferenceChainsAndCycles)
     ASSERT_EQ(items.items.size(), 3u);
     EXPECT_EQ(Json::parse(*requestAt(items.items, 0).request.body.json),
         Json::parse(R"({"sku": "sku-1", "count": 0, "supplier": {}})"));
-    EXPECT_EQ(requestAt(items.items, 1).request.params, (Rows { row("page", "2") }));
+    EXPECT_EQ(requestAt(items.items, 1).request.params, (Rows { row("page", "2", false) }));
     EXPECT_EQ(
         Json::parse(*requestAt(items.items, 2).request.body.json), Json::parse(R"({"label": "New item"})"));
 
@@ -224,6 +237,49 @@ TEST(OpenApiCollection, GeneratesBodiesThroughReferenceChainsAndCycles)
     EXPECT_EQ(note.bodyType, "raw");
     EXPECT_EQ(note.body.raw, "Restocked on Monday");
     EXPECT_TRUE(note.headers.empty());
+}
+
+TEST(OpenApiCollection, RequestsSendWithoutUnresolvedPlaceholders)
+{
+    const char* document = R"({"openapi": "3.0.3", "info": {"title": "Shop"},
+      "servers": [{"url": "http://{host}:{port}/v1", "variables": {"host": {"default": "127.0.0.1"}, "port": {"default": "8080", "enum": ["8080", "9090"]}}}],
+      "components": {"securitySchemes": {
+        "key": {"type": "apiKey", "in": "query", "name": "api_key"},
+        "basic": {"type": "http", "scheme": "basic"}}},
+      "security": [{"key": []}],
+      "paths": {
+        "/orders/{orderId}/lines/{line}": {
+          "parameters": [{"name": "orderId", "in": "path", "required": true, "schema": {"type": "string", "enum": ["o-1", "o-2"]}}],
+          "get": {"parameters": [
+              {"name": "line", "in": "path", "required": true, "schema": {"type": "integer", "default": 3}},
+              {"name": "expand", "in": "query", "required": true, "schema": {"type": "boolean"}},
+              {"name": "limit", "in": "query", "schema": {"type": "integer"}},
+              {"name": "X-Request-Id", "in": "header", "required": true, "examples": {"one": {"value": "r-1"}}}]},
+          "delete": {"security": [{"basic": []}]}}}})";
+    const auto collection = convertOpenApiDocument(Json::parse(document));
+    ASSERT_TRUE(collection) << collection.error().message;
+    EXPECT_EQ(collection->variables,
+        (TextMap { { { "baseUrl", "http://127.0.0.1:8080/v1" }, { "orderId", "o-1" }, { "line", "3" },
+            { "apiKey", "" }, { "username", "" }, { "password", "" } } }));
+
+    const VariableScope scope { nullptr, nullptr, { &collection->variables } };
+    UiState ui;
+    ui.allowPrivateNetworkAddresses = true;
+    for (const CollectionNode& node : collection->items) {
+        const Request& request = node.requestItem().request;
+        EXPECT_EQ(listUnresolvedVariables(request, scope), std::vector<UnresolvedVariable> {})
+            << request.method;
+        const auto prepared = prepareSend(request, scope, ui);
+        ASSERT_TRUE(prepared) << prepared.error().message;
+        EXPECT_TRUE(prepared->options.url.starts_with("http://127.0.0.1:8080/v1/orders/o-1/lines/3"))
+            << prepared->options.url;
+    }
+    const Request& get = requestAt(collection->items, 0).request;
+    EXPECT_EQ(get.params, (Rows { row("expand", "<boolean>"), row("limit", "<integer>", false) }));
+    EXPECT_EQ(get.headers, (Rows { row("X-Request-Id", "r-1") }));
+    EXPECT_EQ(get.auth->apiKey, (ApiKey { "api_key", "{{apiKey}}", "query", {} }));
+    EXPECT_EQ(requestAt(collection->items, 1).request.auth->basicAuth,
+        (BasicAuth { "{{username}}", "{{password}}", {} }));
 }
 
 TEST(OpenApiCollection, AcceptsOrRefusesByItsOwnTest)

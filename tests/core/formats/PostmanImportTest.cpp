@@ -181,7 +181,7 @@ TEST(PostmanCollection, ConvertsEveryRequestAsWritten)
     EXPECT_EQ(list.request.auth->bearerToken, "{{token}}");
 
     const RequestItem& byId = requestAt(catalog.items, 1);
-    EXPECT_EQ(byId.request.url, "https://shop.example.com/products/:id");
+    EXPECT_EQ(byId.request.url, "https://shop.example.com:8443/products/:id");
     EXPECT_EQ(byId.request.auth->type, "apikey");
     EXPECT_EQ(byId.request.auth->apiKey, (ApiKey { "", "k-123", "query", {} }));
 
@@ -214,6 +214,20 @@ TEST(PostmanCollection, ConvertsEveryRequestAsWritten)
              { "limit", "{{pageSize}}" }, { "pageSize", "25" }, { "token", "secret-token" } })
         expected.set(key, value);
     EXPECT_EQ(imported->variables, expected);
+    // The collection keeps them itself, so its requests send without an environment.
+    EXPECT_EQ(collection.variables, expected);
+    EXPECT_TRUE(catalog.variables.empty());
+}
+
+TEST(PostmanCollection, KeepsFolderVariablesOnTheirFolder)
+{
+    const auto imported = convertPostmanCollection(Json::parse(R"({"info": {"name": "C"},
+      "variable": [{"key": "base", "value": "https://a.test"}],
+      "item": [{"name": "F", "variable": [{"key": "page", "value": 2}, {"key": "off", "value": "x", "disabled": true}],
+                "item": [{"name": "R", "request": {"url": "{{base}}/{{page}}"}}]}]})"));
+    ASSERT_TRUE(imported) << imported.error().message;
+    EXPECT_EQ(imported->collection.variables, (TextMap { { { "base", "https://a.test" } } }));
+    EXPECT_EQ(imported->collection.items[0].folder().variables, (TextMap { { { "page", "2" } } }));
 }
 
 TEST(PostmanCollection, FillsMissingNamesAndBuildsUrlsWithoutRaw)
@@ -228,7 +242,7 @@ TEST(PostmanCollection, FillsMissingNamesAndBuildsUrlsWithoutRaw)
     EXPECT_EQ(requestAt(items[0].folder().items, 0).name, "Untitled Request");
     EXPECT_EQ(requestAt(items[0].folder().items, 0).request.url, "api.test/v1");
     EXPECT_EQ(requestAt(items, 1).request.url, "ftp://a.b/");
-    EXPECT_EQ(requestAt(items, 2).request.url, "");
+    EXPECT_EQ(requestAt(items, 2).request.url, "a");
     EXPECT_TRUE(imported->variables.empty());
 }
 
@@ -250,8 +264,6 @@ TEST(PostmanCollection, RefusesMalformedCollectionsWhole)
         { R"({"info": {"schema": "x"}, "item": []})", "Invalid Postman collection format" },
         { R"({"info": {"name": "C"}, "item": [{"name": "Users", "item": {"name": "Get"}}]})",
             "Invalid Postman collection: the folder \"Users\" has an \"item\" member that is not a list" },
-        { R"({"info": {"name": "C"}, "item": [{"name": "Get", "request": {"header": {"a": "b"}}}]})",
-            "The request \"Get\" has a \"header\" member that is not a list" },
         { deep, "The document is nested deeper than 256 levels" },
     };
     for (const auto& c : cases) {
@@ -259,6 +271,74 @@ TEST(PostmanCollection, RefusesMalformedCollectionsWhole)
         ASSERT_FALSE(imported) << c.message;
         EXPECT_EQ(imported.error().message, c.message);
     }
+}
+
+TEST(PostmanCollection, SkipsRequestsItCannotReadNamingEach)
+{
+    const auto imported = convertPostmanCollection(Json::parse(R"({"info": {"name": "C"}, "item": [
+      {"name": "Good", "request": {"url": "https://a.test"}},
+      {"name": "Headers", "request": {"url": "https://a.test", "header": {"a": "b"}}},
+      {"name": "F", "item": [
+        {"name": "Verb", "request": {"method": "NOT A METHOD", "url": "https://a.test"}},
+        {"name": "Also good", "request": "https://b.test"}]}]})"));
+    ASSERT_TRUE(imported) << imported.error().message;
+    EXPECT_EQ(imported->skipped,
+        (std::vector<std::string> { "The request \"Headers\" has a \"header\" member that is not a list",
+            "The request \"Verb\" has the method \"NOT A METHOD\" is not an HTTP method name (letters, "
+            "digits and "
+            "!#$%&'*+-.^_`|~ only)" }));
+    const auto& items = imported->collection.items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(requestAt(items, 0).name, "Good");
+    ASSERT_EQ(items[1].folder().items.size(), 1u);
+    EXPECT_EQ(requestAt(items[1].folder().items, 0).request.url, "https://b.test");
+}
+
+TEST(PostmanCollection, ReadsEveryUrlAndHeaderForm)
+{
+    const auto imported = convertPostmanCollection(Json::parse(R"({"info": {"name": "C"}, "item": [
+      {"name": "text header", "request": {"url": "https://a.test", "header": "Accept: application/json\n// X-Off: 1\nX-Empty:\n\nX-Colon: a:b"}},
+      {"name": "header lines in a list", "request": {"url": "https://a.test", "header": ["Accept: */*", {"key": "K", "value": "v"}]}},
+      {"name": "url parts with a port", "request": {"url": {"protocol": "http", "host": ["localhost"], "port": "8080", "path": "users/1"}}},
+      {"name": "url host only", "request": {"url": {"host": "{{base}}"}}},
+      {"name": "url path only", "request": {"url": {"path": ["v1", "x"]}}},
+      {"name": "url raw with query rows", "request": {"url": {"raw": "https://a.test/s?q=1", "query": [{"key": "q", "value": "1"}]}}}]})"));
+    ASSERT_TRUE(imported) << imported.error().message;
+    ASSERT_TRUE(imported->skipped.empty()) << imported->skipped.front();
+    const auto& items = imported->collection.items;
+    EXPECT_EQ(requestAt(items, 0).request.headers,
+        (Rows { row("Accept", "application/json"), row("X-Off", "1", false), row("X-Empty", ""),
+            row("X-Colon", "a:b") }));
+    EXPECT_EQ(requestAt(items, 1).request.headers, (Rows { row("Accept", "*/*"), row("K", "v") }));
+    EXPECT_EQ(requestAt(items, 2).request.url, "http://localhost:8080/users/1");
+    EXPECT_EQ(requestAt(items, 3).request.url, "{{base}}");
+    EXPECT_EQ(requestAt(items, 4).request.url, "/v1/x");
+    EXPECT_EQ(requestAt(items, 5).request.url, "https://a.test/s");
+    EXPECT_EQ(requestAt(items, 5).request.params, (Rows { row("q", "1") }));
+}
+
+TEST(PostmanCollection, RequestsInheritAuthenticationFromTheirFolderOrTheCollection)
+{
+    const auto imported = convertPostmanCollection(Json::parse(R"({"info": {"name": "C"},
+      "auth": {"type": "bearer", "bearer": [{"key": "token", "value": "{{token}}"}]},
+      "item": [
+        {"name": "top", "request": {"url": "u"}},
+        {"name": "own", "request": {"url": "u", "auth": {"type": "basic", "basic": {"username": "a", "password": "b"}}}},
+        {"name": "none", "request": {"url": "u", "auth": {"type": "noauth"}}},
+        {"name": "Keys", "auth": {"type": "apikey", "apikey": [{"key": "key", "value": "X-Key"}, {"key": "value", "value": "{{key}}"}]},
+         "item": [{"name": "in folder", "request": {"url": "u"}},
+                  {"name": "inherit", "request": {"url": "u", "auth": {"type": "inherit"}}},
+                  {"name": "Plain", "item": [{"name": "deeper", "request": {"url": "u"}}]}]}]})"));
+    ASSERT_TRUE(imported) << imported.error().message;
+    const auto& items = imported->collection.items;
+    EXPECT_EQ(requestAt(items, 0).request.auth->bearerToken, "{{token}}");
+    EXPECT_EQ(requestAt(items, 1).request.auth->basicAuth, (BasicAuth { "a", "b", {} }));
+    EXPECT_EQ(requestAt(items, 2).request.auth->type, "none");
+    const auto& keys = items[3].folder().items;
+    const ApiKey header { "X-Key", "{{key}}", "header", {} };
+    EXPECT_EQ(requestAt(keys, 0).request.auth->apiKey, header);
+    EXPECT_EQ(requestAt(keys, 1).request.auth->apiKey, header);
+    EXPECT_EQ(requestAt(keys[2].folder().items, 0).request.auth->apiKey, header);
 }
 
 TEST(PostmanEnvironment, KeepsEnabledVariablesLaterOnesWinning)

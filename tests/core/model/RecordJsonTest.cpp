@@ -49,6 +49,11 @@ TEST(RecordJson, StoredRecordsComeBackByteIdentical)
           R"("headers":[],"params":[],"bodyType":"none","body":{}}}]}]},)"
           R"({"id":"both","name":"Both","items":[],"request":{"id":"x"}}],"owner":"someone"})";
     EXPECT_EQ(roundTrip<Collection>(file(collection)), file(collection));
+    // Variables of the collection and of a folder, in the user's order.
+    const char* withVariables
+        = R"({"id":"c","name":"C","description":"d","variables":{"z":"1","base":"{{host}}/v1"},)"
+          R"("items":[{"id":"f1","name":"F","variables":{"page":"2"},"items":[]}]})";
+    EXPECT_EQ(roundTrip<Collection>(file(withVariables)), file(withVariables));
 
     using RoundTrip = std::string (*)(const std::string&);
     const std::pair<RoundTrip, const char*> others[] = {
@@ -194,7 +199,8 @@ TEST(RecordJson, HistoryKeepsTheComposedRequestAndWhyASendGotNoAnswer)
     Request composed = makeEmptyRequest();
     composed.method = "POST";
     composed.bodyType = "form-data";
-    composed.body.formData = std::vector<FormDataRow> { { "doc", "/data/a.txt", "file", true, std::nullopt, {} } };
+    composed.body.formData
+        = std::vector<FormDataRow> { { "doc", "/data/a.txt", "file", true, std::nullopt, {} } };
     entry.request.composed = composed;
     entry.error = "Could not resolve host: api.invalid";
     entry.failure = std::string(failureKindName(FailureKind::Dns));

@@ -19,7 +19,7 @@ CollectionNode item(std::string id, std::string name)
 
 CollectionNode folder(std::string id, std::string name, std::vector<CollectionNode> items = {})
 {
-    return { Folder { std::move(id), std::move(name), std::nullopt, std::move(items), {} } };
+    return { Folder { std::move(id), std::move(name), std::nullopt, {}, std::move(items), {} } };
 }
 
 // c1 "API": f1 "Users" { r1 "List", f2 "Admin" { r2 "Ban" } }, r3 "Health"
@@ -27,11 +27,11 @@ CollectionNode folder(std::string id, std::string name, std::vector<CollectionNo
 CollectionState sample()
 {
     CollectionState state;
-    state.collections.push_back({ "c1", "API", std::nullopt,
+    state.collections.push_back({ "c1", "API", std::nullopt, {},
         { folder("f1", "Users", { item("r1", "List"), folder("f2", "Admin", { item("r2", "Ban") }) }),
             item("r3", "Health") },
         {} });
-    state.collections.push_back({ "c2", "Other", std::nullopt, { item("r4", "Ping") }, {} });
+    state.collections.push_back({ "c2", "Other", std::nullopt, {}, { item("r4", "Ping") }, {} });
     state.activeCollectionId = "c1";
     return state;
 }
@@ -126,8 +126,8 @@ TEST(CollectionSection, DeletingTheActiveCollectionActivatesTheFirstRemaining)
 TEST(CollectionSection, ImportTakesTheFirstFreeName)
 {
     CollectionState state = sample();
-    apply(state, ImportCollection { { "x", "API", std::nullopt, { item("i", "I") }, {} } }, {});
-    apply(state, ImportCollection { { "x", "api", std::nullopt, {}, {} } }, {});
+    apply(state, ImportCollection { { "x", "API", std::nullopt, {}, { item("i", "I") }, {} } }, {});
+    apply(state, ImportCollection { { "x", "api", std::nullopt, {}, {}, {} } }, {});
     ASSERT_EQ(state.collections.size(), 4u);
     EXPECT_EQ(state.collections[2].name, "API (1)");
     EXPECT_EQ(state.collections[3].name, "api (2)");
@@ -140,7 +140,7 @@ TEST(CollectionSection, ImportTakesTheFirstFreeName)
 TEST(CollectionSection, ReplaceKeepsThePositionWithANewId)
 {
     CollectionState state = sample();
-    apply(state, ReplaceCollection { "api", { "new", "API v2", std::nullopt, {}, {} } }, {});
+    apply(state, ReplaceCollection { "api", { "new", "API v2", std::nullopt, {}, {}, {} } }, {});
     EXPECT_EQ(state.collections[0].name, "API v2");
     EXPECT_NE(state.collections[0].id, "new");
     EXPECT_NE(state.collections[0].id, "c1");
@@ -230,11 +230,11 @@ TEST(CollectionSection, SnapshotsReplaceOrUpsert)
 {
     CollectionState state = sample();
     state.activeItemId = "r1";
-    Collection changed { "c2", "Other v2", "d", {}, Json { { "kept", true } } };
+    Collection changed { "c2", "Other v2", "d", {}, {}, Json { { "kept", true } } };
     state.collections[1].extra = Json { { "kept", "mine" } };
     apply(state,
         ApplyCollectionsSnapshot {
-            { changed, { "c3", "Third", std::nullopt, {}, {} } }, SnapshotMode::Upsert },
+            { changed, { "c3", "Third", std::nullopt, {}, {}, {} } }, SnapshotMode::Upsert },
         {});
     ASSERT_EQ(state.collections.size(), 3u);
     EXPECT_EQ(state.collections[1].name, "Other v2");
@@ -246,6 +246,37 @@ TEST(CollectionSection, SnapshotsReplaceOrUpsert)
     EXPECT_FALSE(state.activeItemId);
     apply(state, ApplyCollectionsSnapshot { {}, SnapshotMode::Replace }, {});
     EXPECT_FALSE(state.activeCollectionId);
+}
+
+TEST(CollectionSection, VariablesAreSetOnTheCollectionOrOneFolder)
+{
+    CollectionState state = sample();
+    const TextMap variables { { { "base", "https://api.test" }, { "token", "t" } } };
+    EXPECT_TRUE(apply(state, SetVariables { "c1", std::nullopt, variables }, {}));
+    EXPECT_FALSE(apply(state, SetVariables { "c1", std::nullopt, variables }, {})) << "no change";
+    EXPECT_EQ(state.collections[0].variables, variables);
+
+    EXPECT_TRUE(apply(state, SetVariable { "c1", std::nullopt, "token", "new" }, {}));
+    EXPECT_TRUE(apply(state, SetVariable { "c1", std::nullopt, "extra", "x" }, {}));
+    EXPECT_EQ(state.collections[0].variables,
+        (TextMap { { { "base", "https://api.test" }, { "token", "new" }, { "extra", "x" } } }));
+    EXPECT_FALSE(apply(state, SetVariable { "c1", std::nullopt, "extra", "x" }, {})) << "no change";
+
+    EXPECT_TRUE(apply(state, SetVariable { "c1", "f2", "page", "2" }, {}));
+    const Folder& admin = findNode(state.collections[0].items, "f2")->folder();
+    EXPECT_EQ(admin.variables, (TextMap { { { "page", "2" } } }));
+
+    // Nothing to set: a missing collection or folder, a request's id, an empty name.
+    const CollectionState before = state;
+    EXPECT_FALSE(apply(state, SetVariable { "missing", std::nullopt, "a", "b" }, {}));
+    EXPECT_FALSE(apply(state, SetVariable { "c1", "missing", "a", "b" }, {}));
+    EXPECT_FALSE(apply(state, SetVariables { "c1", "r1", variables }, {}));
+    EXPECT_FALSE(apply(state, SetVariable { "c1", std::nullopt, "", "b" }, {}));
+    EXPECT_EQ(state, before);
+
+    // A copied folder takes its variables along.
+    EXPECT_TRUE(apply(state, CopyItemToCollection { "c1", "f2", "c2", std::nullopt }, {}));
+    EXPECT_EQ(state.collections[1].items.back().folder().variables, admin.variables);
 }
 
 TEST(CollectionSection, FavoritesAreCreatedOnDemandAndToggle)

@@ -306,7 +306,7 @@ TEST(StatePersistence, AnUnreadableBlobIsMovedAsideBeforeTheFirstWrite)
         EXPECT_TRUE(storedBlob(storage).contains("_persist")) << c.why;
         ASSERT_EQ(run.logLines.size(), 2u) << c.why;
         EXPECT_EQ(
-            run.logLines[0].rfind("2024-01-02T03:04:05.678Z [Zantrel:UI] [ERROR] Could not restore", 0), 0u);
+            run.logLines[0].rfind("2024-01-02T03:04:05.678Z [Brindlet:UI] [ERROR] Could not restore", 0), 0u);
         EXPECT_THAT(run.logLines[1], HasSubstr("persist:root.corrupt-20240102T030405.678Z"));
         EXPECT_THAT(run.logLines[0], HasSubstr(c.cause)) << c.why;
         EXPECT_TRUE(run.quotaEvents.empty());
@@ -393,7 +393,7 @@ TEST(StatePersistence, AFailedWriteIsReportedAndTheNextChangeWritesEverything)
     EXPECT_EQ(run.quotaEvents[0].error, "QuotaExceededError");
     ASSERT_EQ(run.logLines.size(), 1u);
     EXPECT_THAT(
-        run.logLines[0], HasSubstr("[Zantrel:UI] [ERROR] Error writing to storage: QuotaExceededError"));
+        run.logLines[0], HasSubstr("[Brindlet:UI] [ERROR] Error writing to storage: QuotaExceededError"));
 
     storage.writeError.reset();
     run.store.dispatch(ops::ui::SetTheme { "dark" });

@@ -48,12 +48,12 @@ TEST_F(WorkspaceReaderTest, ValidationReportsWhatIsWrong)
     };
     const Case cases[] = {
         { "empty folder", { { "x.txt", "" } }, "Unknown Workspace",
-            { "Missing workspace.json - this may not be a valid Velmor workspace",
+            { "Missing workspace.json - this may not be a valid Brindlet workspace",
                 "No collections or environments found in workspace" } },
         { "broken workspace.json", { { "workspace.json", "{" }, { "collections/a/_collection.json", "{}" } },
             "Unknown Workspace", { "Failed to parse workspace.json" } },
         { "wrong type, no name", { { "workspace.json", R"({"type":"other"})" }, { "collections/a/x", "" } },
-            "Imported Workspace", { "workspace.json does not have type \"velmor_workspace\"" } },
+            "Imported Workspace", { "workspace.json does not have type \"brindlet_workspace\"" } },
         { "broken manifest",
             { { "workspace.json", R"({"type":"velmor_workspace","name":"N"})" },
                 { "environments/_manifest.json", "[" } },
@@ -106,7 +106,7 @@ TEST_F(WorkspaceReaderTest, ImportsWithoutWorkspaceFileAndSkipsWhatIsNotARequest
     const WorkspaceImportResult result = reader.import(root());
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.workspaceName, "Unknown Workspace");
-    EXPECT_EQ(result.warnings.front(), "Missing workspace.json - this may not be a valid Velmor workspace");
+    EXPECT_EQ(result.warnings.front(), "Missing workspace.json - this may not be a valid Brindlet workspace");
     ASSERT_EQ(result.collections.size(), 1u);
     const Collection& api = result.collections[0];
     EXPECT_EQ(api.id, "c1");

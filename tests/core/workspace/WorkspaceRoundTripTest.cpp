@@ -42,6 +42,8 @@ std::vector<Collection> richCollections()
                   "apiKey":{"key":"K","value":"V","in":"query"}}})"),
             item("r-punct", "???", R"({"id":"q7","method":"DELETE"})") });
     api.description = "People and what they may do";
+    api.variables = TextMap { { { "host", "https://api.test" }, { "token", "{{secret}}" } } };
+    std::get<Folder>(api.items[1].value).variables = TextMap { { { "host", "https://nested.test" } } };
     Collection second = makeCollection("c-two", "A&B", { folderNode("f-empty", "Empty", {}) });
     Collection clash = makeCollection("c-three", "AandB", {});
     clash.items.push_back(folderNode("f-1", "Same", {}));

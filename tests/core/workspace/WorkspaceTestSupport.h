@@ -98,12 +98,13 @@ inline CollectionNode requestNode(std::string id, std::string name, std::string 
 
 inline CollectionNode folderNode(std::string id, std::string name, std::vector<CollectionNode> items)
 {
-    return CollectionNode { Folder { std::move(id), std::move(name), std::nullopt, std::move(items), {} } };
+    return CollectionNode { Folder {
+        std::move(id), std::move(name), std::nullopt, {}, std::move(items), {} } };
 }
 
 inline Collection makeCollection(std::string id, std::string name, std::vector<CollectionNode> items)
 {
-    return Collection { std::move(id), std::move(name), std::nullopt, std::move(items), {} };
+    return Collection { std::move(id), std::move(name), std::nullopt, {}, std::move(items), {} };
 }
 
 inline Environment makeEnvironment(std::string id, std::string name, TextMap variables = {})

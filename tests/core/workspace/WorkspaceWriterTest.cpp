@@ -44,7 +44,7 @@ TEST_F(WorkspaceWriterTest, WritesTheLayoutWithExactContents)
     EXPECT_EQ(result.stats, (WorkspaceStats { 1, 3, 1, 1 }));
 
     EXPECT_EQ(readText(at("workspace.json")),
-        "{\n  \"version\": \"1.0\",\n  \"type\": \"velmor_workspace\",\n  \"name\": \"My WS\",\n"
+        "{\n  \"version\": \"1.0\",\n  \"type\": \"brindlet_workspace\",\n  \"name\": \"My WS\",\n"
         "  \"description\": \"Exported from Brindlet\",\n  \"created\": \"2023-11-14T22:13:20.123Z\",\n"
         "  \"exported\": \"2023-11-14T22:13:20.123Z\"\n}");
     EXPECT_EQ(readText(at(".gitignore")),
