@@ -1,4 +1,5 @@
 #include "core/formats/PostmanScripts.h"
+#include "core/formats/PostmanImport.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,27 @@ TEST(PostmanScriptsTest, WrittenScriptsReadBackAsTheSameRows)
     EXPECT_TRUE(back.unconverted.empty()) << back.unconverted.front();
     EXPECT_EQ(back.assertions, assertions);
     EXPECT_EQ(back.captures, captures);
+}
+
+TEST(PostmanScriptsTest, AnImportedCollectionKeepsItsTestsAndListsWhatStaysText)
+{
+    const Json document = Json::parse(R"({
+        "info": {"name": "Shop", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+        "item": [{"name": "Login", "request": {"method": "POST", "url": "https://api.test/login"},
+            "event": [{"listen": "prerequest", "script": {"exec": ["pm.environment.set(\"t\", Date.now());"]}},
+                {"listen": "test", "script": {"exec": "pm.response.to.have.status(200);\npm.environment.set(\"token\", pm.response.json().token);\nconsole.log(pm.response.text());"}}]}]
+    })");
+    const auto imported = convertPostmanCollection(document);
+    ASSERT_TRUE(imported) << imported.error().message;
+    const Request& login = imported->collection.items.at(0).requestItem().request;
+    ASSERT_TRUE(login.assertions);
+    EXPECT_EQ(login.assertions->size(), 1u);
+    ASSERT_TRUE(login.captures);
+    EXPECT_EQ(login.captures->at(0).variable, "token");
+    EXPECT_EQ(
+        login.unconvertedScript, "console.log(pm.response.text());"); // pre-request scripts are not tests
+    EXPECT_EQ(imported->notConverted,
+        std::vector<std::string> { "The request \"Login\" keeps 1 script line that could not be converted" });
 }
 
 } // namespace
