@@ -151,7 +151,7 @@ private:
     enum class UnsavedEdits {
         Overwrite, ///< the folder's version wins
         SkipRead, ///< the read is dropped; a later check tries again
-        Merge, ///< collections changed only in the folder are taken; both-sided changes wait for the user
+        Merge, ///< items changed only in the folder are taken; both-sided changes wait for the user
     };
 
     void requestFullSave();
@@ -198,8 +198,8 @@ private:
     std::vector<std::function<void()>> m_afterSave;
     std::function<void()> m_statusListener;
     std::function<void(const std::vector<std::string>&)> m_conflictListener;
-    // The folder as read when it and the program changed the same collections; shared so that
-    // copying the read stays cheap.
+    // The folder as read when it and the program changed the same items; shared so that copying
+    // the read stays cheap.
     std::shared_ptr<FolderRead> m_conflict;
     bool m_folderChangedDuringSync = false;
     // The environments as the folder held them after the last sync or save, by id. Their files
