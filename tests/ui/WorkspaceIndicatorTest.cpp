@@ -295,6 +295,7 @@ private Q_SLOTS:
     void aChangeMadeInTheFolderOutsideIsReadWithoutAFocusEvent()
     {
         Fixture f;
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", TextMap { { { "a", "1" } } } });
         f.linkNewWorkspace();
         const QString request
             = QString::fromStdString(f.linked()->path) + QStringLiteral("/collections/smoke/ping.json");
@@ -311,6 +312,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             QString::fromStdString(f.core.store().state().collection.collections.at(0).items.at(0).name()),
             QStringLiteral("Pulled From Git"), 1'000);
+
+        // An environment file, as an editor saves it.
+        QSaveFile env(QString::fromStdString(f.linked()->path) + QStringLiteral("/environments/dev.env"));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        env.write("a=edited elsewhere\n");
+        QVERIFY(env.commit());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QString::fromStdString(
+                *f.core.store().state().environment.environments.at(0).variables.find("a")),
+            QStringLiteral("edited elsewhere"), 1'000);
     }
 
     void aVanishedFolderAsksWhatToDo()

@@ -46,14 +46,39 @@ std::string workspaceNameOf(const std::string& folder)
     return segment.empty() ? std::string("workspace") : std::string(segment);
 }
 
-std::int64_t collectionsStamp(const FileSystem& files, const std::string& folder)
+std::int64_t environmentsStamp(const FileSystem& files, const std::string& folder)
 {
-    return files.folderMtime(joinPath(folder, { workspace_layout::kCollectionsFolder })).value_or(0);
+    return files.folderMtime(joinPath(folder, { workspace_layout::kEnvironmentsFolder })).value_or(0);
+}
+
+// The newest change below "collections/" and "environments/"; "workspace.json" and whatever
+// else the folder holds (".git") say nothing about the items.
+std::int64_t folderStamp(const FileSystem& files, const std::string& folder)
+{
+    return std::max(files.folderMtime(joinPath(folder, { workspace_layout::kCollectionsFolder })).value_or(0),
+        environmentsStamp(files, folder));
 }
 
 bool contains(const std::vector<std::string>& ids, const std::string& id)
 {
     return std::ranges::find(ids, id) != ids.end();
+}
+
+// Adds the name of each item in `outside` that also has a change in `changed` or `deleted`: the
+// program's name, or the folder's for an item deleted here.
+template <typename Item>
+void addConflictNames(std::vector<std::string>& names, const std::vector<std::string>& outside,
+    const std::vector<std::string>& changed, const std::vector<std::string>& deleted,
+    const std::vector<Item>& ours, const std::vector<Item>& theirs)
+{
+    for (const std::string& id : outside) {
+        if (!contains(changed, id) && !contains(deleted, id))
+            continue;
+        if (const auto mine = std::ranges::find(ours, id, &Item::id); mine != ours.end())
+            names.push_back(mine->name);
+        else if (const auto folder = std::ranges::find(theirs, id, &Item::id); folder != theirs.end())
+            names.push_back(folder->name);
+    }
 }
 
 // The ids of the collections whose folders hold something newer than `since`.
@@ -80,6 +105,8 @@ struct WorkspaceSync::SaveOutcome {
     std::vector<std::string> errors;
     /// The folder's change stamp after the save, when nothing else had changed it before.
     std::optional<std::int64_t> stamp;
+    /// The environments whose files were written, as written.
+    std::vector<Environment> environments;
 };
 
 // Runs `write(outcome)` and notes the folder's change stamp afterwards, so that the save's own
@@ -90,14 +117,14 @@ WorkspaceSync::SaveOutcome WorkspaceSync::saveAndStamp(
     const FileSystem& files, const std::string& folder, std::optional<std::int64_t> knownStamp, Write write)
 {
     SaveOutcome outcome;
-    const std::int64_t before = collectionsStamp(files, folder);
+    const std::int64_t before = folderStamp(files, folder);
     try {
         write(outcome);
     } catch (const std::exception& e) {
         outcome.errors.push_back(messageOr(e, "Unknown save error"));
     }
     if (outcome.errors.empty() && (!knownStamp || before <= *knownStamp))
-        outcome.stamp = collectionsStamp(files, folder);
+        outcome.stamp = folderStamp(files, folder);
     return outcome;
 }
 
@@ -111,6 +138,10 @@ struct WorkspaceSync::FolderRead {
     std::int64_t stamp = 0;
     /// Ids of the collections whose folders changed since the last sync or save.
     std::vector<std::string> changedOutside;
+    /// Nothing below "environments/" changed since the last sync or save.
+    bool environmentsUnchanged = false;
+    /// Ids of the environments changed in the folder, found on the store's thread.
+    std::vector<std::string> changedEnvironmentsOutside;
 };
 
 struct WorkspaceSync::LinkProbe {
@@ -238,7 +269,7 @@ void WorkspaceSync::runSync(
                 SyncProbe probe;
                 probe.exists = files.exists(path);
                 if (probe.exists && skip && lastStamp)
-                    probe.unchanged = collectionsStamp(files, path) <= *lastStamp;
+                    probe.unchanged = folderStamp(files, path) <= *lastStamp;
                 return probe;
             },
             [this, lastStamp = linked->lastFolderMtime, options, unsaved, done](
@@ -265,9 +296,11 @@ void WorkspaceSync::onProbed(const SyncProbe& probe, std::optional<std::int64_t>
             const FileSystem& files, const WorkspaceLogSink& log) {
             FolderRead read;
             read.imported = WorkspaceReader(files, log).import(path);
-            read.stamp = collectionsStamp(files, path);
-            if (since)
+            read.stamp = folderStamp(files, path);
+            if (since) {
                 read.changedOutside = collectionsChangedSince(files, path, *since);
+                read.environmentsUnchanged = environmentsStamp(files, path) <= *since;
+            }
             return read;
         },
         [this, options, unsaved, done](FolderRead read) { onRead(std::move(read), options, unsaved, done); });
@@ -291,13 +324,13 @@ void WorkspaceSync::onRead(
     }
     if (unsaved == UnsavedEdits::Merge && edited) {
         const WorkspaceChanges& local = m_tracker.changes();
+        read.changedEnvironmentsOutside = environmentsChangedOutside(read);
+        const State& state = m_store.state();
         std::vector<std::string> names;
-        for (const Collection& collection : m_store.state().collection.collections) {
-            if (contains(read.changedOutside, collection.id)
-                && (contains(local.changedCollections, collection.id)
-                    || contains(local.deletedCollections, collection.id)))
-                names.push_back(collection.name);
-        }
+        addConflictNames(names, read.changedOutside, local.changedCollections, local.deletedCollections,
+            state.collection.collections, read.imported.collections);
+        addConflictNames(names, read.changedEnvironmentsOutside, local.changedEnvironments,
+            local.deletedEnvironments, state.environment.environments, read.imported.environments);
         if (!names.empty()) {
             m_conflict = std::make_shared<FolderRead>(std::move(read));
             m_store.dispatch(wsops::SetSyncStatus { "idle" });
@@ -314,10 +347,38 @@ void WorkspaceSync::onRead(
     finishSync({ true, std::nullopt, std::nullopt, m_store.state().workspaceSync.lastApplyResult }, done);
 }
 
+// An environment changed outside when the folder's version differs both from the one last
+// synced or saved (or none is known) and from the program's: an edit that reached the folder
+// through a save that failed elsewhere is no change of the folder's.
+std::vector<std::string> WorkspaceSync::environmentsChangedOutside(const FolderRead& read) const
+{
+    std::vector<std::string> ids;
+    if (read.environmentsUnchanged)
+        return ids;
+    const std::vector<Environment>& ours = m_store.state().environment.environments;
+    for (const Environment& theirs : read.imported.environments) {
+        if (const auto known = m_folderEnvironments.find(theirs.id);
+            known != m_folderEnvironments.end() && known->second == theirs)
+            continue;
+        if (const auto mine = std::ranges::find(ours, theirs.id, &Environment::id);
+            mine != ours.end() && *mine == theirs)
+            continue;
+        ids.push_back(theirs.id);
+    }
+    return ids;
+}
+
+void WorkspaceSync::rememberFolderEnvironments(const std::vector<Environment>& environments)
+{
+    for (const Environment& environment : environments)
+        m_folderEnvironments.insert_or_assign(environment.id, environment);
+}
+
 // The items of `keptLocal` are left as they are, on both sides of the comparison, and stay
 // recorded as unsaved.
 void WorkspaceSync::apply(FolderRead read, SnapshotMode mode, const WorkspaceChanges& keptLocal)
 {
+    rememberFolderEnvironments(read.imported.environments);
     const auto keptCollection = [&](const Collection& collection) {
         return contains(keptLocal.changedCollections, collection.id)
             || contains(keptLocal.deletedCollections, collection.id);
@@ -367,11 +428,18 @@ void WorkspaceSync::resolveConflict(bool keepLocal, Done<WorkspaceSaveResult> do
         return saveWorkspaceNow(std::move(done));
     // The folder's version of what changed there; local edits of everything else stay.
     WorkspaceChanges kept = m_tracker.changes();
-    std::erase_if(kept.changedCollections,
-        [&](const std::string& id) { return contains(conflict->changedOutside, id); });
-    std::erase_if(kept.deletedCollections,
-        [&](const std::string& id) { return contains(conflict->changedOutside, id); });
+    const auto collectionChanged
+        = [&](const std::string& id) { return contains(conflict->changedOutside, id); };
+    const auto environmentChanged
+        = [&](const std::string& id) { return contains(conflict->changedEnvironmentsOutside, id); };
+    std::erase_if(kept.changedCollections, collectionChanged);
+    std::erase_if(kept.deletedCollections, collectionChanged);
+    std::erase_if(kept.changedEnvironments, environmentChanged);
+    std::erase_if(kept.deletedEnvironments, environmentChanged);
     apply(std::move(*conflict), SnapshotMode::Upsert, kept);
+    // The autosaves refused while the choice was open are not repeated by themselves.
+    if (m_autosaveEnabled && (m_fullSave || hasUnsavedWorkspaceChanges()))
+        scheduleSave();
     statusChanged();
     answer(done, WorkspaceSaveResult { true, {} });
 }
@@ -436,7 +504,9 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
                         = WorkspaceWriter(files, now, log)
                               .writeWorkspaceFolder(
                                   folder, workspaceNameOf(folder), collections, environments, true);
-                    if (!written.success)
+                    if (written.success)
+                        outcome.environments = environments;
+                    else
                         outcome.errors.push_back(written.error.value_or("Unknown error occurred"));
                 });
             },
@@ -475,7 +545,9 @@ void WorkspaceSync::saveWorkspaceChanges(Done<WorkspaceSaveResult> done)
                         continue;
                     const WorkspaceWriteResult written
                         = writer.writeEnvironment(*environment, environments, folder);
-                    if (!written.success)
+                    if (written.success)
+                        outcome.environments.push_back(*environment);
+                    else
                         outcome.errors.push_back("Environment \"" + environment->name
                             + "\": " + written.error.value_or("Unknown error"));
                 }
@@ -488,6 +560,8 @@ void WorkspaceSync::onSaved(SaveOutcome outcome, const WorkspaceChanges& started
     std::uint64_t fullSaveRequests, bool full, const Done<WorkspaceSaveResult>& done)
 {
     m_saveRunning = false;
+    if (m_store.state().workspaceSync.linkedWorkspace)
+        rememberFolderEnvironments(outcome.environments);
     const bool success = outcome.errors.empty();
     if (success) {
         m_tracker.forget(started, recordCount);
@@ -555,7 +629,9 @@ void WorkspaceSync::initializeAndLink(const std::string& path, Done<WorkspaceLin
                 const WorkspaceExportResult written
                     = WorkspaceWriter(files, now, log)
                           .writeWorkspaceFolder(path, workspaceNameOf(path), collections, environments, true);
-                if (!written.success)
+                if (written.success)
+                    outcome.environments = environments;
+                else
                     outcome.errors.push_back(written.error.value_or("Failed to initialize workspace"));
             });
         },
@@ -565,6 +641,8 @@ void WorkspaceSync::initializeAndLink(const std::string& path, Done<WorkspaceLin
             // Everything was just written, so nothing recorded earlier is unsaved any more.
             m_tracker.clear();
             m_fullSave = false;
+            m_folderEnvironments.clear();
+            rememberFolderEnvironments(written.environments);
             m_store.dispatch(wsops::LinkWorkspace { path });
             m_store.dispatch(wsops::UpdateLastSyncTime { m_executor.nowMs(), written.stamp });
             statusChanged();
@@ -574,6 +652,7 @@ void WorkspaceSync::initializeAndLink(const std::string& path, Done<WorkspaceLin
 
 void WorkspaceSync::linkAndSync(const std::string& path, Done<WorkspaceLinkResult> done)
 {
+    m_folderEnvironments.clear();
     m_store.dispatch(wsops::LinkWorkspace { path });
     runSync({ SnapshotMode::Upsert, false }, UnsavedEdits::Overwrite,
         [this, done](const WorkspaceSyncResult& synced) {
@@ -591,6 +670,7 @@ void WorkspaceSync::unlinkWorkspaceFolder()
     m_store.dispatch(wsops::UnlinkWorkspace {});
     m_tracker.clear();
     m_conflict.reset();
+    m_folderEnvironments.clear();
     statusChanged();
 }
 
@@ -599,7 +679,7 @@ void WorkspaceSync::unlinkWorkspaceFolder()
 void WorkspaceSync::folderChangeStamp(const std::string& path, Done<std::int64_t> done)
 {
     inBackground(
-        [path](const FileSystem& files, const WorkspaceLogSink&) { return collectionsStamp(files, path); },
+        [path](const FileSystem& files, const WorkspaceLogSink&) { return folderStamp(files, path); },
         [done](std::int64_t stamp) { answer(done, stamp); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/Environment.h"
 #include "core/runtime/Executor.h"
 #include "core/state/SnapshotMode.h"
 #include "core/state/WorkspaceSyncSection.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +26,8 @@ struct WorkspaceImportResult;
 struct WorkspaceSyncOptions {
     /// `Upsert` updates items with a known id and appends the rest; nothing local is removed.
     SnapshotMode mode = SnapshotMode::Upsert;
-    /// Skip the import when nothing below "collections/" changed since the last sync.
+    /// Skip the import when nothing below "collections/" or "environments/" changed since the
+    /// last sync or save.
     bool skipIfUnchanged = true;
 };
 
@@ -63,8 +66,8 @@ struct WorkspaceLinkResult {
 /// Keeps the store and one linked workspace folder in step. Edits to collections and
 /// environments are recorded by the change tracker and written by a debounced save (2 s after
 /// the last edit, at least 5 s after the previous save), incrementally unless something was
-/// deleted. Outside changes are read back by a sync: on request, or on window focus when
-/// nothing is unsaved.
+/// deleted. Outside changes are read back by a sync: on request, on window focus when nothing
+/// is unsaved, and when the folder changes on disk.
 ///
 /// Everything here is called on the store's thread and answers there through the callbacks.
 /// File work runs through `background` on a snapshot; results come back with
@@ -108,23 +111,26 @@ public:
     bool hasUnsavedWorkspaceChanges() const;
     /// Whether a save is writing now.
     bool saveRunning() const { return m_saveRunning; }
-    /// The newest modification time below `path`'s "collections/" (0 when there is none).
+    /// The newest modification time below `path`'s "collections/" and "environments/" (0 when
+    /// there is none).
     void folderChangeStamp(const std::string& path, Done<std::int64_t> done);
     /// Call when the window gains focus: at most once a second, and only when no sync runs and
     /// nothing is unsaved, reads the folder back if it changed. Local edits made while it reads
     /// are never overwritten: the result is then dropped and the next check tries again.
     void onWindowFocus();
     /// Call when something in the linked folder changed on disk (a `git pull`, an editor). Reads
-    /// the folder back if it changed since the last sync or save: collections changed only there
-    /// are taken, unsaved local edits stay. When a collection changed on both sides nothing is
-    /// taken, saves wait, and the conflict listener gets the names until `resolveConflict`.
+    /// the folder back if it changed since the last sync or save: collections and environments
+    /// changed only there are taken, unsaved local edits stay. When one changed on both sides
+    /// nothing is taken, saves wait, and the conflict listener gets the names until
+    /// `resolveConflict`.
     void onFolderChanged();
     /// Ends the conflict last reported: `keepLocal` saves the program's version over the
-    /// folder's; otherwise the folder's version replaces the local edits of the collections in
-    /// conflict, and other unsaved edits stay.
+    /// folder's; otherwise the folder's version replaces the local edits of the collections and
+    /// environments in conflict, and other unsaved edits stay.
     void resolveConflict(bool keepLocal, Done<WorkspaceSaveResult> done = {});
     bool conflictPending() const { return m_conflict != nullptr; }
-    /// `listener` gets the names of the collections changed both in the folder and here.
+    /// `listener` gets the names of the collections, then the environments, changed both in the
+    /// folder and here.
     void setConflictListener(std::function<void(const std::vector<std::string>& names)> listener)
     {
         m_conflictListener = std::move(listener);
@@ -145,7 +151,7 @@ private:
     enum class UnsavedEdits {
         Overwrite, ///< the folder's version wins
         SkipRead, ///< the read is dropped; a later check tries again
-        Merge, ///< collections changed only in the folder are taken; both-sided changes wait for the user
+        Merge, ///< items changed only in the folder are taken; both-sided changes wait for the user
     };
 
     void requestFullSave();
@@ -156,6 +162,8 @@ private:
     void onRead(
         FolderRead read, WorkspaceSyncOptions options, UnsavedEdits unsaved, Done<WorkspaceSyncResult> done);
     void apply(FolderRead read, SnapshotMode mode, const WorkspaceChanges& keptLocal);
+    std::vector<std::string> environmentsChangedOutside(const FolderRead& read) const;
+    void rememberFolderEnvironments(const std::vector<Environment>& environments);
     void finishSync(WorkspaceSyncResult result, const Done<WorkspaceSyncResult>& done);
     template <typename Write>
     static SaveOutcome saveAndStamp(const FileSystem& files, const std::string& folder,
@@ -190,10 +198,14 @@ private:
     std::vector<std::function<void()>> m_afterSave;
     std::function<void()> m_statusListener;
     std::function<void(const std::vector<std::string>&)> m_conflictListener;
-    // The folder as read when it and the program changed the same collections; shared so that
-    // copying the read stays cheap.
+    // The folder as read when it and the program changed the same items; shared so that copying
+    // the read stays cheap.
     std::shared_ptr<FolderRead> m_conflict;
     bool m_folderChangedDuringSync = false;
+    // The environments as the folder held them after the last sync or save, by id. Their files
+    // share one folder, so unlike a collection's no folder time tells which of them changed
+    // outside: the folder's versions are compared with these instead.
+    std::map<std::string, Environment> m_folderEnvironments;
     // Background answers hold it weakly and find out on the store's thread whether this still exists.
     std::shared_ptr<WorkspaceSync*> m_self;
 };

@@ -1,24 +1,22 @@
 #include "WorkspaceTestSupport.h"
 
+#include "core/host/MemoryFileSystem.h"
+#include "core/host/OsError.h"
 #include "core/workspace/WorkspaceReader.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace brindlet {
 namespace {
 
 using namespace test;
-namespace fs = std::filesystem;
 
 class WorkspaceReaderTest : public ::testing::Test {
 protected:
-    void put(const std::string& relative, const std::string& text)
-    {
-        writeText(fs::path(root()) / relative, text);
-    }
+    void put(const std::string& relative, const std::string& text) { test::put(disk, at(relative), text); }
     void putCollection(const std::string& folder, const std::string& id, const std::string& name)
     {
         put("collections/" + folder + "/_collection.json",
@@ -29,12 +27,16 @@ protected:
         put(relative,
             R"({"id":")" + id + R"(","name":")" + name + R"(","request":{"method":"POST","url":"u"}})");
     }
-    std::string root() const { return temp.file("ws"); }
+    static std::string root() { return "/ws"; }
+    static std::string at(const std::string& relative) { return root() + "/" + relative; }
+    bool logs(std::string_view prefix) const
+    {
+        return std::ranges::any_of(logged, [&](const std::string& line) { return line.starts_with(prefix); });
+    }
 
-    TempDir temp;
-    const FileSystem& files = realFiles();
+    MemoryFileSystem disk;
     std::vector<std::string> logged;
-    WorkspaceReader reader { files,
+    WorkspaceReader reader { disk,
         [this](WorkspaceLogLevel, std::string_view line) { logged.emplace_back(line); } };
 };
 
@@ -63,11 +65,12 @@ TEST_F(WorkspaceReaderTest, ValidationReportsWhatIsWrong)
                 { "environments/_manifest.json", R"({"environments":[{"name":"Dev","file":"dev.env"}]})" } },
             "N", {} },
     };
+    int number = 0;
     for (const Case& c : cases) {
-        TempDir dir;
+        const std::string folder = "/case" + std::to_string(++number);
         for (const auto& [path, text] : c.files)
-            writeText(dir.path() / path, text);
-        const WorkspaceValidation result = reader.validate(dir.path().string());
+            test::put(disk, folder + "/" + path, text);
+        const WorkspaceValidation result = reader.validate(folder);
         EXPECT_EQ(result.workspaceName, c.workspaceName) << c.name;
         EXPECT_EQ(result.errors, c.errors) << c.name;
         EXPECT_EQ(result.valid, c.errors.empty()) << c.name;
@@ -119,10 +122,6 @@ TEST_F(WorkspaceReaderTest, ImportsWithoutWorkspaceFileAndSkipsWhatIsNotARequest
     const auto bare = std::ranges::find(api.items, std::string("Bare"), &CollectionNode::name);
     EXPECT_FALSE(bare->requestItem().id.empty()) << "a missing id is made";
     EXPECT_FALSE(bare->requestItem().request.id.empty()) << "a missing request becomes an empty one";
-
-    const auto logs = [&](std::string_view prefix) {
-        return std::ranges::any_of(logged, [&](const std::string& line) { return line.starts_with(prefix); });
-    };
     EXPECT_TRUE(logs("[Workspace Import] Failed to parse request file: "));
     EXPECT_TRUE(logs("[Workspace Import] No _collection.json in: "));
 }
@@ -196,10 +195,53 @@ TEST_F(WorkspaceReaderTest, EnvironmentWarnings)
     EXPECT_TRUE(result.environments[2].variables.empty());
     EXPECT_EQ(result.stats.environments, 3);
 
-    TempDir noManifest;
-    writeText(noManifest.path() / "environments/dev.env", "A=1");
-    EXPECT_EQ(
-        reader.import(noManifest.path().string()).warnings.back(), "No environments/_manifest.json found");
+    test::put(disk, "/no-manifest/environments/dev.env", "A=1");
+    EXPECT_EQ(reader.import("/no-manifest").warnings.back(), "No environments/_manifest.json found");
+}
+
+TEST_F(WorkspaceReaderTest, WhatCannotBeReadIsLeftOutWithItsReasonAndTheRestComesIn)
+{
+    put("workspace.json", R"({"type":"velmor_workspace","name":"N"})");
+    putCollection("open", "c1", "Open");
+    putRequest("collections/open/ping.json", "r1", "Ping");
+    putRequest("collections/open/locked.json", "r2", "Locked");
+    putCollection("locked", "c2", "Locked");
+    putRequest("collections/locked/inside.json", "r3", "Inside");
+    put("environments/_manifest.json", R"({"environments":[{"id":"e1","name":"Dev","file":"dev.env"}]})");
+    put("environments/dev.env", "A=caf\xE9");
+    disk.failOn(at("collections/open/locked.json"), osError(EACCES));
+    disk.failOn(at("collections/locked"), osError(EACCES));
+
+    const WorkspaceImportResult result = reader.import(root());
+    ASSERT_TRUE(result.success);
+    ASSERT_EQ(result.collections.size(), 1u);
+    EXPECT_EQ(result.collections[0].name, "Open");
+    ASSERT_EQ(result.collections[0].items.size(), 1u);
+    EXPECT_EQ(result.collections[0].items[0].name(), "Ping");
+    EXPECT_EQ(result.stats, (WorkspaceStats { 1, 1, 0, 1 }));
+    EXPECT_TRUE(logs("[Workspace Import] Failed to parse request file: /ws/collections/open/locked.json"));
+    EXPECT_TRUE(logs("[Workspace Import] Failed to import collection: /ws/collections/locked: "
+                     "Permission denied (os error 13)"))
+        << testing::PrintToString(logged);
+    EXPECT_EQ(result.warnings, std::vector<std::string> { "Could not read environment file: dev.env" });
+    ASSERT_EQ(result.environments.size(), 1u) << "an unreadable file keeps its environment, without values";
+    EXPECT_TRUE(result.environments[0].variables.empty());
+}
+
+TEST_F(WorkspaceReaderTest, ACollectionsEntryThatIsNoFolderFailsTheWholeImportWithTheSystemsMessage)
+{
+    put("workspace.json", R"({"type":"velmor_workspace","name":"N"})");
+    put("collections", "a file where the folder belongs");
+
+    const WorkspaceValidation validation = reader.validate(root());
+    EXPECT_FALSE(validation.valid);
+    EXPECT_EQ(validation.errors, std::vector<std::string> { "Not a directory (os error 20)" });
+
+    const WorkspaceImportResult result = reader.import(root());
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, "Not a directory (os error 20)");
+    EXPECT_TRUE(result.collections.empty());
+    EXPECT_TRUE(logs("[Workspace Import] Error: Not a directory (os error 20)"));
 }
 
 } // namespace

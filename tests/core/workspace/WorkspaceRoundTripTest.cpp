@@ -1,9 +1,9 @@
 #include "WorkspaceTestSupport.h"
 
+#include "core/host/MemoryFileSystem.h"
 #include "core/model/JsonRecord.h"
 #include "core/workspace/WorkspaceReader.h"
 #include "core/workspace/WorkspaceWriter.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,19 +62,17 @@ std::vector<Environment> richEnvironments()
 
 TEST(WorkspaceRoundTrip, ExportImportExportKeepsFilesAndState)
 {
-    TempDir first;
-    TempDir second;
-    const FileSystem& files = realFiles();
+    const MemoryFileSystem files;
     const std::vector<Collection> collections = richCollections();
     const std::vector<Environment> environments = richEnvironments();
 
     ASSERT_TRUE(WorkspaceWriter(files, 1000)
-                    .writeWorkspaceFolder(first.file("ws"), "Rich", collections, environments, true)
+                    .writeWorkspaceFolder("/first/ws", "Rich", collections, environments, true)
                     .success);
-    const WorkspaceImportResult imported = WorkspaceReader(files).import(first.file("ws"));
+    const WorkspaceImportResult imported = WorkspaceReader(files).import("/first/ws");
     ASSERT_TRUE(imported.success);
     EXPECT_TRUE(imported.warnings.empty()) << imported.warnings.front();
-    // Collection folders come back in the host's listing order; their insides keep theirs.
+    // Collection folders come back in the disk's listing order; their insides keep theirs.
     std::vector<Collection> sorted = imported.collections;
     std::ranges::sort(sorted, {}, &Collection::id);
     std::vector<Collection> expected = collections;
@@ -84,11 +82,11 @@ TEST(WorkspaceRoundTrip, ExportImportExportKeepsFilesAndState)
     EXPECT_EQ(imported.environments, environments);
     EXPECT_EQ(imported.stats, (WorkspaceStats { 4, 8, 5, 3 }));
 
-    ASSERT_TRUE(WorkspaceWriter(files, 99'999'999)
-                    .writeWorkspaceFolder(
-                        second.file("ws"), "Rich", imported.collections, imported.environments, true)
-                    .success);
-    EXPECT_EQ(readTree(first.file("ws")), readTree(second.file("ws")));
+    ASSERT_TRUE(
+        WorkspaceWriter(files, 99'999'999)
+            .writeWorkspaceFolder("/second/ws", "Rich", imported.collections, imported.environments, true)
+            .success);
+    EXPECT_EQ(readTree(files, "/first/ws"), readTree(files, "/second/ws"));
 }
 
 } // namespace

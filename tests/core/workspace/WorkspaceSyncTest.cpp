@@ -226,7 +226,8 @@ TEST_F(WorkspaceSyncTest, ASaveIsASyncAsTheUserSeesItAndItsOwnFilesAreNotReadBac
     ASSERT_TRUE(saveNow().success);
     const LinkedWorkspace& linked = *store.state().workspaceSync.linkedWorkspace;
     EXPECT_EQ(linked.lastSyncTime, executor.nowMs());
-    EXPECT_EQ(linked.lastFolderMtime, disk.folderMtime(at("collections")).value());
+    EXPECT_EQ(linked.lastFolderMtime,
+        std::max(disk.folderMtime(at("collections")).value(), disk.folderMtime(at("environments")).value()));
     EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
 
     // A change made outside before a save began is still read by the next check.
@@ -326,13 +327,11 @@ TEST_F(WorkspaceSyncTest, FocusReadsOutsideChangesUnlessSomethingIsUnsaved)
     settle();
     EXPECT_EQ(collection(0).items.at(0).name(), "Edited Elsewhere");
 
-    // A change to an environment file does not move the stamp: only a full sync reads it.
+    // An environment file counts as much as a collection's.
     disk.writeFile(at("environments/dev.env"), "a=changed");
     advance(2s);
     sync.onWindowFocus();
     settle();
-    EXPECT_EQ(*store.state().environment.environments.at(0).variables.find("a"), "1");
-    ASSERT_TRUE(syncNow().success);
     EXPECT_EQ(*store.state().environment.environments.at(0).variables.find("a"), "changed");
 }
 
@@ -351,6 +350,27 @@ protected:
     {
         sync.onFolderChanged();
         settle();
+    }
+    /// What an editor leaves in an environment's ".env" file.
+    void setValuesOutside(const std::string& file, const std::string& text)
+    {
+        ASSERT_TRUE(disk.writeFile(at("environments/" + file), text));
+    }
+    const Environment& environment(std::size_t index) const
+    {
+        return store.state().environment.environments.at(index);
+    }
+    std::string valueOf(std::size_t index) const { return *environment(index).variables.find("a"); }
+    void editValue(std::size_t index, const std::string& value)
+    {
+        store.dispatch(eops::UpdateVariable { environment(index).id, "a", "a", value });
+    }
+    WorkspaceSaveResult resolve(bool keepLocal)
+    {
+        std::optional<WorkspaceSaveResult> resolved;
+        sync.resolveConflict(keepLocal, [&](WorkspaceSaveResult r) { resolved = r; });
+        settle();
+        return resolved.value();
     }
 
     std::vector<std::vector<std::string>> conflicts;
@@ -426,6 +446,100 @@ TEST_F(FolderChangeTest, ChangesOnBothSidesWaitForTheUsersChoice)
         }
         EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
     }
+}
+
+TEST_F(FolderChangeTest, AnEnvironmentChangedOnlyInTheFolderIsTakenAndLocalEditsOfOthersStay)
+{
+    sync.setConflictListener([this](const std::vector<std::string>& names) { conflicts.push_back(names); });
+    store.dispatch(eops::AddEnvironment { "Stage", TextMap { { { "a", "s" } } } });
+    linkNew();
+    setValuesOutside("dev.env", "a=pulled");
+    folderChanged();
+    EXPECT_EQ(valueOf(0), "pulled") << "no focus event needed";
+
+    editRequest("local edit");
+    editValue(1, "local stage");
+    setValuesOutside("dev.env", "a=pulled again");
+    folderChanged();
+    EXPECT_EQ(valueOf(0), "pulled again");
+    EXPECT_EQ(valueOf(1), "local stage") << "an edit of another environment is no conflict";
+    EXPECT_TRUE(conflicts.empty());
+    EXPECT_EQ(
+        sync.changeTracker().changes().changedEnvironments, std::vector<std::string> { environment(1).id });
+
+    writes.clear();
+    ASSERT_TRUE(saveNow().success);
+    EXPECT_EQ(writes,
+        (std::vector<std::string> { at("collections/api/get-users.json"), at("environments/stage.env") }));
+    EXPECT_EQ(textAt("environments/dev.env"), "a=pulled again");
+
+    // Its own save is not read back as a change of the folder's.
+    editValue(1, "saved stage");
+    ASSERT_TRUE(saveNow().success);
+    editValue(1, "unsaved stage");
+    setValuesOutside("dev.env", "a=third");
+    folderChanged();
+    EXPECT_TRUE(conflicts.empty());
+    EXPECT_EQ(valueOf(0), "third");
+    EXPECT_EQ(valueOf(1), "unsaved stage");
+}
+
+TEST_F(FolderChangeTest, AnEnvironmentChangedOnBothSidesWaitsForTheUsersChoice)
+{
+    sync.setConflictListener([this](const std::vector<std::string>& names) { conflicts.push_back(names); });
+    for (const bool keepLocal : { true, false }) {
+        SCOPED_TRACE(keepLocal ? "keep local" : "take the folder's");
+        if (store.state().workspaceSync.linkedWorkspace) {
+            ASSERT_TRUE(disk.removeDir(ws()));
+        }
+        sync.unlinkWorkspaceFolder();
+        conflicts.clear();
+        linkNew();
+        const std::string mine = keepLocal ? "mine" : "also mine";
+        editValue(0, mine);
+        editRequest(keepLocal ? "kept edit" : "other edit");
+        setValuesOutside("dev.env", "a=theirs");
+        folderChanged();
+        ASSERT_EQ(conflicts, std::vector<std::vector<std::string>> { { "Dev" } });
+        EXPECT_EQ(valueOf(0), mine) << "nothing is taken before the choice";
+        advance(10s);
+        EXPECT_EQ(textAt("environments/dev.env"), "a=theirs") << "the autosave does not overwrite the folder";
+
+        ASSERT_TRUE(resolve(keepLocal).success);
+        if (keepLocal) {
+            EXPECT_TRUE(textAt("environments/dev.env").ends_with("\na=" + mine));
+            EXPECT_EQ(valueOf(0), mine);
+        } else {
+            EXPECT_EQ(valueOf(0), "theirs");
+            EXPECT_EQ(textAt("environments/dev.env"), "a=theirs");
+            EXPECT_TRUE(sync.hasUnsavedWorkspaceChanges()) << "the request edit stays";
+            // The edits that waited for the choice are saved without another edit.
+            advance(5s);
+        }
+        EXPECT_FALSE(sync.hasUnsavedWorkspaceChanges());
+        EXPECT_EQ(Json::parse(textAt("collections/api/get-users.json"))["request"]["url"],
+            keepLocal ? "kept edit" : "other edit");
+    }
+}
+
+TEST_F(FolderChangeTest, DeletedHereAndChangedThereIsAConflictToo)
+{
+    sync.setConflictListener([this](const std::vector<std::string>& names) { conflicts.push_back(names); });
+    linkNew();
+    store.dispatch(cops::DeleteCollection { collectionId(1) });
+    store.dispatch(eops::DeleteEnvironment { environment(0).id });
+    renameOutside(1, "Pulled");
+    setValuesOutside("dev.env", "a=theirs");
+    folderChanged();
+    ASSERT_EQ(conflicts, (std::vector<std::vector<std::string>> { { "Other", "Dev" } }));
+    advance(10s);
+    EXPECT_TRUE(disk.exists(at("collections/other/ping.json"))) << "the deletion waits for the choice";
+
+    ASSERT_TRUE(resolve(false).success);
+    ASSERT_EQ(store.state().collection.collections.size(), 2u);
+    EXPECT_EQ(collection(1).items.at(0).name(), "Pulled");
+    ASSERT_EQ(store.state().environment.environments.size(), 1u);
+    EXPECT_EQ(valueOf(0), "theirs");
 }
 
 TEST_F(WorkspaceSyncTest, AnEditMadeWhileTheFocusCheckReadsIsKept)

@@ -4,12 +4,13 @@
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
+
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace brindlet::test {
 
@@ -54,29 +55,38 @@ private:
     mutable std::vector<std::string> m_writes;
 };
 
-inline std::string readText(const std::filesystem::path& path)
+/// Writes `text` at the absolute `path`, making the folders above it.
+inline void put(const FileSystem& files, const std::string& path, std::string_view text)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    ASSERT_TRUE(files.createDir(path.substr(0, path.rfind('/')))) << path;
+    ASSERT_TRUE(files.writeFile(path, text)) << path;
 }
 
-inline void writeText(const std::filesystem::path& path, const std::string& text)
+/// The text of the file at `path`; empty when it cannot be read (the comparison shows it).
+inline std::string textOf(const FileSystem& files, const std::string& path)
 {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    return files.readFile(path).value_or("");
 }
 
-/// Every file below `root` by its relative path, with each ISO time stamp replaced by "<time>".
-inline std::map<std::string, std::string> readTree(const std::filesystem::path& root)
+/// Every entry below `root` by its path relative to it: a folder as "<dir>", a file as its
+/// text with each ISO time stamp replaced by "<time>".
+inline std::map<std::string, std::string> readTree(const FileSystem& files, const std::string& root)
 {
     static const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     std::map<std::string, std::string> tree;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
-        tree[relative]
-            = entry.is_directory() ? "<dir>" : std::regex_replace(readText(entry.path()), stamp, "<time>");
+    std::vector<std::string> pending { root };
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        for (const DirEntry& entry : files.readDir(folder).value_or(std::vector<DirEntry> {})) {
+            const std::string relative = entry.path.substr(root.size() + 1);
+            if (entry.is_dir) {
+                tree[relative] = "<dir>";
+                pending.push_back(entry.path);
+            } else {
+                tree[relative] = std::regex_replace(textOf(files, entry.path), stamp, "<time>");
+            }
+        }
     }
     return tree;
 }
