@@ -47,6 +47,8 @@ public:
     /// The send pipeline hands its responses and busy changes to these; set them before sending.
     void setOutcomeSink(std::function<void(const SendOutcome&)> sink);
     void setBusySink(std::function<void(bool)> sink);
+    /// Where a notice's "Send Again" sends the draft.
+    void setSendAgainSink(std::function<void()> sink);
 
     Executor& executor();
     Store& store();
@@ -73,6 +75,7 @@ private:
     Notifier& m_notifier;
     std::function<void(const SendOutcome&)> m_outcomeSink;
     std::function<void(bool)> m_busySink;
+    std::function<void()> m_sendAgainSink;
     std::function<void()> m_storageFull;
     std::unique_ptr<Parts> m_parts;
 };

@@ -33,19 +33,30 @@ SendController::SendController(AppCore& core, QObject* parent)
         m_busy = busy;
         Q_EMIT busyChanged(busy);
     });
+    core.setSendAgainSink([this] { send(); });
 }
 
 SendController::~SendController()
 {
     m_core.setOutcomeSink({});
     m_core.setBusySink({});
+    m_core.setSendAgainSink({});
 }
 
-void SendController::send() { m_flight = m_core.sendPipeline().sendDraft(); }
+void SendController::send()
+{
+    m_flight = m_core.sendPipeline().sendDraft();
+}
 
-void SendController::sendExample() { m_flight = m_core.sendPipeline().sendDraft(true); }
+void SendController::sendExample()
+{
+    m_flight = m_core.sendPipeline().sendDraft(true);
+}
 
-void SendController::cancel() { m_flight.cancel(); }
+void SendController::cancel()
+{
+    m_flight.cancel();
+}
 
 void SendController::showOutcome(const SendOutcome& outcome)
 {
