@@ -9,6 +9,7 @@
 #include "ui/Theme.h"
 #include "ui/WorkspacePanel.h"
 #include "ui/response/BodyKind.h"
+#include "ui/response/FindBar.h"
 #include "ui/response/HeadersTable.h"
 #include "ui/response/HexDump.h"
 #include "ui/response/ImageView.h"
@@ -28,6 +29,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -80,6 +82,24 @@ template <typename T = QWidget> T* find(const QWidget& root, const char* name)
     return found;
 }
 
+/// A point of the view's viewport drawn with the value numbered `scalar`.
+QPoint pointOfScalar(const TextView& view, int scalar)
+{
+    for (int y = 0; y < view.viewport()->height(); y += 4) {
+        for (int x = 0; x < view.viewport()->width(); x += 3) {
+            const TextView::Span* span = view.spanAt({ x, y });
+            if (span != nullptr && span->scalar == scalar)
+                return { x, y };
+        }
+    }
+    qFatal("value %d is not on screen", scalar);
+}
+
+QString clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
+
 QString tabTitle(const QTabWidget* tabs)
 {
     return tabs->tabText(tabs->currentIndex());
@@ -120,18 +140,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("statusTone");
         QTest::addColumn<int>("timeTone");
         QTest::addColumn<QString>("sizeText");
-        QTest::newRow("ok, fast, bytes") << 200 << qint64(1000) << qint64(1024) << int(Tone::Success)
-                                         << int(Tone::Success) << "1024 B";
+        QTest::newRow("ok, fast, bytes")
+            << 200 << qint64(1000) << qint64(1024) << int(Tone::Success) << int(Tone::Success) << "1024 B";
         QTest::newRow("redirect, slow, KB") << 301 << qint64(1001) << qint64(1536) << int(Tone::Processing)
                                             << int(Tone::Warning) << "1.50 KB";
-        QTest::newRow("client error, very slow") << 404 << qint64(3001) << qint64(1048576) << int(Tone::Warning)
-                                                 << int(Tone::Error) << "1024.00 KB";
-        QTest::newRow("server error, MB") << 503 << qint64(3000) << qint64(1048577) << int(Tone::Error)
-                                          << int(Tone::Warning) << "1.00 MB";
+        QTest::newRow("client error, very slow") << 404 << qint64(3001) << qint64(1048576)
+                                                 << int(Tone::Warning) << int(Tone::Error) << "1024.00 KB";
+        QTest::newRow("server error, MB")
+            << 503 << qint64(3000) << qint64(1048577) << int(Tone::Error) << int(Tone::Warning) << "1.00 MB";
         QTest::newRow("no answer") << 0 << qint64(0) << qint64(0) << int(Tone::Neutral) << int(Tone::Success)
                                    << "0 B";
-        QTest::newRow("informational") << 101 << qint64(5) << qint64(1) << int(Tone::Neutral)
-                                       << int(Tone::Success) << "1 B";
+        QTest::newRow("informational")
+            << 101 << qint64(5) << qint64(1) << int(Tone::Neutral) << int(Tone::Success) << "1 B";
     }
 
     void tagsShowStatusTimeAndSize()
@@ -160,15 +180,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<bool>("parsed");
-        QTest::newRow("array as text/plain") << "text/plain" << "[{\"a\":1},{\"a\":2}]" << "Pretty" << true;
-        QTest::newRow("object with spaces around") << "" << "  \n{\"a\": true}\n " << "Pretty" << true;
-        QTest::newRow("claims JSON, is not") << "application/json; charset=utf-8" << "<html>oops</html>"
+        QTest::newRow("array as text/plain") << "text/plain"
+                                             << "[{\"a\":1},{\"a\":2}]"
+                                             << "Pretty" << true;
+        QTest::newRow("object with spaces around") << ""
+                                                   << "  \n{\"a\": true}\n "
+                                                   << "Pretty" << true;
+        QTest::newRow("claims JSON, is not") << "application/json; charset=utf-8"
+                                             << "<html>oops</html>"
                                              << "Raw" << false;
-        QTest::newRow("looks like JSON, is not") << "text/plain" << "{not json}" << "Raw" << false;
-        QTest::newRow("plain text") << "text/plain" << "hello" << "Raw" << false;
-        QTest::newRow("empty JSON object") << "application/json" << "{}" << "Pretty" << true;
-        QTest::newRow("too deep to draw") << "application/json" << QString(600, QLatin1Char('['))
-                + QString(600, QLatin1Char(']')) << "Raw" << false;
+        QTest::newRow("looks like JSON, is not") << "text/plain"
+                                                 << "{not json}"
+                                                 << "Raw" << false;
+        QTest::newRow("plain text") << "text/plain"
+                                    << "hello"
+                                    << "Raw" << false;
+        QTest::newRow("empty JSON object") << "application/json"
+                                           << "{}"
+                                           << "Pretty" << true;
+        QTest::newRow("too deep to draw")
+            << "application/json" << QString(600, QLatin1Char('[')) + QString(600, QLatin1Char(']')) << "Raw"
+            << false;
     }
 
     void bodiesOpenOnTheRightTab()
@@ -240,7 +272,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.viewer().isPreparingBody());
         QCOMPARE(shownPage(), QStringLiteral("responseContent"));
         QVERIFY(f.viewer().hasParsedJson());
-        QVERIFY(find<TextView>(f.viewer(), "prettyView")->text().startsWith(QStringLiteral("{\n  \"items\": [")));
+        QVERIFY(
+            find<TextView>(f.viewer(), "prettyView")->text().startsWith(QStringLiteral("{\n  \"items\": [")));
 
         // A response shown while a large one is still being prepared wins, whatever finishes last.
         f.show(makeResponse(200, large, Json { { "content-type", "application/json" } }));
@@ -256,7 +289,8 @@ private Q_SLOTS:
         Fixture f;
         f.show(makeResponse(204, ""));
         auto* pages = find<QLabel>(f.viewer(), "rawEmpty")->parentWidget();
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("rawEmpty"));
+        QCOMPARE(
+            static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("rawEmpty"));
         QVERIFY(!find<QPushButton>(f.viewer(), "copyResponseButton")->isEnabled());
     }
 
@@ -264,22 +298,26 @@ private Q_SLOTS:
     {
         Fixture f;
         f.show(makeResponse(200, "earlier"));
-        f.sends.showOutcome(std::unexpected(TransportFailure { FailureKind::Refused, "Failed to connect to 127.0.0.1 port 1" }));
+        f.sends.showOutcome(std::unexpected(
+            TransportFailure { FailureKind::Refused, "Failed to connect to 127.0.0.1 port 1" }));
         auto* pages = find<QWidget>(f.viewer(), "responseEmpty")->parentWidget();
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseNoAnswer"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseNoAnswer"));
         auto* noAnswer = find<EmptyState>(f.viewer(), "responseNoAnswer");
         QCOMPARE(noAnswer->heading(), QStringLiteral("The connection was refused"));
         QVERIFY(noAnswer->text().startsWith(QStringLiteral("Failed to connect to 127.0.0.1 port 1")));
         QVERIFY(noAnswer->text().contains(QString::fromUtf8(failureHint(FailureKind::Refused))));
         QVERIFY(!f.sends.response());
 
-        f.sends.showOutcome(std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
+        f.sends.showOutcome(
+            std::unexpected(TransportFailure { FailureKind::Cancelled, "Request cancelled" }));
         QCOMPARE(noAnswer->heading(), QStringLiteral("Request cancelled"));
 
         // A new request in the editor empties the pane.
         f.show(makeResponse(200, "earlier"));
         f.core.store().dispatch(ops::request::ResetRequest {});
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseEmpty"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseEmpty"));
     }
 
     void copyResponseTakesThePayload_data()
@@ -300,8 +338,9 @@ private Q_SLOTS:
                                      << "[\n  1,\n  {\n    \"x\": \"y\"\n  }\n]";
         QTest::newRow("not JSON") << "just text"
                                   << "just text";
-        QTest::newRow("number text and escapes kept") << "{\"json\":{\"n\":1.10,\"s\":\"a\\\"b\"},\"origin\":\"x\"}"
-                                                      << "{\n  \"n\": 1.10,\n  \"s\": \"a\\\"b\"\n}";
+        QTest::newRow("number text and escapes kept")
+            << "{\"json\":{\"n\":1.10,\"s\":\"a\\\"b\"},\"origin\":\"x\"}"
+            << "{\n  \"n\": 1.10,\n  \"s\": \"a\\\"b\"\n}";
         QTest::newRow("whole value as received") << "[1.10]"
                                                  << "[\n  1.10\n]";
     }
@@ -378,7 +417,8 @@ private Q_SLOTS:
                                              << "{\n  \"a\\\"b\": 1\n}";
         QTest::newRow("repeated names, order kept") << "{\"b\":1,\"a\":2,\"b\":3}"
                                                     << "{\n  \"b\": 1,\n  \"a\": 2,\n  \"b\": 3\n}";
-        QTest::newRow("byte order mark") << "\xEF\xBB\xBF{\"a\":1}" << "{\n  \"a\": 1\n}";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF{\"a\":1}"
+                                         << "{\n  \"a\": 1\n}";
         QTest::newRow("spacing between tokens only")
             << " {\r\n\t\"a\" :[ ] , \"b\":{ },\"c\" : [ 1 ,\"x y\" ] }\n"
             << "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    \"x y\"\n  ]\n}";
@@ -451,6 +491,110 @@ private Q_SLOTS:
         QCOMPARE(f.notices.last(), QStringLiteral("Saved \"USER_ID\" to Prod"));
     }
 
+    void theBodyMenuCopiesAValueAndItsPath_data()
+    {
+        QTest::addColumn<int>("scalar");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("number in a list item") << 0 << QStringLiteral("7") << QStringLiteral("$.items[0].id");
+        QTest::newRow("escaped string")
+            << 1 << QStringLiteral("a \"b\"") << QStringLiteral("$.items[0].name");
+        QTest::newRow("second item") << 2 << QStringLiteral("true") << QStringLiteral("$.items[1]");
+        QTest::newRow("name that is not an identifier")
+            << 3 << QStringLiteral("x") << QStringLiteral("$['content-type']");
+    }
+
+    void theBodyMenuCopiesAValueAndItsPath()
+    {
+        QFETCH(int, scalar);
+        QFETCH(QString, value);
+        QFETCH(QString, path);
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        f.show(makeResponse(200, R"({"items":[{"id":7,"name":"a \"b\""},true],"content-type":"x"})"));
+        auto* pretty = find<TextView>(f.viewer(), "prettyView");
+        const std::unique_ptr<QMenu> menu(pretty->createContextMenu(pointOfScalar(*pretty, scalar)));
+        menu->findChild<QAction*>(QStringLiteral("copyValueAction"))->trigger();
+        QCOMPARE(clipboardText(), value);
+        menu->findChild<QAction*>(QStringLiteral("copyJsonPathAction"))->trigger();
+        QCOMPARE(clipboardText(), path);
+        menu->findChild<QAction*>(QStringLiteral("saveAsVariableAction"))->trigger();
+        auto* dialog = f.viewer().findChild<SaveVariableDialog*>();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(find<QLineEdit>(*dialog, "variableValue")->text(), value);
+    }
+
+    void theBodyMenuCopiesTheSelectionAndSelectsAll()
+    {
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        f.show(makeResponse(200, "plain text body"));
+        f.viewer().findChild<QTabWidget*>(QStringLiteral("responseTabs"))->setCurrentIndex(1);
+        auto* raw = find<TextView>(f.viewer(), "rawView");
+        // The line-number gutter holds no value: only the actions on text.
+        std::unique_ptr<QMenu> menu(raw->createContextMenu({ 1, 1 }));
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("copyValueAction")) == nullptr);
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("copyAction"))->isEnabled());
+        menu->findChild<QAction*>(QStringLiteral("selectAllAction"))->trigger();
+        menu.reset(raw->createContextMenu({ 1, 1 }));
+        auto* copy = menu->findChild<QAction*>(QStringLiteral("copyAction"));
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(clipboardText(), QStringLiteral("plain text body"));
+        menu->findChild<QAction*>(QStringLiteral("findAction"))->trigger();
+        QVERIFY(raw->findChild<FindBar*>(QStringLiteral("findBar"))->isVisible());
+    }
+
+    void findMarksEveryMatchAndStepsThroughThem()
+    {
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        f.show(makeResponse(200, R"({"a":"Cat","b":"cat","c":"dog","d":"CAT"})"));
+        auto* pretty = find<TextView>(f.viewer(), "prettyView");
+        f.viewer().findChild<QAction*>(QStringLiteral("findInBodyAction"))->trigger();
+        auto* bar = pretty->findChild<FindBar*>(QStringLiteral("findBar"));
+        QVERIFY(bar->isVisible());
+        QTest::keyClicks(bar->field(), QStringLiteral("cat"));
+        QCOMPARE(pretty->matches().size(), std::size_t(3));
+        for (const TextView::Range& match : pretty->matches())
+            QCOMPARE(
+                pretty->text().mid(match.start, match.end - match.start).toLower(), QStringLiteral("cat"));
+        QCOMPARE(bar->countText(), QStringLiteral("1 of 3"));
+
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(bar->field(), key, modifiers);
+            return bar->countText();
+        };
+        QCOMPARE(press(Qt::Key_Return), QStringLiteral("2 of 3"));
+        QCOMPARE(press(Qt::Key_Return), QStringLiteral("3 of 3"));
+        QCOMPARE(press(Qt::Key_Return), QStringLiteral("1 of 3"));
+        QCOMPARE(press(Qt::Key_Return, Qt::ShiftModifier), QStringLiteral("3 of 3"));
+        find<QToolButton>(*bar, "findPreviousButton")->click();
+        QCOMPARE(bar->countText(), QStringLiteral("2 of 3"));
+        QCOMPARE(pretty->currentMatch(), 1);
+
+        bar->field()->setText(QStringLiteral("zebra"));
+        QCOMPARE(bar->countText(), QStringLiteral("No results"));
+        QVERIFY(!find<QToolButton>(*bar, "findNextButton")->isEnabled());
+        press(Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(pretty->matches().empty());
+
+        // The raw body has its own find; a new response searches again.
+        f.viewer().findChild<QTabWidget*>(QStringLiteral("responseTabs"))->setCurrentIndex(1);
+        auto* raw = find<TextView>(f.viewer(), "rawView");
+        f.viewer().findChild<QAction*>(QStringLiteral("findInBodyAction"))->trigger();
+        auto* rawBar = raw->findChild<FindBar*>(QStringLiteral("findBar"));
+        QVERIFY(rawBar->isVisible());
+        QTest::keyClicks(rawBar->field(), QStringLiteral("dog"));
+        QCOMPARE(rawBar->countText(), QStringLiteral("1 of 1"));
+        f.show(makeResponse(200, "dog dog"));
+        QCOMPARE(rawBar->countText(), QStringLiteral("1 of 2"));
+    }
+
     void aSavedStringHasItsEscapesResolvedAndANumberItsDigits()
     {
         Fixture f;
@@ -471,7 +615,8 @@ private Q_SLOTS:
     void savingNeedsANameAndAnEnvironment()
     {
         Fixture f;
-        SaveVariableDialog noEnvironment(f.core.store(), f.notices, QStringLiteral("v"), QStringLiteral("root"));
+        SaveVariableDialog noEnvironment(
+            f.core.store(), f.notices, QStringLiteral("v"), QStringLiteral("root"));
         QCOMPARE(find<QComboBox>(noEnvironment, "variableEnvironment")->currentIndex(), -1);
         QVERIFY(!noEnvironment.save());
         QCOMPARE(f.notices.last(), QStringLiteral("Please select an environment"));
@@ -489,7 +634,8 @@ private Q_SLOTS:
     void setCookieListsTakeOneRowEach()
     {
         HeadersTable table;
-        table.setHeaders(Json::parse("{\"content-type\":\"text/html\",\"set-cookie\":[\"a=1; Path=/\",\"b=2\"],\"x\":\"y\"}"));
+        table.setHeaders(Json::parse(
+            "{\"content-type\":\"text/html\",\"set-cookie\":[\"a=1; Path=/\",\"b=2\"],\"x\":\"y\"}"));
         QCOMPARE(table.rowCount(), 4);
         QCOMPARE(table.item(1, 0)->text(), QStringLiteral("set-cookie"));
         QCOMPARE(table.item(1, 1)->text(), QStringLiteral("a=1; Path=/"));
@@ -505,8 +651,8 @@ private Q_SLOTS:
                 { "x-cache", "HIT" } },
             740);
         response.metadata.size_bytes = 1234567;
-        response.metadata.timings = Json { { "dns", 1.25 }, { "connect", 3 }, { "tls", 0 }, { "ttfb", 700.4 },
-            { "download", 35 } };
+        response.metadata.timings
+            = Json { { "dns", 1.25 }, { "connect", 3 }, { "tls", 0 }, { "ttfb", 700.4 }, { "download", 35 } };
         response.metadata.httpVersion = "HTTP/2";
         f.show(response);
         const QWidget& v = f.viewer();
@@ -649,8 +795,8 @@ private Q_SLOTS:
     {
         if (!QImageReader::supportedImageFormats().contains("svg"))
             QSKIP("this Qt reads no SVG");
-        const std::string svg
-            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\" fill=\"blue\"/></svg>";
+        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><rect "
+                                "width=\"20\" height=\"10\" fill=\"blue\"/></svg>";
         Fixture f;
         f.show(makeResponse(200, svg, Json { { "content-type", "image/svg+xml" } }));
         QCOMPARE(tabTitle(find<QTabWidget>(f.viewer(), "responseTabs")), QStringLiteral("Pretty"));
@@ -731,7 +877,8 @@ private Q_SLOTS:
         QFETCH(QString, disposition);
         QFETCH(bool, binary);
         QFETCH(QString, name);
-        const Json headers = headersOf({ { "content-type", contentType }, { "content-disposition", disposition } });
+        const Json headers
+            = headersOf({ { "content-type", contentType }, { "content-disposition", disposition } });
         QCOMPARE(responseFileName(headers, binary), name);
     }
 
@@ -749,7 +896,8 @@ private Q_SLOTS:
             QCOMPARE(button->toolTip(), tips[i]);
             QVERIFY2(button->isVisible(), qPrintable(names[i]));
             QCOMPARE(find<Tag>(f.viewer(), "statusTag")->text(), QStringLiteral("500"));
-            QVERIFY(f.viewer().isVisibleTo(f.panel.get()) || f.panel->layoutMode() == WorkspacePanel::Layout::Tabs);
+            QVERIFY(f.viewer().isVisibleTo(f.panel.get())
+                || f.panel->layoutMode() == WorkspacePanel::Layout::Tabs);
             QVERIFY(find<QLabel>(*f.panel, "editor")->parentWidget() != nullptr);
             if (f.panel->layoutMode() == WorkspacePanel::Layout::Tabs)
                 QVERIFY(find<Tag>(*f.panel, "responseTabTag")->isVisible());
@@ -800,11 +948,14 @@ private Q_SLOTS:
         f.show(makeResponse(200, "ok"));
         auto* pages = find<QWidget>(f.viewer(), "responseLoading")->parentWidget();
         f.viewer().setLoading(true);
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseLoading"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseLoading"));
         f.viewer().setLoading(false);
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseContent"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseContent"));
         f.sends.showResponse(std::nullopt);
-        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QStringLiteral("responseEmpty"));
+        QCOMPARE(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(),
+            QStringLiteral("responseEmpty"));
     }
 };
 
