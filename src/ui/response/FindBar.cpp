@@ -103,7 +103,7 @@ void FindBar::search()
         const QString& text = m_view->text();
         for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
              at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
-            if (matches.size() == kMaxMatches) {
+            if (matches.size() == std::size_t(kMaxMatches)) {
                 m_capped = true;
                 break;
             }
