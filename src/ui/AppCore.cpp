@@ -48,6 +48,12 @@ struct AppCore::Parts {
                       if (core.m_checksSink)
                           core.m_checksSink(checks);
                   },
+                  [this, &core] {
+                      if (core.m_sendAgainSink)
+                          core.m_sendAgainSink();
+                      else
+                          pipeline.sendDraft();
+                  },
               })
     {
     }
@@ -110,6 +116,11 @@ void AppCore::setOutcomeSink(std::function<void(const SendOutcome&)> sink)
 void AppCore::setBusySink(std::function<void(bool)> sink)
 {
     m_busySink = std::move(sink);
+}
+
+void AppCore::setSendAgainSink(std::function<void()> sink)
+{
+    m_sendAgainSink = std::move(sink);
 }
 
 Executor& AppCore::executor()

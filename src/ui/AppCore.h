@@ -49,6 +49,8 @@ public:
     void setOutcomeSink(std::function<void(const SendOutcome&)> sink);
     void setBusySink(std::function<void(bool)> sink);
     void setChecksSink(std::function<void(const CheckOutcome&)> sink);
+    /// Where a notice's "Send Again" sends the draft.
+    void setSendAgainSink(std::function<void()> sink);
 
     Executor& executor();
     Store& store();
@@ -76,6 +78,7 @@ private:
     std::function<void(const SendOutcome&)> m_outcomeSink;
     std::function<void(const CheckOutcome&)> m_checksSink;
     std::function<void(bool)> m_busySink;
+    std::function<void()> m_sendAgainSink;
     std::function<void()> m_storageFull;
     std::unique_ptr<Parts> m_parts;
 };

@@ -8,10 +8,12 @@
 #include "ui/ThemedIconEngine.h"
 #include "ui/response/BodyKind.h"
 #include "ui/response/CurlDialog.h"
+#include "ui/response/FindBar.h"
 #include "ui/response/HeadersTable.h"
 #include "ui/response/ImageView.h"
 #include "ui/response/InfoView.h"
 #include "ui/response/JsonLayout.h"
+#include "ui/response/JsonPath.h"
 #include "ui/response/PreparedBody.h"
 #include "ui/response/ResponseFormat.h"
 #include "ui/response/SaveVariableDialog.h"
@@ -21,6 +23,7 @@
 #include "ui/response/WrapRow.h"
 #include "ui/transfer/Background.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -167,6 +170,13 @@ ResponseViewer::ResponseViewer(AppCore& core, QWidget* parent)
     m_failure->setProperty("role", QStringLiteral("error"));
     m_pages->addWidget(m_failure);
     showPage();
+
+    auto* find = new QAction(tr("Find in Body"), this);
+    find->setObjectName(QStringLiteral("findInBodyAction"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, &ResponseViewer::openFind);
+    addAction(find);
 }
 
 ResponseViewer::~ResponseViewer() = default;
@@ -245,10 +255,10 @@ QWidget* ResponseViewer::buildContent()
     m_info = new InfoView(m_core.store());
     m_info->setObjectName(QStringLiteral("infoView"));
     m_tabs->addTab(m_info, tr("Info"));
-    connect(m_info, &InfoView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
     m_tests = new TestResultsView;
     m_tests->setObjectName(QStringLiteral("testResultsView"));
     m_tabs->addTab(m_tests, m_tests->tabTitle());
+    connect(m_info, &InfoView::scalarMenuRequested, this, &ResponseViewer::addScalarActions);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_info)
             m_info->refreshRequest();
@@ -263,7 +273,8 @@ QWidget* ResponseViewer::buildPrettyTab()
     m_pretty = new TextView(m_prettyPages);
     m_pretty->setObjectName(QStringLiteral("prettyView"));
     m_pretty->setScalarToolTip(tr("Right-click to save as variable"));
-    connect(m_pretty, &TextView::scalarMenuRequested, this, &ResponseViewer::offerScalarMenu);
+    connect(m_pretty, &TextView::scalarMenuRequested, this, &ResponseViewer::addScalarActions);
+    m_prettyFind = new FindBar(m_pretty);
     m_prettyPages->addWidget(m_pretty);
 
     m_prettyNotice = new EmptyState(m_prettyPages);
@@ -285,6 +296,7 @@ QWidget* ResponseViewer::buildRawTab()
     m_rawPages = new QStackedWidget;
     m_raw = new TextView(m_rawPages);
     m_raw->setObjectName(QStringLiteral("rawView"));
+    m_rawFind = new FindBar(m_raw);
     m_rawPages->addWidget(m_raw);
     m_rawEmpty = makeCaption(tr("No response body"), m_rawPages);
     m_rawEmpty->setObjectName(QStringLiteral("rawEmpty"));
@@ -516,12 +528,38 @@ void ResponseViewer::showCurl()
     dialog->open();
 }
 
-void ResponseViewer::offerScalarMenu(int scalar, const QPoint& globalPos)
+void ResponseViewer::addScalarActions(int scalar, QMenu* menu)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("scalarMenu"));
-    menu.addAction(tr("Save as Variable"), this, [this, scalar] { saveScalarAsVariable(scalar); });
-    menu.exec(globalPos);
+    if (!m_response || !m_body || !m_body->layout || scalar < 0
+        || static_cast<std::size_t>(scalar) >= m_body->layout->scalars.size())
+        return;
+    const auto add = [this, menu](const QString& text, const char* name, auto run) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, run);
+    };
+    const JsonLayout& layout = *m_body->layout;
+    const QString value = scalarValue(layout, layout.scalars[static_cast<std::size_t>(scalar)]);
+    add(tr("Copy Value"), "copyValueAction", [this, value] {
+        if (copyToClipboard(value))
+            notify(m_core, NoticeKind::Success, tr("Value copied to clipboard"));
+    });
+    // The path is found when asked for: it takes a pass over the body.
+    add(tr("Copy JSON Path"), "copyJsonPathAction", [this, scalar, response = m_response] {
+        const std::string path = jsonPathOfScalar(response->body, scalar);
+        if (!path.empty() && copyToClipboard(QString::fromStdString(path)))
+            notify(m_core, NoticeKind::Success,
+                tr("Path %1 copied to clipboard").arg(QString::fromStdString(path)));
+    });
+    add(tr("Save as Variable…"), "saveAsVariableAction", [this, scalar] { saveScalarAsVariable(scalar); });
+}
+
+void ResponseViewer::openFind()
+{
+    if (m_pretty->isVisible())
+        m_prettyFind->open();
+    else if (m_raw->isVisible())
+        m_rawFind->open();
 }
 
 void ResponseViewer::saveScalarAsVariable(int scalar)

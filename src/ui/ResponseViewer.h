@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -18,6 +19,7 @@ namespace brindlet {
 
 class AppCore;
 class EmptyState;
+class FindBar;
 class HeadersTable;
 class ImageView;
 class InfoView;
@@ -73,7 +75,10 @@ private:
     QWidget* prettyPage();
     void showRaw();
     void showPage();
-    void offerScalarMenu(int scalar, const QPoint& globalPos);
+    /// Adds the actions on the value drawn as `scalar` to a menu of the body.
+    void addScalarActions(int scalar, QMenu* menu);
+    /// Ctrl+F: the find bar of the body on show.
+    void openFind();
 
     AppCore& m_core;
     /// Shared with the worker preparing its body.
@@ -110,6 +115,8 @@ private:
     ImageView* m_image = nullptr;
     QStackedWidget* m_rawPages = nullptr;
     TextView* m_raw = nullptr;
+    FindBar* m_prettyFind = nullptr;
+    FindBar* m_rawFind = nullptr;
     QLabel* m_rawEmpty = nullptr;
     QWidget* m_hexPage = nullptr;
     QLabel* m_hexNote = nullptr;

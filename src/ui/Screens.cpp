@@ -58,7 +58,8 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
         // The shortcuts go through the editor so a URL still being typed is committed first.
         QObject::connect(window.sendAction(), &QAction::triggered, editor, &RequestEditor::send);
         QObject::connect(window.saveAction(), &QAction::triggered, editor, &RequestEditor::save);
-        const auto openSaveDialog = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
+        const auto openSaveDialog
+            = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
         QObject::connect(editor, &RequestEditor::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::compareRequested, &window,
@@ -81,7 +82,8 @@ void installHistoryPanels(MainWindow& window, AppCore& core, SendController& sen
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &HistoryPanel::setSearchText);
         QObject::connect(panel, &HistoryPanel::compareRequested, &window,
-            [&window, &core, &sends](const QString& entryId) { openComparison(window, core, sends, entryId); });
+            [&window, &core, &sends](
+                const QString& entryId) { openComparison(window, core, sends, entryId); });
         return panel;
     });
     sidebar->setPanel(SidebarPanel::Favorites, [&core]() -> QWidget* {
@@ -103,7 +105,8 @@ void installSidebarPanels(MainWindow& window, AppCore& core)
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &CollectionsPanel::setSearchText);
         QObject::connect(panel, &CollectionsPanel::runCollectionRequested, panel,
-            [panel, &core](const QString& collectionId) { openCollectionRunner(*panel, core, collectionId); });
+            [panel, &core](
+                const QString& collectionId) { openCollectionRunner(*panel, core, collectionId); });
         return panel;
     });
     QObject::connect(sidebar, &Sidebar::createCollectionRequested, &window,
@@ -125,12 +128,14 @@ void installEnvironmentsPanel(MainWindow& window, AppCore& core)
         [&window, &core] { EnvironmentsPanel::openCreateEnvironmentDialog(core, &window); });
 }
 
-void installWorkspaceIndicator(MainWindow& window, AppCore& core)
+WorkspaceIndicator* installWorkspaceIndicator(MainWindow& window, AppCore& core)
 {
-    if (Sidebar* sidebar = window.sidebar()) {
-        auto* indicator = new WorkspaceIndicator(core, &window);
-        sidebar->setWorkspaceIndicator(indicator->expandedForm(), indicator->compactForm());
-    }
+    Sidebar* sidebar = window.sidebar();
+    if (!sidebar)
+        return nullptr;
+    auto* indicator = new WorkspaceIndicator(core, &window);
+    sidebar->setWorkspaceIndicator(indicator->expandedForm(), indicator->compactForm());
+    return indicator;
 }
 
 void installTransferDialogs(MainWindow& window, AppCore& core)
@@ -138,8 +143,16 @@ void installTransferDialogs(MainWindow& window, AppCore& core)
     Sidebar* sidebar = window.sidebar();
     if (!sidebar)
         return;
-    QObject::connect(sidebar, &Sidebar::importRequested, &window, [&window, &core] { openImportDialog(core, &window); });
-    QObject::connect(sidebar, &Sidebar::exportRequested, &window, [&window, &core] { openExportDialog(core, &window); });
+    QObject::connect(
+        sidebar, &Sidebar::importRequested, &window, [&window, &core] { openImportDialog(core, &window); });
+    QObject::connect(
+        sidebar, &Sidebar::exportRequested, &window, [&window, &core] { openExportDialog(core, &window); });
+}
+
+void openSettings(MainWindow& window, AppCore& core)
+{
+    SettingsDialog dialog(core, &window);
+    dialog.exec();
 }
 
 void installSettings(MainWindow& window, AppCore& core)
@@ -147,15 +160,69 @@ void installSettings(MainWindow& window, AppCore& core)
     Sidebar* sidebar = window.sidebar();
     if (!sidebar)
         return;
-    QObject::connect(sidebar, &Sidebar::settingsRequested, &window, [&window, &core] {
-        SettingsDialog dialog(core, &window);
-        dialog.exec();
-    });
+    QObject::connect(
+        sidebar, &Sidebar::settingsRequested, &window, [&window, &core] { openSettings(window, core); });
 }
 
-void installSearchPalette(MainWindow& window, AppCore& core)
+/// Opens the runner of a collection from anywhere: the runner belongs to the collections panel,
+/// which is shown for it.
+void runCollection(MainWindow& window, AppCore& core, const std::string& collectionId)
+{
+    core.store().dispatch(ops::ui::SetActiveSidebarPanel { "collections" });
+    if (auto* panel = window.findChild<CollectionsPanel*>())
+        openCollectionRunner(*panel, core, QString::fromStdString(collectionId));
+}
+
+std::vector<PaletteCommand> paletteCommands(MainWindow& window, AppCore& core, WorkspaceIndicator* workspace)
+{
+    using Tr = SearchPalette;
+    Store& store = core.store();
+    const State& state = store.state();
+    const bool dark = state.ui.theme == "dark";
+    std::vector<PaletteCommand> commands {
+        { "new-request", Tr::tr("New Request"), QStringLiteral("plus"), Tr::tr("create blank"),
+            [&window] { window.newRequestAction()->trigger(); } },
+        { "import", Tr::tr("Import…"), QStringLiteral("import"), Tr::tr("postman openapi curl file"),
+            [&window, &core] { openImportDialog(core, &window); } },
+        { "export", Tr::tr("Export…"), QStringLiteral("export"), Tr::tr("save file"),
+            [&window, &core] { openExportDialog(core, &window); } },
+        { "settings", Tr::tr("Open Settings"), QStringLiteral("settings"), Tr::tr("preferences options"),
+            [&window, &core] { openSettings(window, core); } },
+        { "toggle-theme",
+            dark ? Tr::tr("Toggle Theme: Switch to Light") : Tr::tr("Toggle Theme: Switch to Dark"),
+            QStringLiteral("theme"), Tr::tr("dark light appearance"),
+            [&store, dark] { store.dispatch(ops::ui::SetTheme { dark ? "light" : "dark" }); } },
+    };
+    for (const Environment& environment : state.environment.environments) {
+        if (environment.id == state.environment.activeEnvironmentId)
+            continue;
+        commands.push_back({ "environment:" + environment.id,
+            Tr::tr("Switch Environment: %1").arg(QString::fromStdString(environment.name)),
+            QStringLiteral("environments"), Tr::tr("use activate"), [&store, id = environment.id] {
+                store.dispatch(ops::environment::SetActiveEnvironment { id });
+            } });
+    }
+    for (const Collection& collection : state.collection.collections) {
+        commands.push_back({ "run:" + collection.id,
+            Tr::tr("Run Collection: %1").arg(QString::fromStdString(collection.name)), QStringLiteral("play"),
+            Tr::tr("runner test"),
+            [&window, &core, id = collection.id] { runCollection(window, core, id); } });
+    }
+    if (workspace && !state.workspaceSync.linkedWorkspace)
+        commands.push_back({ "link-workspace", Tr::tr("Link Workspace Folder…"), QStringLiteral("link"),
+            Tr::tr("git sync"), [workspace = QPointer(workspace)] {
+                if (workspace)
+                    workspace->linkFolder();
+            } });
+    return commands;
+}
+
+void installSearchPalette(MainWindow& window, AppCore& core, WorkspaceIndicator* workspace)
 {
     auto* palette = new SearchPalette(core.store(), core.notifier(), &window);
+    palette->setCommands([&window, &core, workspace = QPointer(workspace)] {
+        return paletteCommands(window, core, workspace);
+    });
     QObject::connect(window.searchAction(), &QAction::triggered, palette, &SearchPalette::toggle);
 }
 
@@ -183,10 +250,10 @@ void installScreens(MainWindow& window, AppCore& core, SendController& sends)
     installWorkArea(window, core, sends);
     installSidebarPanels(window, core);
     installHistoryPanels(window, core, sends);
-    installWorkspaceIndicator(window, core);
+    WorkspaceIndicator* workspace = installWorkspaceIndicator(window, core);
     installTransferDialogs(window, core);
     installSettings(window, core);
-    installSearchPalette(window, core);
+    installSearchPalette(window, core, workspace);
     installEnvironmentsPanel(window, core);
     installOnboarding(window, core, sends);
 }

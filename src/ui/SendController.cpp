@@ -37,6 +37,7 @@ SendController::SendController(AppCore& core, QObject* parent)
         m_busy = busy;
         Q_EMIT busyChanged(busy);
     });
+    core.setSendAgainSink([this] { send(); });
 }
 
 SendController::~SendController()
@@ -44,6 +45,7 @@ SendController::~SendController()
     m_core.setOutcomeSink({});
     m_core.setBusySink({});
     m_core.setChecksSink({});
+    m_core.setSendAgainSink({});
 }
 
 void SendController::send()

@@ -137,6 +137,9 @@ constexpr std::array kTokens {
     std::pair { "shadow", &ThemeColors::shadow },
     std::pair { "missing", &ThemeColors::missing },
     std::pair { "scrim", &ThemeColors::scrim },
+    std::pair { "diffAdded", &ThemeColors::diffAdded },
+    std::pair { "diffRemoved", &ThemeColors::diffRemoved },
+    std::pair { "changedRow", &ThemeColors::changedRow },
 };
 
 QString cssColor(const QColor& color)

@@ -37,8 +37,8 @@ KindLook lookOf(NoticeKind kind)
 Toast::Toast(Notice notice, QWidget* parent)
     : QFrame(parent)
     , m_kind(notice.kind)
-    , m_duration(notice.duration)
-    , m_remaining(notice.duration)
+    , m_duration(notice.action ? std::max(notice.duration, kActionDuration) : notice.duration)
+    , m_remaining(m_duration)
 {
     const KindLook look = lookOf(notice.kind);
     setObjectName(QStringLiteral("toast"));

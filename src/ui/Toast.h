@@ -14,6 +14,9 @@ class Toast final : public QFrame {
     Q_OBJECT
 public:
     static constexpr int kWidth = 380;
+    /// A card with an action stays at least this long: time to read it and reach the button,
+    /// so it does not go from under a click that is on its way.
+    static constexpr std::chrono::milliseconds kActionDuration { 10000 };
 
     explicit Toast(Notice notice, QWidget* parent = nullptr);
 

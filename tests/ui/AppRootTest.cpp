@@ -1,7 +1,7 @@
+#include "ui/AppRoot.h"
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
-#include "ui/AppRoot.h"
 #include "ui/CollectionsPanel.h"
 #include "ui/EnvironmentsPanel.h"
 #include "ui/MainWindow.h"
@@ -12,7 +12,12 @@
 #include "ui/ToastOverlay.h"
 #include "ui/environments/EnvironmentActions.h"
 #include "ui/history/HistoryPanel.h"
+#include "ui/onboarding/Onboarding.h"
+#include "ui/onboarding/QuickTour.h"
+#include "ui/onboarding/TourHighlight.h"
+#include "ui/palette/SearchPalette.h"
 #include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/settings/SettingsDialog.h"
 #include "ui/workspace/WorkspaceIndicator.h"
 
 #include <QAbstractButton>
@@ -23,8 +28,10 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -150,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(environments.environments.size(), 1u);
         QCOMPARE(environments.environments[0].name, std::string("Default"));
         QCOMPARE(environments.activeEnvironmentId, std::optional(environments.environments[0].id));
-        QCOMPARE(program.window.findChild<QLabel*>(QStringLiteral("environmentsBadge"))->text(), QStringLiteral("1"));
+        QCOMPARE(program.window.findChild<QLabel*>(QStringLiteral("environmentsBadge"))->text(),
+            QStringLiteral("1"));
 
         const std::string first = environments.environments[0].id;
         program.store().dispatch(ops::environment::DeleteEnvironment { first });
@@ -169,8 +177,8 @@ private Q_SLOTS:
             QVERIFY(program.store().state().ui.sidebarCollapsed);
             program.store().dispatch(ops::ui::SetTheme { "dark" });
             QCOMPARE(Theme::instance().mode(), ThemeMode::Dark);
-            QTest::mouseClick(program.window.findChild<QAbstractButton*>(QStringLiteral("historyButton")),
-                Qt::LeftButton);
+            QTest::mouseClick(
+                program.window.findChild<QAbstractButton*>(QStringLiteral("historyButton")), Qt::LeftButton);
             QCOMPARE(program.store().state().ui.activeSidebarPanel, std::string("history"));
         }
         Theme::instance().apply(ThemeMode::Light);
@@ -236,11 +244,123 @@ private Q_SLOTS:
         program.window.sendAction()->trigger();
         const QList<Toast*> toasts = program.window.toasts()->toasts();
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts[0]->text(), QStringLiteral("Security Error: BLOCKED: Loopback addresses are forbidden"));
+        QCOMPARE(
+            toasts[0]->text(), QStringLiteral("Security Error: BLOCKED: Loopback addresses are forbidden"));
         auto* allow = toasts[0]->findChild<QAbstractButton*>(QStringLiteral("toastAction"));
         QVERIFY(allow != nullptr);
         QTest::mouseClick(allow, Qt::LeftButton);
         QVERIFY(program.store().state().ui.allowPrivateNetworkAddresses);
+
+        // The confirmation offers to send the refused request again, which now goes out.
+        const QList<Toast*> after = program.window.toasts()->toasts();
+        QCOMPARE(after.size(), 1);
+        auto* again = after[0]->findChild<QAbstractButton*>(QStringLiteral("toastAction"));
+        QVERIFY(again != nullptr);
+        QCOMPARE(again->text(), QStringLiteral("Send Again"));
+        QTest::mouseClick(again, Qt::LeftButton);
+        QTRY_VERIFY(!program.store().state().history.entries.empty());
+        QCOMPARE(
+            program.store().state().history.entries.front().request.url, std::string("http://127.0.0.1:9/"));
+    }
+
+    void settingsApplyWhileTheDialogIsOpen()
+    {
+        QTemporaryDir dir;
+        ProgramStart program(dir.path(), installScreens);
+        QTRY_VERIFY(program.ready);
+        QCOMPARE(Theme::instance().mode(), ThemeMode::Light);
+        SettingsDialog dialog(program.core, &program.window);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QAbstractButton*>(QStringLiteral("themeChoice_1"))->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Theme::instance().mode(), ThemeMode::Dark);
+        QCOMPARE(dialog.palette().color(QPalette::Window), Theme::colorsFor(ThemeMode::Dark).window);
+        QCOMPARE(program.window.palette().color(QPalette::Window), Theme::colorsFor(ThemeMode::Dark).window);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("themeChoice_0"))->click();
+        QCOMPARE(Theme::instance().mode(), ThemeMode::Light);
+        QCOMPARE(dialog.palette().color(QPalette::Window), Theme::colorsFor(ThemeMode::Light).window);
+    }
+
+    void theTourRingsEachControlItNamesAndStandsBesideIt()
+    {
+        QTemporaryDir dir;
+        ProgramStart program(dir.path(), installScreens);
+        QTRY_VERIFY(program.ready);
+        program.store().dispatch(ops::collection::AddCollection { "Orders API", std::nullopt });
+        program.window.resize(1200, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+        auto& onboarding = program.find<Onboarding>();
+        onboarding.forceShowTour();
+        QuickTour* tour = onboarding.tour();
+        const QStringList controls { QStringLiteral("urlBar"), QStringLiteral("environmentButton"),
+            QStringLiteral("collectionsButton"), QStringLiteral("exportButton"),
+            QStringLiteral("importButton") };
+        for (int step = 0; step < controls.size(); ++step) {
+            QCOMPARE(tour->step(), step);
+            TourHighlight* ring = tour->highlight();
+            QVERIFY(ring->isVisible());
+            QVERIFY(ring->target() != nullptr);
+            QCOMPARE(ring->target()->objectName(), controls[step]);
+            const QRect control(ring->target()->mapToGlobal(QPoint(0, 0)), ring->target()->size());
+            const QRect around(ring->mapToGlobal(QPoint(0, 0)), ring->size());
+            QVERIFY(around.contains(control));
+            QVERIFY2(!tour->frameGeometry().intersects(around), qPrintable(controls[step]));
+            tour->findChild<QPushButton*>(QStringLiteral("tourNextButton"))->click();
+        }
+        QVERIFY(!tour->isVisible());
+        QVERIFY(!tour->highlight()->isVisible());
+    }
+
+    void paletteCommandsActOnTheProgram()
+    {
+        QTemporaryDir dir;
+        ProgramStart program(dir.path(), installScreens);
+        QTRY_VERIFY(program.ready);
+        Store& store = program.store();
+        store.dispatch(ops::collection::AddCollection { "Orders API", std::nullopt });
+        store.dispatch(ops::environment::AddEnvironment { "Staging", {} });
+        auto* palette = program.window.findChild<SearchPalette*>();
+        QVERIFY(palette != nullptr);
+        const auto run = [palette](const QString& query) {
+            palette->open();
+            QTest::keyClicks(palette->input(), query);
+            QTRY_COMPARE(palette->effectiveQuery(), query);
+            QTest::keyClick(palette->input(), Qt::Key_Return);
+        };
+
+        run(QStringLiteral("theme"));
+        QCOMPARE(store.state().ui.theme, std::string("dark"));
+        QCOMPARE(Theme::instance().mode(), ThemeMode::Dark);
+        run(QStringLiteral("toggle theme"));
+        QCOMPARE(Theme::instance().mode(), ThemeMode::Light);
+
+        run(QStringLiteral("switch staging"));
+        const Environment& staging = store.state().environment.environments.back();
+        QCOMPARE(store.state().environment.activeEnvironmentId, std::optional(staging.id));
+
+        store.dispatch(ops::request::SetUrl { "https://api.test/orders" });
+        run(QStringLiteral("new request"));
+        QVERIFY(store.state().request.url.empty());
+
+        run(QStringLiteral("run orders"));
+        QTRY_VERIFY(program.window.findChild<CollectionRunnerDialog*>() != nullptr);
+        QVERIFY(program.window.findChild<CollectionRunnerDialog*>()->isVisible());
+        program.window.findChild<CollectionRunnerDialog*>()->close();
+
+        // Settings is a modal dialog: it is closed from inside its own loop.
+        bool settingsShown = false;
+        QTimer::singleShot(0, &program.window, [&settingsShown] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* settings = qobject_cast<SettingsDialog*>(widget);
+                    settings && settings->isVisible()) {
+                    settingsShown = true;
+                    settings->reject();
+                }
+            }
+        });
+        run(QStringLiteral("settings"));
+        QVERIFY(settingsShown);
     }
 
     // Dialogs left open on the window act on the core, which goes right after the root: they
@@ -273,10 +393,13 @@ private Q_SLOTS:
                     const std::string id = program.store().state().collection.collections.back().id;
                     Request request = makeEmptyRequest();
                     request.url = silentUrl;
-                    program.store().dispatch(ops::collection::AddRequest { id, std::nullopt, "Wait", request });
-                    Q_EMIT program.find<CollectionsPanel>().runCollectionRequested(QString::fromStdString(id));
+                    program.store().dispatch(
+                        ops::collection::AddRequest { id, std::nullopt, "Wait", request });
+                    Q_EMIT program.find<CollectionsPanel>().runCollectionRequested(
+                        QString::fromStdString(id));
                     auto& runner = program.find<CollectionRunnerDialog>();
-                    QTest::mouseClick(runner.findChild<QAbstractButton*>(QStringLiteral("runnerPrimaryButton")),
+                    QTest::mouseClick(
+                        runner.findChild<QAbstractButton*>(QStringLiteral("runnerPrimaryButton")),
                         Qt::LeftButton);
                     QVERIFY(runner.running());
                 } },
@@ -284,9 +407,11 @@ private Q_SLOTS:
                 [](ProgramStart& program) {
                     const auto& active = program.store().state().environment.activeEnvironmentId;
                     program.showPanel("environments");
-                    program.find<EnvironmentsPanel>().actions().edit(QString::fromStdString(active.value_or("")));
+                    program.find<EnvironmentsPanel>().actions().edit(
+                        QString::fromStdString(active.value_or("")));
                 } },
-            { "create collection", [](ProgramStart& program) { Q_EMIT program.find<Sidebar>().createCollectionRequested(); } },
+            { "create collection",
+                [](ProgramStart& program) { Q_EMIT program.find<Sidebar>().createCollectionRequested(); } },
             { "workspace question",
                 [&folder](ProgramStart& program) {
                     linkWorkspaceFolder(program, folder.path());

@@ -23,7 +23,7 @@ namespace {
 
 class SilentNotifier final : public Notifier {
 public:
-    void notify(Notice) override {}
+    void notify(Notice) override { }
 };
 
 Collection sampleCollection(std::string id, std::string name)
@@ -56,12 +56,15 @@ Environment sampleEnvironment()
 }
 
 struct Fixture {
-    explicit Fixture(std::vector<Collection> collections = { sampleCollection("c1", "Shop"), sampleCollection("c2", "Admin") })
+    explicit Fixture(std::vector<Collection> collections
+        = { sampleCollection("c1", "Shop"), sampleCollection("c2", "Admin") })
         : core(&context, std::nullopt, notifier, [](std::string_view) {})
     {
         QVERIFY(folder.isValid());
-        core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { std::move(collections), SnapshotMode::Replace });
-        core.store().dispatch(ops::environment::ApplyEnvironmentsSnapshot { { sampleEnvironment() }, SnapshotMode::Replace });
+        core.store().dispatch(
+            ops::collection::ApplyCollectionsSnapshot { std::move(collections), SnapshotMode::Replace });
+        core.store().dispatch(
+            ops::environment::ApplyEnvironmentsSnapshot { { sampleEnvironment() }, SnapshotMode::Replace });
     }
 
     template <typename T = QWidget> static T* child(QWidget* dialog, const char* name)
@@ -116,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(Fixture::text(&dialog, "exportRequestCount"), QStringLiteral("4"));
         QCOMPARE(Fixture::text(&dialog, "exportEnvironmentCount"), QStringLiteral("1"));
         QVERIFY(!Fixture::child<QPushButton>(&dialog, "exportButton")->isEnabled());
-        QVERIFY(Fixture::text(&dialog, "exportTree").startsWith(QStringLiteral("/path/to/export/\n└── brindlet-export/")));
+        QVERIFY(Fixture::text(&dialog, "exportTree")
+                    .startsWith(QStringLiteral("/path/to/export/\n└── brindlet-export/")));
 
         setNextChosenFolder(f.folder.path());
         dialog.browse();
@@ -141,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(Fixture::shows(&dialog, "exportedPath"));
         QCOMPARE(Fixture::text(&dialog, "exportedPath"), workspace);
         QCOMPARE(Fixture::text(&dialog, "exportStatsText"),
-            QStringLiteral("✓ 2 collections exported\n✓ 4 requests exported\n✓ 2 folders created\n✓ 1 environments exported"));
+            QStringLiteral(
+                "2 collections exported\n4 requests exported\n2 folders created\n1 environment exported"));
         QCOMPARE(Fixture::text(&dialog, "gitCommands"),
             QStringLiteral("cd %1\ngit init\ngit add .\ngit commit -m \"Initial commit\"").arg(workspace));
         QVERIFY(QFile::exists(workspace + QStringLiteral("/collections/shop/auth/login.json")));
@@ -167,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(!Fixture::text(&dialog, "exportErrorText").isEmpty());
         Fixture::press(&dialog, "tryAgainButton");
         QVERIFY(Fixture::shows(&dialog, "exportFolderField"));
-        QCOMPARE(Fixture::child<QLineEdit>(&dialog, "exportFolderField")->text(), f.folder.filePath(QStringLiteral("occupied")));
+        QCOMPARE(Fixture::child<QLineEdit>(&dialog, "exportFolderField")->text(),
+            f.folder.filePath(QStringLiteral("occupied")));
     }
 
     void exportNeedsACollection()
@@ -193,12 +199,20 @@ private Q_SLOTS:
                 { QStringLiteral("Missing workspace.json - this may not be a valid Brindlet workspace"),
                     QStringLiteral("No collections or environments found in workspace") },
                 false },
-            { "collections without metadata", { { "collections/shop/_collection.json", R"({"id":"x","name":"Shop"})" } },
+            { "collections without metadata",
+                { { "collections/shop/_collection.json", R"({"id":"x","name":"Shop"})" } },
                 QStringLiteral("Workspace Issues Found"),
-                { QStringLiteral("Missing workspace.json - this may not be a valid Brindlet workspace") }, true },
-            { "unparsable metadata", { { "workspace.json", "{ nope" }, { "environments/_manifest.json", R"({"environments":[{"id":"e","name":"E","file":"e.env"}]})" } },
-                QStringLiteral("Workspace Issues Found"), { QStringLiteral("Failed to parse workspace.json") }, true },
-            { "valid", { { "workspace.json", R"({"type":"velmor_workspace","name":"Team"})" }, { "collections/a/_collection.json", "{}" } },
+                { QStringLiteral("Missing workspace.json - this may not be a valid Brindlet workspace") },
+                true },
+            { "unparsable metadata",
+                { { "workspace.json", "{ nope" },
+                    { "environments/_manifest.json",
+                        R"({"environments":[{"id":"e","name":"E","file":"e.env"}]})" } },
+                QStringLiteral("Workspace Issues Found"),
+                { QStringLiteral("Failed to parse workspace.json") }, true },
+            { "valid",
+                { { "workspace.json", R"({"type":"velmor_workspace","name":"Team"})" },
+                    { "collections/a/_collection.json", "{}" } },
                 QStringLiteral("Valid Workspace: Team"), {}, true },
         };
         for (const Case& c : cases) {
@@ -210,7 +224,9 @@ private Q_SLOTS:
             QVERIFY2(!Fixture::shows(&dialog, "validationBox"), c.name);
             setNextChosenFolder(f.folder.path());
             dialog.browse();
-            QVERIFY2(QTest::qWaitFor([&] { return dialog.validation().has_value() && !dialog.busy(); }, 10'000), c.name);
+            QVERIFY2(
+                QTest::qWaitFor([&] { return dialog.validation().has_value() && !dialog.busy(); }, 10'000),
+                c.name);
             QCOMPARE(Fixture::child<QLineEdit>(&dialog, "importFolderField")->text(), f.folder.path());
             QVERIFY2(Fixture::shows(&dialog, "validationBox"), c.name);
             QCOMPARE(Fixture::text(&dialog, "validationHeading"), c.heading);
@@ -232,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(workspace + QStringLiteral("/environments/staging.env")));
         // An item renamed in the store is renamed back; one added in the folder arrives.
         f.core.store().dispatch(ops::collection::UpdateCollection { "c1", "Renamed", std::nullopt });
-        f.writeFile(QStringLiteral("brindlet-export/collections/extra/_collection.json"), R"({"id":"c3","name":"Extra"})");
+        f.writeFile(QStringLiteral("brindlet-export/collections/extra/_collection.json"),
+            R"({"id":"c3","name":"Extra"})");
 
         ImportFromFolderDialog dialog(f.core);
         dialog.show();
@@ -246,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !dialog.busy(); }, 10'000));
 
         QVERIFY(Fixture::shows(&dialog, "importedLine"));
-        QCOMPARE(Fixture::text(&dialog, "importedLine"), QStringLiteral("Workspace \"Brindlet Export\" has been imported"));
+        QCOMPARE(Fixture::text(&dialog, "importedLine"),
+            QStringLiteral("Workspace \"Brindlet Export\" has been imported"));
         QCOMPARE(Fixture::text(&dialog, "importStatsText"),
             QStringLiteral("3 collections imported\n4 requests imported\n1 environments imported"));
         QVERIFY(Fixture::shows(&dialog, "importWarnings"));

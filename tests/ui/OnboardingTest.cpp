@@ -2,6 +2,7 @@
 
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/IconLabel.h"
 #include "ui/SendController.h"
 #include "ui/Theme.h"
 #include "ui/onboarding/Diagnostics.h"
@@ -12,6 +13,7 @@
 #include "ui/onboarding/QuickTour.h"
 #include "ui/support/RecordingNotifier.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,6 +221,40 @@ private Q_SLOTS:
         QCOMPARE(f.sends.response()->metadata.status, 200);
     }
 
+    // Emoji need a colour font most machines lack: they show as empty boxes.
+    void welcomeHelpAndTourDrawIconsNotEmoji()
+    {
+        const auto emojiIn = [](const QWidget& root) {
+            QStringList found;
+            const auto check = [&found](const QString& text) {
+                for (const QChar c : text) {
+                    if (c.isSurrogate() || (c.unicode() >= 0x2600 && c.unicode() < 0x2800))
+                        found << text;
+                }
+            };
+            for (const QLabel* label : root.findChildren<QLabel*>())
+                check(label->text());
+            for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
+                check(button->text());
+            return found;
+        };
+        Fixture f;
+        f.onboarding().forceShowWelcome();
+        QCOMPARE(emojiIn(*f.onboarding().welcomeDialog()), QStringList());
+        QVERIFY(f.onboarding().welcomeDialog()->findChildren<IconLabel*>().size() >= 4);
+        Diagnostics diagnostics(f.core.sender(), f.onboarding().settings());
+        HelpDialog help(diagnostics, f.notifier, [] {});
+        QCOMPARE(emojiIn(help), QStringList());
+        QVERIFY(!help.findChild<QPushButton*>(QStringLiteral("helpTourButton"))->icon().isNull());
+        f.onboarding().forceShowTour();
+        QuickTour* tour = f.onboarding().tour();
+        for (int step = 0; step < 5; ++step) {
+            QCOMPARE(emojiIn(*tour), QStringList());
+            QVERIFY(tour->findChild<IconLabel*>(QStringLiteral("tourIcon")) != nullptr);
+            f.button(tour, QStringLiteral("tourNextButton"))->click();
+        }
+    }
+
     void tourStepsAndItsTwoWaysToComplete()
     {
         Fixture f;
@@ -229,7 +265,7 @@ private Q_SLOTS:
         for (int step = 2; step <= 5; ++step)
             f.button(tour, QStringLiteral("tourNextButton"))->click();
         QCOMPARE(f.tourText(QStringLiteral("tourTitle")), QStringLiteral("Import from Git"));
-        QCOMPARE(f.button(tour, QStringLiteral("tourNextButton"))->text(), QStringLiteral("Get Started ✓"));
+        QCOMPARE(f.button(tour, QStringLiteral("tourNextButton"))->text(), QStringLiteral("Get Started"));
         f.button(tour, QStringLiteral("tourBackButton"))->click();
         QCOMPARE(f.tourText(QStringLiteral("tourProgressText")), QStringLiteral("Step 4 of 5"));
 
@@ -314,8 +350,8 @@ private Q_SLOTS:
         const QByteArray certificate = "SSL peer certificate or SSH remote key was not OK";
         QTest::newRow("connectivity fine")
             << 0 << 200 << QByteArray("{}") << QStringLiteral("pass:Connected successfully");
-        QTest::newRow("connectivity refused") << 0 << 0 << QByteArray("Connection refused")
-                                              << QStringLiteral("fail:Connection refused");
+        QTest::newRow("connectivity refused")
+            << 0 << 0 << QByteArray("Connection refused") << QStringLiteral("fail:Connection refused");
         QTest::newRow("connectivity 503") << 0 << 503 << QByteArray() << QStringLiteral("fail:HTTP 503");
         QTest::newRow("tls redirect is fine")
             << 1 << 301 << QByteArray() << QStringLiteral("pass:TLS handshake successful");

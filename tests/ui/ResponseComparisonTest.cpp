@@ -1,6 +1,6 @@
-#include "support/RecordingNotifier.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
+#include "support/RecordingNotifier.h"
 #include "ui/AppCore.h"
 #include "ui/Theme.h"
 #include "ui/compare/ComparisonRules.h"
@@ -10,6 +10,7 @@
 #include "ui/compare/ResponseComparisonDialog.h"
 #include "ui/compare/ResponseOptionsModel.h"
 #include "ui/editor/ToggleSwitch.h"
+#include "ui/response/TextView.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -49,11 +50,16 @@ struct Fixture {
     /// Records a send the way the pipeline does: the entry, then its body in the cache.
     void record(const std::string& id, const Response& response, std::int64_t timestamp = 1'800'000'000'000)
     {
+        record(id, response, "GET", "https://api.test/" + id, timestamp);
+    }
+    void record(const std::string& id, const Response& response, const std::string& method,
+        const std::string& url, std::int64_t timestamp = 1'800'000'000'000)
+    {
         HistoryEntry entry;
         entry.id = id;
         entry.timestamp = timestamp;
-        entry.request.method = "GET";
-        entry.request.url = "https://api.test/" + id;
+        entry.request.method = method;
+        entry.request.url = url;
         entry.status = response.metadata.status;
         entry.response = response;
         core.store().dispatch(ops::history::AddHistoryEntry { entry });
@@ -203,20 +209,72 @@ private Q_SLOTS:
         QCOMPARE(diffRows(diff, DiffView::Mode::Unified), (QStringList { " }", "-}", " x", "+}", " }" }));
     }
 
-    void openingFromTheViewerComparesWithTheLatestSend()
+    void openingFromTheViewerStartsFromThePreviousAnswerToTheSameRequest()
     {
+        const auto answer = [](const char* body, std::int64_t timeMs) {
+            Response response = makeResponse(200, body, Json { { "content-type", "application/json" } });
+            response.metadata.time_ms = timeMs;
+            return response;
+        };
+        const Response shown = answer("{\"n\": 2}", 40);
         Fixture f;
-        const Response sent
-            = makeResponse(200, "{\"a\": 1}", Json { { "content-type", "application/json" } });
-        f.record("latest", sent);
-        ResponseComparisonDialog dialog(f.core, sent, {});
-        QCOMPARE(dialog.baselineChoice(), QStringLiteral("latest"));
+        // Oldest first: the entry on show ends up newest.
+        f.record("earlier", answer("{\"n\": 1}", 30), "GET", "https://api.test/users");
+        f.record("other request", answer("{}", 20), "GET", "https://api.test/other");
+        f.record("other method", answer("{}", 25), "POST", "https://api.test/users");
+        f.record("shown", shown, "GET", "https://api.test/users");
+        ResponseComparisonDialog dialog(f.core, shown, {});
+        QCOMPARE(dialog.baselineChoice(), QStringLiteral("earlier"));
         QCOMPARE(dialog.comparedChoice(), ResponseOptionsModel::currentChoice());
         QVERIFY(dialog.computing());
         QCOMPARE(summaryText(dialog, "summaryMessage"), QStringLiteral("Comparing responses..."));
         QTRY_VERIFY(dialog.outcome().has_value());
-        QCOMPARE(summaryText(dialog, "summaryVerdict"), QStringLiteral("Responses are identical"));
+        QCOMPARE(summaryText(dialog, "summaryVerdict"), QStringLiteral("Responses have differences"));
         QCOMPARE(find<QTabWidget>(dialog, "comparisonTabs")->currentIndex(), 0);
+
+        // The first answer to a request has nothing before it: no baseline is picked for it,
+        // rather than the answer itself.
+        Fixture first;
+        first.record("other request", answer("{}", 20), "GET", "https://api.test/other");
+        first.record("shown", shown, "GET", "https://api.test/users");
+        ResponseComparisonDialog alone(first.core, shown, {});
+        QVERIFY(alone.baselineChoice().isEmpty());
+        QCOMPARE(summaryText(alone, "summaryMessage"), QStringLiteral("Select two responses to compare"));
+    }
+
+    void jsonTabMarksAddedRemovedAndChangedValues()
+    {
+        Fixture f;
+        f.record(
+            "old", makeResponse(200, R"({"id":1,"name":"a","gone":true,"list":[1,2],"kind":{"x":1}})"), 1);
+        f.record("new",
+            makeResponse(200, R"({"id":1,"name":"b","list":[1,2,3],"kind":"flat","added":{"y":2}})"), 2);
+        ResponseComparisonDialog dialog(f.core, std::nullopt, QStringLiteral("old"));
+        auto* compared = find<QComboBox>(dialog, "comparedSelector");
+        compared->setCurrentIndex(compared->findText(QStringLiteral("https://api.test/new")));
+        QTRY_VERIFY(dialog.outcome().has_value());
+        const auto marked = [&dialog](const char* side) {
+            const auto* view = find<TextView>(dialog, side);
+            QStringList out;
+            for (const TextView::MarkedRange& range : view->marks()) {
+                const char* kind = range.mark == TextView::Mark::Added ? "added"
+                    : range.mark == TextView::Mark::Removed            ? "removed"
+                                                                       : "changed";
+                out << QStringLiteral("%1 %2").arg(
+                    QLatin1String(kind), view->text().mid(range.start, range.end - range.start).simplified());
+            }
+            return out;
+        };
+        QCOMPARE(marked("jsonBaseline"),
+            QStringList({ QStringLiteral("changed \"name\": \"a\""), QStringLiteral("removed \"gone\": true"),
+                QStringLiteral("changed \"kind\": { \"x\": 1 }") }));
+        QCOMPARE(marked("jsonCompared"),
+            QStringList({ QStringLiteral("changed \"name\": \"b\""), QStringLiteral("added 3"),
+                QStringLiteral("changed \"kind\": \"flat\""),
+                QStringLiteral("added \"added\": { \"y\": 2 }") }));
+        find<QTabWidget>(dialog, "comparisonTabs")->setCurrentIndex(1);
+        for (const char* name : { "jsonLegend_added", "jsonLegend_removed", "jsonLegend_changed" })
+            QVERIFY(find<QLabel>(dialog, name)->isVisibleTo(&dialog));
     }
 
     void differencesAreShownOnEveryTab()

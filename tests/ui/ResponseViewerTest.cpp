@@ -9,6 +9,7 @@
 #include "ui/Theme.h"
 #include "ui/WorkspacePanel.h"
 #include "ui/response/BodyKind.h"
+#include "ui/response/FindBar.h"
 #include "ui/response/HeadersTable.h"
 #include "ui/response/HexDump.h"
 #include "ui/response/ImageView.h"
@@ -28,6 +29,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -79,6 +81,24 @@ template <typename T = QWidget> T* find(const QWidget& root, const char* name)
     if (found == nullptr)
         qFatal("no widget named %s", name);
     return found;
+}
+
+/// A point of the view's viewport drawn with the value numbered `scalar`.
+QPoint pointOfScalar(const TextView& view, int scalar)
+{
+    for (int y = 0; y < view.viewport()->height(); y += 4) {
+        for (int x = 0; x < view.viewport()->width(); x += 3) {
+            const TextView::Span* span = view.spanAt({ x, y });
+            if (span != nullptr && span->scalar == scalar)
+                return { x, y };
+        }
+    }
+    qFatal("value %d is not on screen", scalar);
+}
+
+QString clipboardText()
+{
+    return QApplication::clipboard()->text();
 }
 
 QString tabTitle(const QTabWidget* tabs)
@@ -501,6 +521,110 @@ private Q_SLOTS:
         QVERIFY(prod.variables.find("USER_ID") != nullptr);
         QCOMPARE(*prod.variables.find("USER_ID"), std::string("42"));
         QCOMPARE(f.notices.last(), QStringLiteral("Saved \"USER_ID\" to Prod"));
+    }
+
+    void theBodyMenuCopiesAValueAndItsPath_data()
+    {
+        QTest::addColumn<int>("scalar");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("number in a list item") << 0 << QStringLiteral("7") << QStringLiteral("$.items[0].id");
+        QTest::newRow("escaped string")
+            << 1 << QStringLiteral("a \"b\"") << QStringLiteral("$.items[0].name");
+        QTest::newRow("second item") << 2 << QStringLiteral("true") << QStringLiteral("$.items[1]");
+        QTest::newRow("name that is not an identifier")
+            << 3 << QStringLiteral("x") << QStringLiteral("$['content-type']");
+    }
+
+    void theBodyMenuCopiesAValueAndItsPath()
+    {
+        QFETCH(int, scalar);
+        QFETCH(QString, value);
+        QFETCH(QString, path);
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        f.show(makeResponse(200, R"({"items":[{"id":7,"name":"a \"b\""},true],"content-type":"x"})"));
+        auto* pretty = find<TextView>(f.viewer(), "prettyView");
+        const std::unique_ptr<QMenu> menu(pretty->createContextMenu(pointOfScalar(*pretty, scalar)));
+        menu->findChild<QAction*>(QStringLiteral("copyValueAction"))->trigger();
+        QCOMPARE(clipboardText(), value);
+        menu->findChild<QAction*>(QStringLiteral("copyJsonPathAction"))->trigger();
+        QCOMPARE(clipboardText(), path);
+        menu->findChild<QAction*>(QStringLiteral("saveAsVariableAction"))->trigger();
+        auto* dialog = f.viewer().findChild<SaveVariableDialog*>();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(find<QLineEdit>(*dialog, "variableValue")->text(), value);
+    }
+
+    void theBodyMenuCopiesTheSelectionAndSelectsAll()
+    {
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        f.show(makeResponse(200, "plain text body"));
+        f.viewer().findChild<QTabWidget*>(QStringLiteral("responseTabs"))->setCurrentIndex(1);
+        auto* raw = find<TextView>(f.viewer(), "rawView");
+        // The line-number gutter holds no value: only the actions on text.
+        std::unique_ptr<QMenu> menu(raw->createContextMenu({ 1, 1 }));
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("copyValueAction")) == nullptr);
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("copyAction"))->isEnabled());
+        menu->findChild<QAction*>(QStringLiteral("selectAllAction"))->trigger();
+        menu.reset(raw->createContextMenu({ 1, 1 }));
+        auto* copy = menu->findChild<QAction*>(QStringLiteral("copyAction"));
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(clipboardText(), QStringLiteral("plain text body"));
+        menu->findChild<QAction*>(QStringLiteral("findAction"))->trigger();
+        QVERIFY(raw->findChild<FindBar*>(QStringLiteral("findBar"))->isVisible());
+    }
+
+    void findMarksEveryMatchAndStepsThroughThem()
+    {
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        f.show(makeResponse(200, R"({"a":"Cat","b":"cat","c":"dog","d":"CAT"})"));
+        auto* pretty = find<TextView>(f.viewer(), "prettyView");
+        f.viewer().findChild<QAction*>(QStringLiteral("findInBodyAction"))->trigger();
+        auto* bar = pretty->findChild<FindBar*>(QStringLiteral("findBar"));
+        QVERIFY(bar->isVisible());
+        QTest::keyClicks(bar->field(), QStringLiteral("cat"));
+        QCOMPARE(pretty->matches().size(), std::size_t(3));
+        for (const TextView::Range& match : pretty->matches())
+            QCOMPARE(
+                pretty->text().mid(match.start, match.end - match.start).toLower(), QStringLiteral("cat"));
+        QCOMPARE(bar->countText(), QStringLiteral("1 of 3"));
+
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(bar->field(), key, modifiers);
+            return bar->countText();
+        };
+        QCOMPARE(press(Qt::Key_Return), QStringLiteral("2 of 3"));
+        QCOMPARE(press(Qt::Key_Return), QStringLiteral("3 of 3"));
+        QCOMPARE(press(Qt::Key_Return), QStringLiteral("1 of 3"));
+        QCOMPARE(press(Qt::Key_Return, Qt::ShiftModifier), QStringLiteral("3 of 3"));
+        find<QToolButton>(*bar, "findPreviousButton")->click();
+        QCOMPARE(bar->countText(), QStringLiteral("2 of 3"));
+        QCOMPARE(pretty->currentMatch(), 1);
+
+        bar->field()->setText(QStringLiteral("zebra"));
+        QCOMPARE(bar->countText(), QStringLiteral("No results"));
+        QVERIFY(!find<QToolButton>(*bar, "findNextButton")->isEnabled());
+        press(Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(pretty->matches().empty());
+
+        // The raw body has its own find; a new response searches again.
+        f.viewer().findChild<QTabWidget*>(QStringLiteral("responseTabs"))->setCurrentIndex(1);
+        auto* raw = find<TextView>(f.viewer(), "rawView");
+        f.viewer().findChild<QAction*>(QStringLiteral("findInBodyAction"))->trigger();
+        auto* rawBar = raw->findChild<FindBar*>(QStringLiteral("findBar"));
+        QVERIFY(rawBar->isVisible());
+        QTest::keyClicks(rawBar->field(), QStringLiteral("dog"));
+        QCOMPARE(rawBar->countText(), QStringLiteral("1 of 1"));
+        f.show(makeResponse(200, "dog dog"));
+        QCOMPARE(rawBar->countText(), QStringLiteral("1 of 2"));
     }
 
     void aSavedStringHasItsEscapesResolvedAndANumberItsDigits()

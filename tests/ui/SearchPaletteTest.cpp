@@ -132,13 +132,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("blank is no search") << QStringLiteral("   ") << QStringList {};
         QTest::newRow("request in a folder, and a folder")
-            << QStringLiteral("admin") << QStringList { QStringLiteral("folder:Admin|1 items|Shop") };
+            << QStringLiteral("admin") << QStringList { QStringLiteral("folder:Admin|1 item|Shop") };
         QTest::newRow("URL, history and variable name, case aside; a collection by name only")
             << QStringLiteral(" USERS ")
             << QStringList {
                    QStringLiteral("request:List users|GET https://api.example.com/users|Shop / Admin"),
                    QStringLiteral("history:https://api.example.com/users?page=2|POST - Pending - TIME|"),
-                   QStringLiteral("environment:Staging|1 variables|"),
+                   QStringLiteral("environment:Staging|1 variable|"),
                };
         QTest::newRow("parentheses and dots are literal")
             << QStringLiteral("a(b).")
@@ -223,11 +223,47 @@ private Q_SLOTS:
         QTRY_COMPARE(f.palette->effectiveQuery(), QStringLiteral("admin"));
         QCOMPARE(f.palette->rows().size(), std::size_t(1));
         QCOMPARE(f.palette->findChild<QLabel*>(QStringLiteral("paletteCount"))->text(),
-            QStringLiteral("1 results"));
+            QStringLiteral("1 result"));
 
         f.search(QStringLiteral("nothing like it"));
         QCOMPARE(f.palette->findChild<QLabel*>(QStringLiteral("paletteEmptyHeading"))->text(),
             QStringLiteral("No results for \"nothing like it\""));
+    }
+
+    void commandsAreFoundByNameOrKeywordAndRunOnEnter()
+    {
+        Fixture f;
+        QStringList ran;
+        int asked = 0;
+        f.palette->setCommands([&ran, &asked] {
+            ++asked;
+            const auto command = [&ran](const char* id, const char* name, const char* keywords) {
+                return PaletteCommand { id, QString::fromLatin1(name), QStringLiteral("plus"),
+                    QString::fromLatin1(keywords), [&ran, id] { ran << QString::fromLatin1(id); } };
+            };
+            return std::vector<PaletteCommand> { command("theme", "Toggle Theme", "dark light"),
+                command("new", "New Request", "create"), command("env", "Switch Environment: Staging", "") };
+        });
+
+        // Commands come first, then the records found for the same words.
+        f.search(QStringLiteral("staging"));
+        QCOMPARE(
+            describe(f.palette->rows()).first(), QStringLiteral("command:Switch Environment: Staging||"));
+        QCOMPARE(describe(f.palette->rows()).last(), QStringLiteral("environment:Staging|1 variable|"));
+
+        for (const auto& [query, id] : { std::pair { "theme", "theme" }, std::pair { "DARK", "theme" },
+                 std::pair { "new req", "new" }, std::pair { "create", "new" } }) {
+            f.search(QString::fromLatin1(query));
+            QCOMPARE(QString::fromStdString(f.highlightedId()), QString::fromLatin1(id));
+            f.key(Qt::Key_Return);
+            QVERIFY(!f.palette->isOpen());
+            QCOMPARE(ran.takeLast(), QString::fromLatin1(id));
+        }
+        // The list is asked for at each search, so it is never stale; an empty query shows none.
+        QVERIFY(asked >= 5);
+        f.palette->open();
+        for (const PaletteItem& row : f.palette->rows())
+            QVERIFY(row.type != PaletteItemType::Command);
     }
 
     void keysMoveWithinTheRowsAndEnterOpens()

@@ -121,7 +121,15 @@ Notice SendPipeline::securityNotice(const std::string& url, const std::string& r
                 if (alive.expired())
                     return;
                 m_store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
-                m_notifier.notify({ NoticeKind::Info, std::string(kPrivateNetworkAllowedMessage) });
+                m_notifier.notify({ NoticeKind::Info, std::string(kPrivateNetworkAllowedMessage),
+                    NoticeAction { std::string(kSendAgainLabel), [this, alive] {
+                                      if (alive.expired())
+                                          return;
+                                      if (m_listener.sendAgain)
+                                          m_listener.sendAgain();
+                                      else
+                                          sendDraft();
+                                  } } });
             } };
     }
     return notice;

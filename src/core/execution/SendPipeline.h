@@ -43,6 +43,9 @@ struct SendPipelineListener {
     std::function<void(bool)> busyChanged;
     /// Follows `showOutcome` when a response came: the request's assertions evaluated on it.
     std::function<void(const CheckOutcome&)> showChecks;
+    /// Sends the draft again the way the screens send it, so that it can be cancelled there;
+    /// without one the pipeline sends it itself.
+    std::function<void()> sendAgain;
 };
 
 /// Sends the request draft: checks the URL, guards the send rate, refuses unresolved
@@ -77,10 +80,12 @@ public:
     /// loaded, which greets the user when it succeeds. A refused send answers a handle that is not running.
     Handle sendDraft(bool automatic = false);
 
-    /// The button a refusal of a local or private address carries, and what it confirms.
+    /// The button a refusal of a local or private address carries, what it confirms, and the
+    /// button of the confirmation, which sends the refused request again.
     static constexpr std::string_view kAllowPrivateNetworkLabel = "Allow local addresses";
     static constexpr std::string_view kPrivateNetworkAllowedMessage
         = "Requests to local and private network addresses are now allowed";
+    static constexpr std::string_view kSendAgainLabel = "Send Again";
 
 private:
     Notice securityNotice(const std::string& url, const std::string& reason);

@@ -17,7 +17,9 @@ JsonComparison jsonComparison(
     auto right = layoutJson(compared);
     if (!left || !right)
         return JsonComparison::ParseError;
-    sides = std::make_shared<const JsonSides>(JsonSides { std::move(*left), std::move(*right) });
+    JsonDiffMarks marks = jsonDiffMarks(*left, *right);
+    sides = std::make_shared<const JsonSides>(
+        JsonSides { std::move(*left), std::move(*right), std::move(marks) });
     return JsonComparison::Ready;
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/Json.h"
 #include "core/model/Response.h"
 #include "ui/compare/ComparisonRules.h"
+#include "ui/compare/JsonDiffMarks.h"
 #include "ui/compare/LineDiff.h"
 #include "ui/response/JsonLayout.h"
 
@@ -13,10 +14,11 @@ namespace brindlet {
 /// What the JSON tab can show for two bodies.
 enum class JsonComparison { MissingBody, NotJson, TooLarge, ParseError, Ready };
 
-/// Both bodies drawn as JSON.
+/// Both bodies drawn as JSON, with what differs between them marked.
 struct JsonSides {
     JsonLayout baselineLayout;
     JsonLayout comparedLayout;
+    JsonDiffMarks marks;
 };
 
 /// Everything a comparison computes, ready to be shown: made on a worker thread, read on the

@@ -6,6 +6,7 @@
 #include "ui/collections/DialogParts.h"
 #include "ui/compare/CachingNotice.h"
 #include "ui/compare/ComparisonSummary.h"
+#include "ui/compare/DefaultBaseline.h"
 #include "ui/compare/DiffView.h"
 #include "ui/compare/ResponseOptionDelegate.h"
 #include "ui/compare/ResponseOptionsModel.h"
@@ -131,8 +132,9 @@ ResponseComparisonDialog::ResponseComparisonDialog(
         m_baselineChoice = entryId;
     } else if (m_current) {
         m_comparedChoice = ResponseOptionsModel::currentChoice();
-        if (!entries.empty() && entries.front().response)
-            m_baselineChoice = QString::fromStdString(entries.front().id);
+        const Request& draft = core.store().state().request;
+        if (const auto earlier = defaultBaseline(entries, *m_current, draft.method, draft.url))
+            m_baselineChoice = QString::fromStdString(*earlier);
     }
     followStore();
 }
@@ -234,14 +236,30 @@ QWidget* ResponseComparisonDialog::buildJsonPage()
 {
     QWidget* page = bodyPage(m_jsonPages, m_jsonMessage, "jsonMessage");
     auto* sides = new QWidget;
-    auto* row = new QHBoxLayout(sides);
+    auto* column = new QVBoxLayout(sides);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(8);
+    for (const auto& [mark, text] : { std::pair { "added", tr("Added") },
+             std::pair { "removed", tr("Removed") }, std::pair { "changed", tr("Changed") } }) {
+        auto* key = new QLabel(text);
+        key->setObjectName(QStringLiteral("jsonLegend_%1").arg(QLatin1String(mark)));
+        key->setProperty("role", QStringLiteral("diffLegend"));
+        key->setProperty("mark", QLatin1String(mark));
+        legend->addWidget(key);
+    }
+    legend->addStretch();
+    column->addLayout(legend);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    column->addLayout(row, 1);
     const auto sideView = [this](const char* name, bool baseline) {
         auto* view = new TextView;
         view->setObjectName(QString::fromLatin1(name));
         view->setScalarToolTip(tr("Right-click to save as variable"));
-        connect(view, &TextView::scalarMenuRequested, this, [this, baseline](int scalar, const QPoint& at) {
+        connect(view, &TextView::scalarMenuRequested, this, [this, baseline](int scalar, QMenu* menu) {
             if (!m_outcome || !m_outcome->jsonSides)
                 return;
             const JsonLayout& shown
@@ -252,13 +270,12 @@ QWidget* ResponseComparisonDialog::buildJsonPage()
             // The outcome (and the value) may be replaced while the menu is open: take copies.
             const QString value = scalarValue(shown, found);
             const QString key = QString::fromStdString(found.key);
-            QMenu menu(this);
-            menu.addAction(tr("Save as Variable"), this, [this, value, key] {
+            QAction* save = menu->addAction(tr("Save as Variable…"), this, [this, value, key] {
                 auto* dialog = new SaveVariableDialog(m_core.store(), m_core.notifier(), value, key, this);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 dialog->open();
             });
-            menu.exec(at);
+            save->setObjectName(QStringLiteral("saveAsVariableAction"));
         });
         return view;
     };
@@ -420,12 +437,14 @@ void ResponseComparisonDialog::showOutcome()
     const JsonComparison json = m_outcome ? m_outcome->json : JsonComparison::MissingBody;
     const bool hasOutcome = m_outcome.has_value();
     switch (json) {
-    case JsonComparison::Ready:
-        m_jsonBaseline->setText(
-            m_outcome->jsonSides->baselineLayout.text, m_outcome->jsonSides->baselineLayout.spans);
-        m_jsonCompared->setText(
-            m_outcome->jsonSides->comparedLayout.text, m_outcome->jsonSides->comparedLayout.spans);
+    case JsonComparison::Ready: {
+        const JsonSides& sides = *m_outcome->jsonSides;
+        m_jsonBaseline->setText(sides.baselineLayout.text, sides.baselineLayout.spans);
+        m_jsonBaseline->setMarks(sides.marks.baseline);
+        m_jsonCompared->setText(sides.comparedLayout.text, sides.comparedLayout.spans);
+        m_jsonCompared->setMarks(sides.marks.compared);
         break;
+    }
     case JsonComparison::MissingBody:
         m_jsonMessage->setText(hasOutcome ? missingBodyText() : QString());
         break;

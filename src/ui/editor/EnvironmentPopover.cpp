@@ -1,5 +1,7 @@
 #include "ui/editor/EnvironmentPopover.h"
 
+#include "ui/Plural.h"
+
 #include "core/execution/Variables.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
@@ -28,11 +30,15 @@ QLabel* label(const QString& text, const char* role = nullptr)
     return l;
 }
 
-QString quoted(const std::string& name) { return QStringLiteral("\"%1\"").arg(QString::fromStdString(name)); }
+QString quoted(const std::string& name)
+{
+    return QStringLiteral("\"%1\"").arg(QString::fromStdString(name));
+}
 
 } // namespace
 
-EnvironmentPopover::EnvironmentPopover(Store& store, Notifier& notifier, const QString& urlText, QWidget* parent)
+EnvironmentPopover::EnvironmentPopover(
+    Store& store, Notifier& notifier, const QString& urlText, QWidget* parent)
     : QFrame(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("environmentPopover"));
@@ -46,25 +52,27 @@ EnvironmentPopover::EnvironmentPopover(Store& store, Notifier& notifier, const Q
 
     const EnvironmentState& environments = store.state().environment;
     if (environments.environments.empty())
-        layout->addWidget(label(tr("No environments created. Create one in the Environments panel."), "secondary"));
+        layout->addWidget(
+            label(tr("No environments created. Create one in the Environments panel."), "secondary"));
     int row = 0;
     for (const Environment& environment : environments.environments) {
         const bool active = environments.activeEnvironmentId == environment.id;
-        auto* choice = new QPushButton(QStringLiteral("%1  (%2 vars)")
-                                           .arg(QString::fromStdString(environment.name))
-                                           .arg(environment.variables.size()));
+        const qsizetype variables = environment.variables.size();
+        auto* choice = new QPushButton(QStringLiteral("%1  (%2)")
+                                           .arg(QString::fromStdString(environment.name),
+                                               counted(variables, tr("%1 variable"), tr("%1 variables"))));
         choice->setObjectName(QStringLiteral("environmentChoice%1").arg(row++));
         choice->setProperty("role", "choice");
         choice->setCheckable(true);
         choice->setChecked(active);
         if (active)
             choice->setIcon(ThemedIconEngine::icon(QStringLiteral("check"), IconTone::Primary));
-        connect(choice, &QPushButton::clicked, this, [this, &store, &notifier, id = environment.id,
-                                                         name = environment.name] {
-            store.dispatch(ops::environment::SetActiveEnvironment { id });
-            notifier.notify({ NoticeKind::Success, "Switched to \"" + name + "\" environment" });
-            close();
-        });
+        connect(choice, &QPushButton::clicked, this,
+            [this, &store, &notifier, id = environment.id, name = environment.name] {
+                store.dispatch(ops::environment::SetActiveEnvironment { id });
+                notifier.notify({ NoticeKind::Success, "Switched to \"" + name + "\" environment" });
+                close();
+            });
         layout->addWidget(choice);
     }
 
@@ -116,7 +124,8 @@ EnvironmentPopover::EnvironmentPopover(Store& store, Notifier& notifier, const Q
             layout->addWidget(preview);
         }
     }
-    auto* footer = label(tr("Use %1 syntax to reference environment variables").arg(QStringLiteral("{{variableName}}")),
+    auto* footer = label(
+        tr("Use %1 syntax to reference environment variables").arg(QStringLiteral("{{variableName}}")),
         "hint");
     footer->setObjectName(QStringLiteral("environmentFooter"));
     layout->addWidget(footer);

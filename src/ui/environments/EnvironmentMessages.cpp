@@ -1,5 +1,7 @@
 #include "ui/environments/EnvironmentMessages.h"
 
+#include "ui/Plural.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -49,9 +51,11 @@ QString environmentExists(const QString& name)
     return tr("An environment with the name \"%1\" already exists").arg(name);
 }
 
-QString foundVariables(const QString& count)
+QString foundVariables(qsizetype count, const QString& shown)
 {
-    return tr("Found %1 variables in the .env file:").arg(count);
+    return (
+        count == 1 ? tr("Found %1 variable in the .env file:") : tr("Found %1 variables in the .env file:"))
+        .arg(shown);
 }
 
 QString variablesImported(int added, int updated, int skipped)
@@ -66,9 +70,11 @@ QString variablesImported(int added, int updated, int skipped)
     return tr("Variables imported: %1").arg(parts.join(QStringLiteral(", ")));
 }
 
-QString sensitiveVariables(const QString& count)
+QString sensitiveVariables(qsizetype count, const QString& shown)
 {
-    return tr("This environment contains %1 potentially sensitive variable(s):").arg(count);
+    return (count == 1 ? tr("This environment contains %1 potentially sensitive variable:")
+                       : tr("This environment contains %1 potentially sensitive variables:"))
+        .arg(shown);
 }
 
 QString moreNames(int count)
@@ -78,7 +84,7 @@ QString moreNames(int count)
 
 QString exported(int count, const QString& fileName)
 {
-    return tr("Exported %1 variables to %2").arg(count).arg(fileName);
+    return counted(count, tr("Exported %1 variable to %2"), tr("Exported %1 variables to %2")).arg(fileName);
 }
 
 QString environmentCreated(const QString& name)

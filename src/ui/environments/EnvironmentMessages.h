@@ -17,12 +17,12 @@ QString noEnvironmentsMatch(const QString& term);
 QString noVariablesMatch(const QString& term, const QString& environment);
 QString variablesHeading(int count);
 QString environmentExists(const QString& name);
-/// `count` is the number as it should appear (dialogs pass it marked up in bold).
-QString foundVariables(const QString& count);
+/// `shown` is `count` as it should appear (dialogs pass it marked up in bold).
+QString foundVariables(qsizetype count, const QString& shown);
 /// Lists the non-zero counts only.
 QString variablesImported(int added, int updated, int skipped);
-/// `count` as for `foundVariables`.
-QString sensitiveVariables(const QString& count);
+/// `count` and `shown` as for `foundVariables`.
+QString sensitiveVariables(qsizetype count, const QString& shown);
 QString moreNames(int count);
 QString exported(int count, const QString& fileName);
 QString environmentCreated(const QString& name);

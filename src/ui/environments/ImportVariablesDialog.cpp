@@ -37,10 +37,12 @@ ImportVariablesDialog::ImportVariablesDialog(const TextMap& variables, Submit su
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
 
-    layout->addLayout(dialog::iconHeading(QStringLiteral("import"), IconTone::Primary, tr("Import Environment Variables"), 20));
+    layout->addLayout(dialog::iconHeading(
+        QStringLiteral("import"), IconTone::Primary, tr("Import Environment Variables"), 20));
 
-    auto* found = new QLabel(environmentMessages::foundVariables(
-        QStringLiteral("<b>%1</b>").arg(static_cast<qsizetype>(variables.size()))));
+    const auto variableCount = static_cast<qsizetype>(variables.size());
+    auto* found = new QLabel(
+        environmentMessages::foundVariables(variableCount, QStringLiteral("<b>%1</b>").arg(variableCount)));
     found->setObjectName(QStringLiteral("foundVariablesLabel"));
     found->setTextFormat(Qt::RichText);
     layout->addWidget(found);
@@ -122,8 +124,9 @@ void ImportVariablesDialog::setOverwrite(bool overwrite)
     m_toggle->setProperty("role", overwrite ? QStringLiteral("primary") : QString());
     m_toggle->style()->unpolish(m_toggle);
     m_toggle->style()->polish(m_toggle);
-    m_explanation->setText(overwrite ? tr("Existing variables will be replaced with values from the .env file")
-                                     : tr("Only new variables will be added, existing ones will be kept unchanged"));
+    m_explanation->setText(overwrite
+            ? tr("Existing variables will be replaced with values from the .env file")
+            : tr("Only new variables will be added, existing ones will be kept unchanged"));
 }
 
 void ImportVariablesDialog::submit()

@@ -1,5 +1,6 @@
 #include "ui/history/HistoryDetailsDialog.h"
 
+#include "ui/Plural.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/WidgetParts.h"
 #include "ui/history/HistoryRules.h"
@@ -219,7 +220,7 @@ QWidget* HistoryDetailsDialog::buildResponseSection(const HistoryEntry& entry, c
     auto* time = tag("detailsResponseTime");
     showDuration(*time, meta.time_ms);
     auto* size = tag("detailsResponseSize");
-    size->setText(tr("%1 bytes").arg(meta.size_bytes));
+    size->setText(counted(meta.size_bytes, tr("%1 byte"), tr("%1 bytes")));
     body->addWidget(widgetRow({ label(tr("Status:"), "fieldLabel"), status, label(tr("Time:"), "fieldLabel"),
         time, label(tr("Size:"), "fieldLabel"), size }));
     body->addWidget(label(tr("Headers:"), "fieldLabel"));

@@ -6,6 +6,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/Discard.h"
 #include "ui/EmptyState.h"
+#include "ui/Plural.h"
 #include "ui/SendController.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/WidgetParts.h"
@@ -360,7 +361,7 @@ void HistoryPanel::updateChrome()
     m_favoriteBadge->setText(QString::number(favorites));
     m_favoriteBadge->setVisible(favorites > 0);
     m_selectionBar->setVisible(m_selectionMode && !m_selected.isEmpty());
-    m_selectionCount->setText(tr("%1 items selected").arg(m_selected.size()));
+    m_selectionCount->setText(counted(m_selected.size(), tr("%1 item selected"), tr("%1 items selected")));
 }
 
 void HistoryPanel::onAction(HistoryAction action, const QString& id)

@@ -123,11 +123,13 @@ QWidget* HistoryRow::buildActions(const HistoryEntry& entry)
     auto* layout = new QHBoxLayout(actions);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(actionButton(
-                *layout, QStringLiteral("replay"), tr("Replay Request"), QStringLiteral("historyReplay")),
-        &QToolButton::clicked, this, [this] { Q_EMIT actionRequested(HistoryAction::Replay, m_id); });
-    connect(actionButton(*layout, QStringLiteral("play"), tr("Use Request"), QStringLiteral("historyUse")),
+    // Both put the request in the editor; only one sends it, so each says which in words.
+    connect(labelledButton(*layout, QStringLiteral("edit"), tr("Open"),
+                tr("Open in the editor, without sending"), QStringLiteral("historyUse")),
         &QToolButton::clicked, this, [this] { Q_EMIT actionRequested(HistoryAction::Use, m_id); });
+    connect(labelledButton(*layout, QStringLiteral("send"), tr("Send"),
+                tr("Open in the editor and send again"), QStringLiteral("historyReplay")),
+        &QToolButton::clicked, this, [this] { Q_EMIT actionRequested(HistoryAction::Replay, m_id); });
     QToolButton* more
         = actionButton(*layout, QStringLiteral("more"), tr("More actions"), QStringLiteral("historyMore"));
     more->setPopupMode(QToolButton::InstantPopup);
@@ -154,6 +156,15 @@ QToolButton* HistoryRow::actionButton(
 {
     QToolButton* button = iconButton(icon, IconTone::Secondary, toolTip, objectName);
     layout.addWidget(button);
+    return button;
+}
+
+QToolButton* HistoryRow::labelledButton(QHBoxLayout& layout, const QString& icon, const QString& text,
+    const QString& toolTip, const QString& objectName)
+{
+    QToolButton* button = actionButton(layout, icon, toolTip, objectName);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
 }
 

@@ -47,6 +47,9 @@ private:
     QWidget* buildActions(const HistoryEntry& entry);
     QToolButton* actionButton(
         QHBoxLayout& layout, const QString& icon, const QString& toolTip, const QString& objectName);
+    /// An action button that names what it does beside its icon.
+    QToolButton* labelledButton(QHBoxLayout& layout, const QString& icon, const QString& text,
+        const QString& toolTip, const QString& objectName);
 
     QString m_id;
 };

@@ -1,5 +1,6 @@
 #include "ui/onboarding/DiagnosticsPanel.h"
 
+#include "ui/IconLabel.h"
 #include "ui/Spinner.h"
 #include "ui/editor/FormParts.h"
 #include "ui/onboarding/Diagnostics.h"
@@ -16,23 +17,19 @@ namespace {
 // A grey ring while waiting, a turning one while running, then a green check or a red cross.
 QWidget* statusMark(DiagnosticRow::Status status)
 {
-    const auto glyph = [](const char* text, const char* tone) {
-        auto* label = new QLabel(QString::fromUtf8(text));
-        label->setProperty("role", "figureText");
-        label->setProperty("tone", tone);
-        return label;
-    };
+    const auto mark
+        = [](const char* icon, IconTone tone) { return new IconLabel(QString::fromLatin1(icon), tone, 14); };
     switch (status) {
     case DiagnosticRow::Status::Pending:
         break;
     case DiagnosticRow::Status::Running:
         return new Spinner(14);
     case DiagnosticRow::Status::Pass:
-        return glyph("✓", "success");
+        return mark("check", IconTone::Success);
     case DiagnosticRow::Status::Fail:
-        return glyph("✕", "error");
+        return mark("close", IconTone::Error);
     }
-    return glyph("○", "neutral");
+    return mark("circle", IconTone::Neutral);
 }
 
 QWidget* rowWidget(const DiagnosticRow& row, int index)

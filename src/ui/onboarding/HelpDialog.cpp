@@ -130,7 +130,8 @@ QWidget* HelpDialog::buildExtras()
     auto* layout = form::column(10);
     extras->setLayout(layout);
     if (m_startTour) {
-        auto* tour = new QPushButton(QStringLiteral("🎯 ") + tr("Take a Quick Tour (5 steps)"));
+        auto* tour = new QPushButton(tr("Take a Quick Tour (5 steps)"));
+        tour->setIcon(ThemedIconEngine::icon(QStringLiteral("compass"), IconTone::OnPrimary));
         tour->setObjectName(QStringLiteral("helpTourButton"));
         tour->setProperty("role", "primary");
         layout->addWidget(tour);

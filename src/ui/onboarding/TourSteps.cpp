@@ -14,43 +14,49 @@ QString tr(const char* text)
 std::vector<TourStep> buildSteps()
 {
     return {
-        { QStringLiteral("send-request"), QStringLiteral("🚀"), tr("Send Your First Request"),
+        { QStringLiteral("send-request"), QStringLiteral("send"), tr("Send Your First Request"),
             tr("Paste a URL and hit Send. No setup required."),
             { tr("Enter any API URL in the address bar"), tr("Choose your HTTP method (GET, POST, etc.)"),
                 tr("Click Send to see the response instantly") },
-            tr("You can copy cURL commands from browser DevTools and import them directly."), {} },
-        { QStringLiteral("environments"), QStringLiteral("🌍"), tr("Environment Variables"),
+            tr("You can copy cURL commands from browser DevTools and import them directly."), {},
+            { QStringLiteral("urlBar") } },
+        { QStringLiteral("environments"), QStringLiteral("environments"), tr("Environment Variables"),
             tr("Use {{variables}} to switch between servers easily."),
-            { tr("Create environments like \"Development\" and \"Production\""),
+            { tr("Create environments like \"Development\" and \"Production\" in the Environments panel"),
                 tr("Define variables like {{base_url}}, {{api_key}}"),
-                tr("Switch environments from the sidebar dropdown") },
+                tr("Switch environments with the environment button beside the URL") },
             tr("Variables in URLs, headers, and body are automatically replaced."),
-            QStringLiteral("{{base_url}}/api/v1/users") },
-        { QStringLiteral("collections"), QStringLiteral("📁"), tr("Organize with Collections"),
+            QStringLiteral("{{base_url}}/api/v1/users"), { QStringLiteral("environmentButton") } },
+        { QStringLiteral("collections"), QStringLiteral("collections"), tr("Organize with Collections"),
             tr("Group related requests into collections and folders."),
             { tr("Create collections for different projects or APIs"), tr("Organize requests into folders"),
                 tr("Drag and drop to rearrange") },
-            tr("Right-click on any request to duplicate, move, or export it."), {} },
-        { QStringLiteral("export-git"), QStringLiteral("📤"), tr("Export to Git"),
+            tr("Right-click on any request to duplicate, move, or export it."), {},
+            { QStringLiteral("collectionsButton"), QStringLiteral("compactcollectionsButton") } },
+        { QStringLiteral("export-git"), QStringLiteral("export"), tr("Export to Git"),
             tr("Your collections become JSON files for version control."),
             { tr("Each collection exports as a separate JSON file"),
                 tr("Environment secrets are gitignored automatically"),
                 tr("Perfect for team collaboration via Git") },
-            tr("Use Export → Folder (Git) in the sidebar to export your entire workspace."),
+            tr("Click Export in the sidebar and choose the Folder (Git) tab to export your entire "
+               "workspace."),
             QStringLiteral("brindlet-export/\n"
                            "├── .gitignore         # Protects secrets\n"
                            "├── collections/\n"
                            "│   └── my-api/\n"
                            "│       └── *.json     # Safe to commit\n"
                            "└── environments/\n"
-                           "    └── *.env          # Gitignored") },
-        { QStringLiteral("import-git"), QStringLiteral("📥"), tr("Import from Git"),
+                           "    └── *.env          # Gitignored"),
+            { QStringLiteral("exportButton"), QStringLiteral("compactexportButton") } },
+        { QStringLiteral("import-git"), QStringLiteral("import"), tr("Import from Git"),
             tr("Restore or share API collections via Git."),
-            { tr("Clone your team's API repo"), tr("Use Import → Folder (Git) in the sidebar"),
+            { tr("Clone your team's API repo"),
+                tr("Click Import in the sidebar and choose the Folder (Git) tab"),
                 tr("All collections and environments are restored") },
             tr("Keep API tests in the same repo as your code for easy collaboration."),
             QStringLiteral("$ git clone https://github.com/your-team/api-tests.git\n"
-                           "$ # Then: Import → Folder (Git) in the sidebar") },
+                           "$ # Then: Import, Folder (Git) tab"),
+            { QStringLiteral("importButton"), QStringLiteral("compactimportButton") } },
     };
 }
 

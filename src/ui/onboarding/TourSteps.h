@@ -10,12 +10,15 @@ namespace brindlet {
 /// One page of the quick tour.
 struct TourStep {
     QString id;
-    QString icon;
+    QString icon; ///< name of a bundled icon
     QString title;
     QString description;
     QStringList details;
     QString tip;
     QString codeExample;
+    /// Object names of the controls the step is about, in order of preference: the first one on
+    /// show is ringed (the sidebar's buttons have other names while it is collapsed).
+    QStringList targets;
 };
 
 /// The five steps, in order.

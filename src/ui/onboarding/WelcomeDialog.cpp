@@ -1,10 +1,11 @@
 #include "ui/onboarding/WelcomeDialog.h"
 
-#include "ui/ThemedIconEngine.h"
+#include "ui/IconLabel.h"
 #include "ui/editor/FormParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,9 +23,10 @@ WelcomeDialog::WelcomeDialog(QWidget* parent)
     layout->setContentsMargins(32, 28, 32, 24);
     layout->setSpacing(10);
 
-    auto* wave = new QLabel(QStringLiteral("👋"));
-    wave->setStyleSheet(QStringLiteral("font-size: 44px;"));
-    layout->addWidget(wave, 0, Qt::AlignHCenter);
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("welcomeLogo"));
+    logo->setPixmap(QIcon(QStringLiteral(":/icons/brindlet.svg")).pixmap(48, 48));
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
     auto* title = new QLabel(tr("Welcome to Brindlet"));
     title->setObjectName(QStringLiteral("welcomeTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
@@ -40,17 +42,17 @@ WelcomeDialog::WelcomeDialog(QWidget* parent)
     auto* cards = new QGridLayout;
     cards->setSpacing(12);
     cards->addWidget(
-        card(Choice::Examples, QStringLiteral("🚀"), tr("Explore Examples"),
+        card(Choice::Examples, QStringLiteral("rocket"), tr("Explore Examples"),
             tr("Start with a pre-built collection using public APIs like JSONPlaceholder and HTTPBin."),
             true),
         0, 0);
-    cards->addWidget(card(Choice::Postman, QStringLiteral("📦"), tr("Import from Postman"),
+    cards->addWidget(card(Choice::Postman, QStringLiteral("import"), tr("Import from Postman"),
                          tr("Bring your existing Postman collections and environments."), false),
         0, 1);
-    cards->addWidget(card(Choice::Git, QStringLiteral("🌿"), tr("Import from Git"),
+    cards->addWidget(card(Choice::Git, QStringLiteral("git-branch"), tr("Import from Git"),
                          tr("Load collections from a Git repository or exported folder."), false),
         1, 0);
-    cards->addWidget(card(Choice::Scratch, QStringLiteral("✨"), tr("Start from Scratch"),
+    cards->addWidget(card(Choice::Scratch, QStringLiteral("sparkles"), tr("Start from Scratch"),
                          tr("Begin with an empty workspace and create your first collection."), false),
         1, 1);
     layout->addLayout(cards);
@@ -59,9 +61,7 @@ WelcomeDialog::WelcomeDialog(QWidget* parent)
     auto* tourRow = new QHBoxLayout;
     tourRow->setSpacing(6);
     tourRow->addStretch();
-    auto* help = new QLabel;
-    help->setPixmap(ThemedIconEngine::icon(QStringLiteral("help"), IconTone::Secondary).pixmap(16, 16));
-    tourRow->addWidget(help);
+    tourRow->addWidget(new IconLabel(QStringLiteral("help"), IconTone::Secondary, 16));
     auto* tour = new QPushButton(tr("Take a Quick Tour"));
     tour->setObjectName(QStringLiteral("welcomeTourLink"));
     tour->setProperty("role", "link");
@@ -92,8 +92,8 @@ QWidget* WelcomeDialog::card(
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(4);
     auto* head = new QHBoxLayout;
-    auto* glyph = new QLabel(icon);
-    glyph->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    auto* glyph = new IconLabel(icon, IconTone::Primary, 24);
+    glyph->setObjectName(QStringLiteral("welcomeCardIcon"));
     head->addWidget(glyph);
     head->addStretch();
     if (recommended)

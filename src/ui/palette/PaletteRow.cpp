@@ -51,6 +51,10 @@ QWidget* typeMark(const PaletteItem& item)
         icon = QStringLiteral("environments");
         tone = IconTone::Success;
         break;
+    case PaletteItemType::Command:
+        icon = QString::fromStdString(item.icon);
+        tone = IconTone::Text;
+        break;
     }
     auto* label = new QLabel;
     label->setFixedWidth(kMarkWidth);
@@ -90,8 +94,8 @@ PaletteRow::PaletteRow(const PaletteItem& item, const QString& query, QWidget* p
     texts->setSpacing(1);
     texts->addWidget(line(QStringLiteral("paletteName"), QString::fromStdString(item.name), query, nullptr));
     if (item.subtitle && !item.subtitle->empty())
-        texts->addWidget(
-            line(QStringLiteral("paletteSubtitle"), QString::fromStdString(*item.subtitle), query, "secondary"));
+        texts->addWidget(line(
+            QStringLiteral("paletteSubtitle"), QString::fromStdString(*item.subtitle), query, "secondary"));
     if (item.parentName)
         texts->addWidget(line(QStringLiteral("paletteParent"),
             tr("in %1").arg(QString::fromStdString(*item.parentName)), {}, "hint"));

@@ -36,9 +36,14 @@ private:
     std::vector<PaletteItem> m_items;
 };
 
+std::string countText(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + (count == 1 ? one : many);
+}
+
 std::string itemsText(std::size_t count)
 {
-    return std::to_string(count) + " items";
+    return countText(count, " item", " items");
 }
 
 void searchNodes(Collector& found, const std::vector<CollectionNode>& nodes, const Collection& collection,
@@ -52,14 +57,14 @@ void searchNodes(Collector& found, const std::vector<CollectionNode>& nodes, con
             std::string subtitle = itemsText(folder.items.size());
             if (found.contains(folder.name) || found.contains(subtitle))
                 found.add({ folder.id, PaletteItemType::Folder, folder.name, std::move(subtitle),
-                    collection.id, collection.name, {} });
+                    collection.id, collection.name, {}, {} });
             searchNodes(found, folder.items, collection, path + " / " + folder.name);
         } else {
             const RequestItem& item = node.requestItem();
             std::string subtitle = item.request.method + " " + item.request.url;
             if (found.contains(item.name) || found.contains(subtitle))
                 found.add({ item.id, PaletteItemType::Request, item.name, std::move(subtitle), collection.id,
-                    path, item.request.method });
+                    path, item.request.method, {} });
         }
     }
 }
@@ -88,7 +93,7 @@ std::vector<PaletteItem> searchPalette(
                 ? *collection.description
                 : itemsText(collection.items.size());
             found.add({ collection.id, PaletteItemType::Collection, collection.name, std::move(subtitle), {},
-                {}, {} });
+                {}, {}, {} });
         }
         searchNodes(found, collection.items, collection, collection.name);
     }
@@ -101,7 +106,7 @@ std::vector<PaletteItem> searchPalette(
             continue;
         if (found.contains(entry.request.url) || found.contains(entry.request.method))
             found.add({ entry.id, PaletteItemType::History, entry.request.url,
-                historySubtitle(entry, formatTime), {}, {}, entry.request.method });
+                historySubtitle(entry, formatTime), {}, {}, entry.request.method, {} });
     }
 
     for (const Environment& environment : state.environment.environments) {
@@ -117,7 +122,7 @@ std::vector<PaletteItem> searchPalette(
         }
         if (match)
             found.add({ environment.id, PaletteItemType::Environment, environment.name,
-                std::to_string(environment.variables.entries.size()) + " variables", {}, {}, {} });
+                countText(environment.variables.entries.size(), " variable", " variables"), {}, {}, {}, {} });
     }
     return found.take();
 }
@@ -126,7 +131,8 @@ std::vector<PaletteItem> recentPaletteItems(const State& state)
 {
     std::vector<PaletteItem> items;
     for (const RecentItem& recent : state.recents.items) {
-        PaletteItem item { recent.id, PaletteItemType::Collection, recent.name, recent.subtitle, {}, {}, {} };
+        PaletteItem item { recent.id, PaletteItemType::Collection, recent.name, recent.subtitle, {}, {}, {},
+            {} };
         if (recent.type == "request")
             item.type = PaletteItemType::Request;
         else if (recent.type == "history")
@@ -151,6 +157,8 @@ std::string_view paletteTypeName(PaletteItemType type)
         return "history";
     case PaletteItemType::Environment:
         return "environment";
+    case PaletteItemType::Command:
+        return "command";
     }
     return "collection";
 }

@@ -16,7 +16,7 @@ namespace brindlet {
 struct State;
 struct HistoryEntry;
 
-enum class PaletteItemType { Collection, Request, Folder, History, Environment };
+enum class PaletteItemType { Collection, Request, Folder, History, Environment, Command };
 
 /// One row of the palette. Rows carry ids only: a selection looks its record up in the store
 /// as it is then.
@@ -31,6 +31,8 @@ struct PaletteItem {
     std::optional<std::string> parentName;
     /// For requests: the method, which colours its tag.
     std::string method;
+    /// For commands: the name of the bundled icon.
+    std::string icon;
 
     bool operator==(const PaletteItem&) const = default;
 };
@@ -51,7 +53,8 @@ std::vector<PaletteItem> searchPalette(
 /// The recently opened items, newest first, as rows.
 std::vector<PaletteItem> recentPaletteItems(const State& state);
 
-/// The stored name of a type: "collection", "request", "folder", "history", "environment".
+/// The stored name of a type: "collection", "request", "folder", "history", "environment",
+/// "command".
 std::string_view paletteTypeName(PaletteItemType type);
 
 } // namespace brindlet

@@ -143,6 +143,9 @@ bool openPaletteItem(Store& store, const PaletteItem& item)
     case PaletteItemType::Environment:
         opened = openEnvironment(store, item.id);
         break;
+    case PaletteItemType::Command:
+        // Commands are run by the palette and are not recent items.
+        return false;
     }
     if (!opened)
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
+#include "ui/Plural.h"
 #include "ui/Theme.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/palette/PaletteRow.h"
@@ -28,6 +29,7 @@ namespace {
 
 // The groups in the order they are shown.
 constexpr std::array kGroups {
+    PaletteItemType::Command,
     PaletteItemType::Collection,
     PaletteItemType::Request,
     PaletteItemType::Folder,
@@ -48,6 +50,8 @@ QString groupHeading(PaletteItemType type)
         return SearchPalette::tr("History");
     case PaletteItemType::Environment:
         return SearchPalette::tr("Environments");
+    case PaletteItemType::Command:
+        return SearchPalette::tr("Commands");
     }
     return {};
 }
@@ -100,7 +104,7 @@ SearchPalette::SearchPalette(Store& store, Notifier& notifier, QWidget* host)
     inputRow->addWidget(icon);
     m_input = new QLineEdit;
     m_input->setObjectName(QStringLiteral("paletteInput"));
-    m_input->setPlaceholderText(tr("Search collections, requests, history, environments..."));
+    m_input->setPlaceholderText(tr("Search commands, collections, requests, history, environments..."));
     m_input->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_input->installEventFilter(this);
     inputRow->addWidget(m_input, 1);
@@ -210,7 +214,10 @@ void SearchPalette::rebuild()
                 addRow(layout, item, QString());
         }
     } else {
-        std::vector<PaletteItem> found = searchPalette(state, m_query.toStdString(), localTime);
+        m_commands = m_commandSource ? m_commandSource() : std::vector<PaletteCommand> {};
+        std::vector<PaletteItem> found = matchPaletteCommands(m_commands, term);
+        for (PaletteItem& item : searchPalette(state, m_query.toStdString(), localTime))
+            found.push_back(std::move(item));
         // Rows are counted in the order they are shown: group after group.
         m_items.clear();
         for (const PaletteItemType type : kGroups) {
@@ -228,7 +235,7 @@ void SearchPalette::rebuild()
     m_body->setWidget(content);
     // The body is as tall as its rows, up to its limit.
     m_body->setFixedHeight(std::min(kMaxBodyHeight, content->sizeHint().height()));
-    m_count->setText(tr("%1 results").arg(m_items.size()));
+    m_count->setText(counted(qint64(m_items.size()), tr("%1 result"), tr("%1 results")));
     m_highlight = -1;
     highlight(0);
     m_panel->adjustSize();
@@ -306,6 +313,14 @@ void SearchPalette::choose(int row)
         return;
     const PaletteItem item = m_items[std::size_t(row)];
     dismiss();
+    if (item.type == PaletteItemType::Command) {
+        const auto command = std::find_if(m_commands.begin(), m_commands.end(),
+            [&item](const PaletteCommand& c) { return c.id == item.id; });
+        // A command may search again, which replaces the list it comes from.
+        if (const auto run = command != m_commands.end() ? command->run : nullptr)
+            run();
+        return;
+    }
     if (!openPaletteItem(m_store, item))
         m_notifier.notify({ NoticeKind::Warning,
             tr("\"%1\" no longer exists").arg(QString::fromStdString(item.name)).toStdString() });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/palette/PaletteCommands.h"
 #include "ui/palette/PaletteSearch.h"
 
 #include <QPointer>
@@ -17,8 +18,8 @@ class Notifier;
 class PaletteRow;
 class Store;
 
-/// The keyboard-driven search over collections, requests, folders, history and environments,
-/// drawn over its host window, which it darkens. Typing is searched 150 ms after the last
+/// The keyboard-driven search over commands, collections, requests, folders, history and
+/// environments, drawn over its host window, which it darkens. Typing is searched 150 ms after the last
 /// change; an empty query lists the recent items. Up and Down move the highlight, Enter opens
 /// the highlighted row, Escape or a click beside the palette closes it.
 class SearchPalette final : public QWidget {
@@ -30,6 +31,9 @@ public:
 
     /// Covers `host` while open; `store` and `notifier` must outlive the palette.
     SearchPalette(Store& store, Notifier& notifier, QWidget* host);
+
+    /// Where the commands come from; asked again at every search.
+    void setCommands(PaletteCommandSource source) { m_commandSource = std::move(source); }
 
     /// Opens when closed, closes when open.
     void toggle();
@@ -70,6 +74,9 @@ private:
     QTimer* m_delay = nullptr;
     QString m_query;
     std::vector<PaletteItem> m_items;
+    PaletteCommandSource m_commandSource;
+    /// The commands of the last search, which its command rows run.
+    std::vector<PaletteCommand> m_commands;
     std::vector<PaletteRow*> m_rows;
     int m_highlight = 0;
 };

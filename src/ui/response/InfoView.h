@@ -9,6 +9,7 @@
 
 class QGridLayout;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QVBoxLayout;
 
@@ -34,8 +35,8 @@ public:
     void refreshRequest();
 
 Q_SIGNALS:
-    /// A right click on a value of the body's structure.
-    void scalarMenuRequested(int scalar, const QPoint& globalPos);
+    /// The menu of a right click on a value of the body's structure is being built.
+    void scalarMenuRequested(int scalar, QMenu* menu);
 
 private:
     struct Section;

@@ -33,15 +33,24 @@ bool breaksAfter(QChar c)
 QColor toneColor(TextView::Tone tone, const ThemeColors& colors)
 {
     switch (tone) {
-    case TextView::Tone::Member: return colors.jsonMember;
-    case TextView::Tone::String: return colors.jsonString;
-    case TextView::Tone::Number: return colors.jsonNumber;
-    case TextView::Tone::Boolean: return colors.jsonBoolean;
-    case TextView::Tone::Null: return colors.jsonNull;
-    case TextView::Tone::Bracket: return colors.jsonBracket;
-    case TextView::Tone::Punctuation: return colors.jsonPunctuation;
-    case TextView::Tone::Option: return colors.primary;
-    case TextView::Tone::Plain: break;
+    case TextView::Tone::Member:
+        return colors.jsonMember;
+    case TextView::Tone::String:
+        return colors.jsonString;
+    case TextView::Tone::Number:
+        return colors.jsonNumber;
+    case TextView::Tone::Boolean:
+        return colors.jsonBoolean;
+    case TextView::Tone::Null:
+        return colors.jsonNull;
+    case TextView::Tone::Bracket:
+        return colors.jsonBracket;
+    case TextView::Tone::Punctuation:
+        return colors.jsonPunctuation;
+    case TextView::Tone::Option:
+        return colors.primary;
+    case TextView::Tone::Plain:
+        break;
     }
     return colors.text;
 }
@@ -90,12 +99,67 @@ void TextView::setText(QString text, std::vector<Span> spans, TextLineIndex line
     m_lineStarts = std::move(lines.starts);
     m_longestLine = lines.longest;
     m_anchor = m_cursor = -1;
+    m_marks.clear();
+    m_matches.clear();
+    m_currentMatch = -1;
     m_layoutColumns = -1;
     updateMetrics();
     relayout();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    Q_EMIT textReplaced();
+}
+
+void TextView::setMatches(std::vector<Range> matches, int current)
+{
+    m_matches = std::move(matches);
+    m_currentMatch = current >= 0 && current < static_cast<int>(m_matches.size()) ? current : -1;
+    if (m_currentMatch >= 0)
+        reveal(m_matches[static_cast<std::size_t>(m_currentMatch)].start);
+    viewport()->update();
+}
+
+void TextView::setMarks(std::vector<MarkedRange> marks)
+{
+    m_marks = std::move(marks);
+    viewport()->update();
+}
+
+void TextView::reveal(qsizetype position)
+{
+    if (m_lineStarts.empty())
+        return;
+    relayout();
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
+    const qsizetype line = std::max<qsizetype>(0, std::distance(m_lineStarts.begin(), after) - 1);
+    const qsizetype offset = position - m_lineStarts[static_cast<std::size_t>(line)];
+    qint64 visual = m_firstRow[static_cast<std::size_t>(line)];
+    qsizetype rowStart = 0;
+    if (m_layoutColumns != -1 && m_wrap) {
+        const qsizetype length = lineEnd(line) - m_lineStarts[static_cast<std::size_t>(line)];
+        if (length > kWordWrapLimit) {
+            const qsizetype cols = std::max(1, columns());
+            visual += offset / cols;
+            rowStart = offset / cols * cols;
+        } else {
+            const std::vector<qsizetype> starts = rowStarts(line);
+            const auto row = std::upper_bound(starts.begin(), starts.end(), offset) - 1;
+            visual += std::distance(starts.begin(), row);
+            rowStart = *row;
+        }
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const int visibleRows = bar->pageStep();
+    if (visual < bar->value() || visual >= bar->value() + visibleRows)
+        bar->setValue(static_cast<int>(std::max<qint64>(0, visual - visibleRows / 2)));
+    if (!m_wrap) {
+        QScrollBar* across = horizontalScrollBar();
+        const int x = static_cast<int>((offset - rowStart) * m_charWidth);
+        const int room = viewport()->width() - textLeft() - m_charWidth;
+        if (x < across->value() || x > across->value() + room)
+            across->setValue(std::max(0, x - room / 2));
+    }
 }
 
 void TextView::setLineNumbersVisible(bool visible)
@@ -141,7 +205,8 @@ int TextView::columns() const
 
 qsizetype TextView::lineEnd(qsizetype line) const
 {
-    qsizetype end = line + 1 < lineCount() ? m_lineStarts[static_cast<std::size_t>(line + 1)] - 1 : m_text.size();
+    qsizetype end
+        = line + 1 < lineCount() ? m_lineStarts[static_cast<std::size_t>(line + 1)] - 1 : m_text.size();
     if (end > m_lineStarts[static_cast<std::size_t>(line)] && m_text.at(end - 1) == QLatin1Char('\r'))
         --end;
     return end;
@@ -238,7 +303,8 @@ TextView::Row TextView::rowAt(qint64 visualRow) const
         return { line, start, std::min(length, start + cols) };
     }
     const std::vector<qsizetype> starts = rowStarts(line);
-    const auto at = static_cast<std::size_t>(std::clamp<qsizetype>(index, 0, static_cast<qsizetype>(starts.size()) - 1));
+    const auto at = static_cast<std::size_t>(
+        std::clamp<qsizetype>(index, 0, static_cast<qsizetype>(starts.size()) - 1));
     const qsizetype end = at + 1 < starts.size() ? starts[at + 1] : length;
     return { line, starts[at], end };
 }
@@ -247,10 +313,12 @@ qsizetype TextView::positionAt(const QPoint& viewportPos) const
 {
     const qint64 total = m_firstRow.back();
     const qint64 visual = std::clamp<qint64>(
-        verticalScrollBar()->value() + std::max(0, viewportPos.y() - kTopPadding) / m_lineHeight, 0, total - 1);
+        verticalScrollBar()->value() + std::max(0, viewportPos.y() - kTopPadding) / m_lineHeight, 0,
+        total - 1);
     const Row row = rowAt(visual);
     const int x = viewportPos.x() - textLeft() + (m_wrap ? 0 : horizontalScrollBar()->value());
-    const qsizetype column = std::clamp<qsizetype>((x + m_charWidth / 2) / m_charWidth, 0, row.end - row.start);
+    const qsizetype column
+        = std::clamp<qsizetype>((x + m_charWidth / 2) / m_charWidth, 0, row.end - row.start);
     return m_lineStarts[static_cast<std::size_t>(row.line)] + row.start + column;
 }
 
@@ -287,7 +355,7 @@ void TextView::paintEvent(QPaintEvent*)
     const qint64 total = m_firstRow.back();
     int y = kTopPadding;
     for (qint64 visual = verticalScrollBar()->value(); visual < total && y < viewport()->height();
-        ++visual, y += m_lineHeight)
+         ++visual, y += m_lineHeight)
         drawRow(painter, rowAt(visual), y);
 }
 
@@ -297,8 +365,8 @@ void TextView::drawRow(QPainter& painter, const Row& row, int y) const
     const qsizetype lineStart = m_lineStarts[static_cast<std::size_t>(row.line)];
     if (m_lineNumbers && row.start == 0) {
         painter.setPen(colors.textSecondary);
-        painter.drawText(QRect(0, y, m_gutterWidth - kGutterPadding / 2, m_lineHeight), Qt::AlignRight | Qt::AlignTop,
-            QString::number(row.line + 1));
+        painter.drawText(QRect(0, y, m_gutterWidth - kGutterPadding / 2, m_lineHeight),
+            Qt::AlignRight | Qt::AlignTop, QString::number(row.line + 1));
     }
     const int scroll = m_wrap ? 0 : horizontalScrollBar()->value();
     const int left = textLeft();
@@ -313,12 +381,38 @@ void TextView::drawRow(QPainter& painter, const Row& row, int y) const
         return left + static_cast<int>((position - lineStart - row.start) * m_charWidth) - scroll;
     };
 
+    // The box of each range of `ranges` on this row, with the range's index.
+    const auto onRow = [&](const auto& ranges, const auto& fill) {
+        auto it = std::partition_point(
+            ranges.begin(), ranges.end(), [&](const auto& r) { return r.end <= lineStart + row.start; });
+        for (; it != ranges.end() && it->start < lineStart + row.end; ++it) {
+            const qsizetype from = std::max(it->start, lineStart + row.start);
+            const qsizetype to = std::min(it->end, lineStart + row.end);
+            fill(*it, QRect(xOf(from), y, xOf(to) - xOf(from), m_lineHeight),
+                std::distance(ranges.begin(), it));
+        }
+    };
+    onRow(m_marks, [&](const MarkedRange& range, const QRect& box, qsizetype) {
+        painter.fillRect(box,
+            range.mark == Mark::Added         ? colors.diffAdded
+                : range.mark == Mark::Removed ? colors.diffRemoved
+                                              : colors.changedRow);
+    });
+    onRow(m_matches, [&](const Range&, const QRect& box, qsizetype index) {
+        painter.fillRect(box, colors.searchMatch);
+        if (index == m_currentMatch) {
+            painter.setPen(QPen(colors.primary, 2));
+            painter.drawRect(box.adjusted(1, 1, -1, -1));
+        }
+    });
+
     if (m_anchor >= 0 && m_anchor != m_cursor) {
         const qsizetype from = std::max(std::min(m_anchor, m_cursor), lineStart + row.start);
         const qsizetype to = std::min(std::max(m_anchor, m_cursor), lineStart + row.end);
         const bool throughEnd = std::max(m_anchor, m_cursor) > lineStart + row.end;
         if (from < to || (throughEnd && from <= to))
-            painter.fillRect(QRect(xOf(from), y, xOf(to) - xOf(from) + (throughEnd ? m_charWidth / 2 : 0), m_lineHeight),
+            painter.fillRect(
+                QRect(xOf(from), y, xOf(to) - xOf(from) + (throughEnd ? m_charWidth / 2 : 0), m_lineHeight),
                 colors.primarySoft);
     }
 
@@ -330,7 +424,8 @@ void TextView::drawRow(QPainter& painter, const Row& row, int y) const
         painter.setPen(toneColor(tone, colors));
         painter.drawText(QPoint(xOf(from), y + m_ascent), piece);
     };
-    auto span = std::partition_point(m_spans.begin(), m_spans.end(), [&](const Span& s) { return s.end <= a; });
+    auto span
+        = std::partition_point(m_spans.begin(), m_spans.end(), [&](const Span& s) { return s.end <= a; });
     qsizetype at = a;
     while (at < b) {
         if (span == m_spans.end() || span->start >= b) {
@@ -418,7 +513,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event)
         m_cursor = span->end;
     } else {
         const qsizetype position = positionAt(event->position().toPoint());
-        const auto word = [&](qsizetype i) { return i >= 0 && i < m_text.size() && m_text.at(i).isLetterOrNumber(); };
+        const auto word
+            = [&](qsizetype i) { return i >= 0 && i < m_text.size() && m_text.at(i).isLetterOrNumber(); };
         qsizetype from = position;
         qsizetype to = position;
         while (word(from - 1))
@@ -443,30 +539,64 @@ void TextView::keyPressEvent(QKeyEvent* event)
     }
     QScrollBar* bar = verticalScrollBar();
     switch (event->key()) {
-    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
-    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
-    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return;
-    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
-    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); return;
-    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); return;
-    case Qt::Key_Left: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
-    case Qt::Key_Right: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
-    default: QAbstractScrollArea::keyPressEvent(event);
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
     }
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint pos = viewport()->mapFrom(this, event->pos());
-    if (const Span* span = spanAt(pos); span != nullptr && span->scalar >= 0) {
-        Q_EMIT scalarMenuRequested(span->scalar, event->globalPos());
-        return;
+    QMenu* menu = createContextMenu(viewport()->mapFrom(this, event->pos()));
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+QMenu* TextView::createContextMenu(const QPoint& viewportPos)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("textViewMenu"));
+    const auto add = [menu](const QString& text, const char* name, const QKeySequence& keys, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, menu->parent(), slot);
+        return action;
+    };
+    add(tr("Copy"), "copyAction", QKeySequence::Copy, [this] {
+        copySelection();
+    })->setEnabled(m_anchor >= 0 && m_anchor != m_cursor);
+    add(tr("Select All"), "selectAllAction", QKeySequence::SelectAll, [this] { selectAll(); });
+    menu->addSeparator();
+    add(tr("Find…"), "findAction", QKeySequence::Find, [this] { Q_EMIT findRequested(); });
+    if (const Span* span = spanAt(viewportPos); span != nullptr && span->scalar >= 0) {
+        menu->addSeparator();
+        Q_EMIT scalarMenuRequested(span->scalar, menu);
     }
-    QMenu menu(this);
-    QAction* copy = menu.addAction(tr("Copy"), this, &TextView::copySelection);
-    copy->setEnabled(m_anchor >= 0 && m_anchor != m_cursor);
-    menu.addAction(tr("Select All"), this, &TextView::selectAll);
-    menu.exec(event->globalPos());
+    return menu;
 }
 
 QString TextView::selectedText() const

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QMenu;
+
 namespace brindlet {
 
 /// Where each line of a text starts, and the length of the longest.
@@ -29,6 +31,20 @@ public:
         qsizetype end = 0;
         Tone tone = Tone::Plain;
         int scalar = -1;
+    };
+
+    /// Characters [start, end) marked by a search.
+    struct Range {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+
+    /// How a stretch of text differs from the other side of a comparison.
+    enum class Mark { Added, Removed, Changed };
+    struct MarkedRange {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        Mark mark = Mark::Changed;
     };
 
     /// Lines longer than this wrap at the edge instead of at word boundaries.
@@ -56,9 +72,28 @@ public:
     /// The span at a point of the viewport, or null.
     const Span* spanAt(const QPoint& viewportPos) const;
 
+    /// Marks `matches` (sorted, not overlapping); the one at `current`, when there is one, is
+    /// marked stronger and scrolled into view. A new text clears them.
+    void setMatches(std::vector<Range> matches, int current);
+    const std::vector<Range>& matches() const { return m_matches; }
+    int currentMatch() const { return m_currentMatch; }
+    /// Colours the background of `marks` (sorted, not overlapping). A new text clears them.
+    void setMarks(std::vector<MarkedRange> marks);
+    const std::vector<MarkedRange>& marks() const { return m_marks; }
+    /// Scrolls the least needed to bring the character at `position` on screen.
+    void reveal(qsizetype position);
+
+    /// The menu of a right click at a point of the viewport: Copy, Select All and Find; the
+    /// owner adds the actions of a value through `scalarMenuRequested`. The caller owns it.
+    QMenu* createContextMenu(const QPoint& viewportPos);
+
 Q_SIGNALS:
-    /// A right click on a span carrying a scalar.
-    void scalarMenuRequested(int scalar, const QPoint& globalPos);
+    /// The menu of a right click on a span carrying a scalar is being built.
+    void scalarMenuRequested(int scalar, QMenu* menu);
+    /// "Find" was chosen from the menu.
+    void findRequested();
+    /// `setText` replaced the text.
+    void textReplaced();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +145,9 @@ private:
     qsizetype m_anchor = -1;
     qsizetype m_cursor = -1;
     QString m_scalarToolTip;
+    std::vector<MarkedRange> m_marks;
+    std::vector<Range> m_matches;
+    int m_currentMatch = -1;
 };
 
 } // namespace brindlet

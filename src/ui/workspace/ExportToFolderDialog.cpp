@@ -2,6 +2,7 @@
 
 #include "core/execution/CollectionRunner.h"
 #include "core/state/Store.h"
+#include "ui/Plural.h"
 #include "ui/editor/FormParts.h"
 #include "ui/workspace/FolderChooser.h"
 #include "ui/workspace/ProgressRing.h"
@@ -48,13 +49,15 @@ ExportToFolderDialog::ExportToFolderDialog(AppCore& core, QWidget* parent)
     : FolderTaskDialog(core, QStringLiteral("exportToFolderDialog"), tr("Export to Folder"), parent)
 {
     m_ring = new ProgressRing;
-    m_exporting = busyView(m_ring, tr("Exporting..."), tr("Please wait while your collections are being exported"));
+    m_exporting
+        = busyView(m_ring, tr("Exporting..."), tr("Please wait while your collections are being exported"));
 
     m_export = button(tr("Export"), QStringLiteral("exportButton"), QStringLiteral("primary"));
     connect(m_export, &QPushButton::clicked, this, &ExportToFolderDialog::exportNow);
     m_idle = buildIdle();
     m_success = buildSuccess();
-    QWidget* error = errorView(tr("Export Failed"), QStringLiteral("exportError"), [this] { showView(m_idle, false); });
+    QWidget* error
+        = errorView(tr("Export Failed"), QStringLiteral("exportError"), [this] { showView(m_idle, false); });
     addViews(m_idle, m_export, { m_exporting }, m_success, error);
     reset();
 }
@@ -74,24 +77,28 @@ QWidget* ExportToFolderDialog::buildIdle()
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(text(tr("Export your collections and environments to a git-friendly folder structure. Each "
-                              "request is saved as an individual JSON file for easy version control and "
-                              "collaboration.")));
+    layout->addWidget(
+        text(tr("Export your collections and environments to a git-friendly folder structure. Each "
+                "request is saved as an individual JSON file for easy version control and "
+                "collaboration.")));
 
-    auto* summary = form::box(QStringLiteral("neutral"), tr("Export Summary"), {}, QStringLiteral("exportSummary"));
+    auto* summary
+        = form::box(QStringLiteral("neutral"), tr("Export Summary"), {}, QStringLiteral("exportSummary"));
     const auto addCount = [summary](const QString& label, int count, const QString& objectName) {
         summary->layout()->addWidget(countRow(label, text(QString::number(count), nullptr, objectName)));
     };
     addCount(tr("Collections"), static_cast<int>(state.collection.collections.size()),
         QStringLiteral("exportCollectionCount"));
-    addCount(tr("Requests"), requestCount(state.collection.collections), QStringLiteral("exportRequestCount"));
+    addCount(
+        tr("Requests"), requestCount(state.collection.collections), QStringLiteral("exportRequestCount"));
     addCount(tr("Environments"), static_cast<int>(state.environment.environments.size()),
         QStringLiteral("exportEnvironmentCount"));
     layout->addWidget(summary);
 
     layout->addWidget(text(tr("Export Location"), "fieldLabel"));
     QPushButton* browseButton = nullptr;
-    layout->addWidget(folderField(tr("Select a folder..."), QStringLiteral("exportFolderField"), &browseButton, &m_field));
+    layout->addWidget(
+        folderField(tr("Select a folder..."), QStringLiteral("exportFolderField"), &browseButton, &m_field));
     connect(browseButton, &QPushButton::clicked, this, &ExportToFolderDialog::browse);
 
     m_includeValues = new QCheckBox(tr("Include environment variable values (.env files)"));
@@ -125,8 +132,8 @@ QWidget* ExportToFolderDialog::buildSuccess()
     m_stats = text({}, nullptr, QStringLiteral("exportStatsText"));
     stats->layout()->addWidget(m_stats);
     layout->addWidget(stats);
-    auto* next = form::box(QStringLiteral("success"), tr("Next Steps"), tr("Your workspace is ready for version control:"),
-        QStringLiteral("nextSteps"));
+    auto* next = form::box(QStringLiteral("success"), tr("Next Steps"),
+        tr("Your workspace is ready for version control:"), QStringLiteral("nextSteps"));
     m_commands = treeBlock({}, QStringLiteral("gitCommands"));
     next->layout()->addWidget(m_commands);
     layout->addWidget(next);
@@ -172,7 +179,8 @@ void ExportToFolderDialog::exportNow()
             target = m_folder.toStdString(), options,
             now = m_core.executor().nowMs()](const FileSystem& files, const WorkspaceLogSink& log) {
             try {
-                return WorkspaceWriter(files, now, log).exportWorkspaceToFolder(collections, environments, target, options);
+                return WorkspaceWriter(files, now, log)
+                    .exportWorkspaceToFolder(collections, environments, target, options);
             } catch (const std::exception& e) {
                 WorkspaceExportResult failed;
                 failed.error = failureText(e, "Export failed");
@@ -194,12 +202,14 @@ void ExportToFolderDialog::showResult(WorkspaceExportResult result)
     const WorkspaceStats& stats = m_result->stats;
     m_path->setText(path);
     m_stats->setText(QStringList {
-        tr("✓ %1 collections exported").arg(stats.collections),
-        tr("✓ %1 requests exported").arg(stats.requests),
-        tr("✓ %1 folders created").arg(stats.folders),
-        tr("✓ %1 environments exported").arg(stats.environments),
-    }.join(QLatin1Char('\n')));
-    m_commands->setText(QStringLiteral("cd %1\ngit init\ngit add .\ngit commit -m \"Initial commit\"").arg(path));
+        counted(stats.collections, tr("%1 collection exported"), tr("%1 collections exported")),
+        counted(stats.requests, tr("%1 request exported"), tr("%1 requests exported")),
+        counted(stats.folders, tr("%1 folder created"), tr("%1 folders created")),
+        counted(stats.environments, tr("%1 environment exported"), tr("%1 environments exported")),
+    }
+                         .join(QLatin1Char('\n')));
+    m_commands->setText(
+        QStringLiteral("cd %1\ngit init\ngit add .\ngit commit -m \"Initial commit\"").arg(path));
     showView(m_success, false);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/workspace/ImportFromFolderDialog.h"
 
 #include "core/state/Store.h"
+#include "ui/Plural.h"
 #include "ui/editor/FormParts.h"
 #include "ui/workspace/FolderChooser.h"
 #include "ui/workspace/ProgressRing.h"
@@ -43,7 +44,8 @@ ImportFromFolderDialog::ImportFromFolderDialog(AppCore& core, QWidget* parent)
     m_validatingRing = new ProgressRing;
     m_validating = busyView(m_validatingRing, tr("Validating Workspace..."), tr("Checking folder structure"));
     m_importingRing = new ProgressRing;
-    m_importing = busyView(m_importingRing, tr("Importing..."), tr("Please wait while your collections are being imported"));
+    m_importing = busyView(
+        m_importingRing, tr("Importing..."), tr("Please wait while your collections are being imported"));
 
     m_import = button(tr("Import"), QStringLiteral("importButton"), QStringLiteral("primary"));
     connect(m_import, &QPushButton::clicked, this, &ImportFromFolderDialog::importNow);
@@ -71,12 +73,13 @@ QWidget* ImportFromFolderDialog::buildIdle()
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(text(tr("Import collections and environments from a git-friendly folder structure. Select a "
-                              "folder that was previously exported from Brindlet or cloned from a Git repository.")));
+    layout->addWidget(
+        text(tr("Import collections and environments from a git-friendly folder structure. Select a "
+                "folder that was previously exported from Brindlet or cloned from a Git repository.")));
     layout->addWidget(text(tr("Workspace Folder"), "fieldLabel"));
     QPushButton* browseButton = nullptr;
-    layout->addWidget(
-        folderField(tr("Select a workspace folder..."), QStringLiteral("importFolderField"), &browseButton, &m_field));
+    layout->addWidget(folderField(
+        tr("Select a workspace folder..."), QStringLiteral("importFolderField"), &browseButton, &m_field));
     connect(browseButton, &QPushButton::clicked, this, &ImportFromFolderDialog::browse);
 
     m_validationBox = form::box(QStringLiteral("success"), {}, {}, QStringLiteral("validationBox"));
@@ -92,9 +95,11 @@ QWidget* ImportFromFolderDialog::buildIdle()
     m_validationBox->layout()->addWidget(countRow(tr("Environments"), m_environmentCount));
     layout->addWidget(m_validationBox);
 
-    m_behaviour = form::box(QStringLiteral("info"), tr("Import Behavior"), {}, QStringLiteral("importBehavior"));
-    auto* behaviourText = new QLabel(tr("Items are matched by their unique ID. Existing items with the same ID will be "
-                                        "<b>updated</b>, and new items will be <b>added</b>."));
+    m_behaviour
+        = form::box(QStringLiteral("info"), tr("Import Behavior"), {}, QStringLiteral("importBehavior"));
+    auto* behaviourText
+        = new QLabel(tr("Items are matched by their unique ID. Existing items with the same ID will be "
+                        "<b>updated</b>, and new items will be <b>added</b>."));
     behaviourText->setWordWrap(true);
     behaviourText->setTextFormat(Qt::RichText);
     m_behaviour->layout()->addWidget(behaviourText);
@@ -104,7 +109,8 @@ QWidget* ImportFromFolderDialog::buildIdle()
     layout->addWidget(text(tr("Expected Folder Structure"), "fieldLabel"));
     layout->addWidget(treeBlock(kExpectedTree, QStringLiteral("expectedTree")));
     layout->addWidget(form::box(QStringLiteral("info"), tr("Environment Variables"),
-        tr("If .env files were gitignored, you'll need to re-enter sensitive values in Settings > Environments after "
+        tr("If .env files were gitignored, you'll need to re-enter sensitive values in Settings > "
+           "Environments after "
            "import."),
         QStringLiteral("environmentNote")));
     return view;
@@ -121,12 +127,14 @@ QWidget* ImportFromFolderDialog::buildSuccess()
     m_stats = text({}, nullptr, QStringLiteral("importStatsText"));
     stats->layout()->addWidget(m_stats);
     layout->addWidget(stats);
-    m_warnings = form::box(QStringLiteral("warning"), tr("Import Warnings"), {}, QStringLiteral("importWarnings"));
+    m_warnings
+        = form::box(QStringLiteral("warning"), tr("Import Warnings"), {}, QStringLiteral("importWarnings"));
     m_warningText = text({}, nullptr, QStringLiteral("importWarningText"));
     m_warnings->layout()->addWidget(m_warningText);
     layout->addWidget(m_warnings);
     layout->addWidget(form::box(QStringLiteral("success"), tr("Ready to Use!"),
-        tr("Your imported collections and environments are now available in the sidebar."), QStringLiteral("readyNote")));
+        tr("Your imported collections and environments are now available in the sidebar."),
+        QStringLiteral("readyNote")));
     return view;
 }
 
@@ -179,13 +187,15 @@ void ImportFromFolderDialog::showValidation()
 {
     const bool shown = m_validation.has_value();
     m_validationBox->setVisible(shown);
-    const bool importable = shown && (m_validation->collectionCount > 0 || m_validation->environmentCount > 0);
+    const bool importable
+        = shown && (m_validation->collectionCount > 0 || m_validation->environmentCount > 0);
     m_behaviour->setVisible(importable);
     m_import->setEnabled(!m_folder.isEmpty() && importable);
     if (!shown)
         return;
     const WorkspaceValidation& validation = *m_validation;
-    m_validationBox->setProperty("box", validation.valid ? QStringLiteral("success") : QStringLiteral("warning"));
+    m_validationBox->setProperty(
+        "box", validation.valid ? QStringLiteral("success") : QStringLiteral("warning"));
     m_validationBox->style()->unpolish(m_validationBox);
     m_validationBox->style()->polish(m_validationBox);
     m_validationHeading->setText(validation.valid
@@ -225,7 +235,8 @@ void ImportFromFolderDialog::showResult(WorkspaceImportResult result)
         return;
     }
     if (!m_result->collections.empty())
-        m_core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { m_result->collections, SnapshotMode::Upsert });
+        m_core.store().dispatch(
+            ops::collection::ApplyCollectionsSnapshot { m_result->collections, SnapshotMode::Upsert });
     if (!m_result->environments.empty())
         m_core.store().dispatch(
             ops::environment::ApplyEnvironmentsSnapshot { m_result->environments, SnapshotMode::Upsert });
@@ -234,10 +245,11 @@ void ImportFromFolderDialog::showResult(WorkspaceImportResult result)
     m_imported->setText(
         tr("Workspace \"%1\" has been imported").arg(QString::fromStdString(m_result->workspaceName)));
     m_stats->setText(QStringList {
-        tr("%1 collections imported").arg(stats.collections),
-        tr("%1 requests imported").arg(stats.requests),
-        tr("%1 environments imported").arg(stats.environments),
-    }.join(QLatin1Char('\n')));
+        counted(stats.collections, tr("%1 collection imported"), tr("%1 collections imported")),
+        counted(stats.requests, tr("%1 request imported"), tr("%1 requests imported")),
+        counted(stats.environments, tr("%1 environment imported"), tr("%1 environments imported")),
+    }
+                         .join(QLatin1Char('\n')));
     m_warnings->setVisible(!m_result->warnings.empty());
     QStringList bullets;
     for (const QString& warning : texts(m_result->warnings))

@@ -84,7 +84,7 @@ protected:
     std::optional<SendOutcome> m_outcome;
     SendPipeline m_pipeline { m_store, m_executor, m_notifier,
         transportSender(m_client, m_executor, files::readBinaryFile),
-        { [this](const SendOutcome& outcome) { m_outcome = outcome; }, {}, {} } };
+        { [this](const SendOutcome& outcome) { m_outcome = outcome; }, {}, {}, {} } };
 };
 
 TEST_F(ComposeToWireTest, TheServerReceivesWhatWasComposed)

@@ -37,7 +37,7 @@ protected:
         : m_pipeline(m_store, m_executor, m_notifier, m_sender.function(m_executor),
             { [this](const SendOutcome& outcome) { m_shown.push_back(outcome); },
                 [this](bool busy) { m_busy.push_back(busy); },
-                [this](const CheckOutcome& checks) { m_checks.push_back(checks); } })
+                [this](const CheckOutcome& checks) { m_checks.push_back(checks); }, {} })
     {
         m_sender.answer = okResponse("hello");
         m_sender.cookies = kSessionCookie;
@@ -312,7 +312,11 @@ TEST_F(SendPipelineTest, ALocalAddressRefusalOffersTheSettingThatLetsItThrough)
 
     m_notifier.notices[0].action->run();
     EXPECT_TRUE(m_store.state().ui.allowPrivateNetworkAddresses);
-    m_pipeline.sendDraft();
+    // The confirmation offers to send the refused request again, and does.
+    ASSERT_EQ(m_notifier.notices.size(), 2u);
+    ASSERT_TRUE(m_notifier.notices[1].action);
+    EXPECT_EQ(m_notifier.notices[1].action->label, SendPipeline::kSendAgainLabel);
+    m_notifier.notices[1].action->run();
     EXPECT_EQ(m_sender.sent.size(), 1u);
 
     // Refusals the setting cannot lift carry no button.
@@ -348,7 +352,7 @@ TEST(SendPipelineOnTheWire, SendsAndStoresCookiesFromTheServer)
     std::optional<Response> shown;
     SendPipeline pipeline(store, executor, notifier,
         transportSender(client, executor, [](const std::string&) -> Result<std::string> { return ""; }),
-        { [&](const SendOutcome& outcome) { shown = outcome.value(); }, {}, {} });
+        { [&](const SendOutcome& outcome) { shown = outcome.value(); }, {}, {}, {} });
     store.dispatch(ops::ui::SetAllowPrivateNetworkAddresses { true });
     store.dispatch(ops::environment::AddEnvironment { "Local", TextMap { { { "base", server.url("") } } } });
 
