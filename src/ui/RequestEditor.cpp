@@ -11,6 +11,7 @@
 #include "ui/editor/RequestPreviewDrawer.h"
 #include "ui/editor/SettingsTab.h"
 #include "ui/editor/UrlBar.h"
+#include "ui/editor/UrlField.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,11 +100,20 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     refresh();
 }
 
-RequestEditor::~RequestEditor() { m_core.store().unsubscribe(m_subscription); }
+RequestEditor::~RequestEditor()
+{
+    m_core.store().unsubscribe(m_subscription);
+}
 
-void RequestEditor::send() { m_urlBar->send(); }
+void RequestEditor::send()
+{
+    m_urlBar->send();
+}
 
-void RequestEditor::save() { m_urlBar->save(); }
+void RequestEditor::save()
+{
+    m_urlBar->save();
+}
 
 void RequestEditor::showPreview()
 {
@@ -113,10 +123,16 @@ void RequestEditor::showPreview()
     m_preview->open();
 }
 
+void RequestEditor::focusUrl()
+{
+    m_urlBar->urlField()->setFocus(Qt::ShortcutFocusReason);
+    m_urlBar->urlField()->selectAll();
+}
+
 void RequestEditor::refresh()
 {
     const State& state = m_core.store().state();
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     // Keep the draft consistent with its method and Content-Type before showing it; the
     // switch comes back as another change.
     if (const std::optional<std::string> bodyType = editor::requiredBodyType(draft))

@@ -21,11 +21,13 @@
 #include "ui/palette/SearchPalette.h"
 #include "ui/runner/CollectionRunnerDialog.h"
 #include "ui/settings/SettingsDialog.h"
+#include "ui/tabs/RequestTabBar.h"
 #include "ui/transfer/TransferDialogs.h"
 #include "ui/workspace/WorkspaceIndicator.h"
 
 #include <QAction>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace brindlet {
 
@@ -50,6 +52,37 @@ void openComparison(MainWindow& window, AppCore& core, SendController& sends, co
     dialog->open();
 }
 
+// The tabs of open requests above the editor and the response: the shortcuts that act on
+// tabs, and the window title that names the active one.
+QWidget* withRequestTabs(MainWindow& window, AppCore& core, RequestEditor& editor, QWidget* panel)
+{
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("workArea"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* tabs = new RequestTabBar(core);
+    layout->addWidget(tabs);
+    layout->addWidget(panel, 1);
+
+    QObject::connect(window.newRequestAction(), &QAction::triggered, &editor, &RequestEditor::focusUrl);
+    QObject::connect(window.closeTabAction(), &QAction::triggered, tabs, &RequestTabBar::closeActive);
+    QObject::connect(
+        window.nextTabAction(), &QAction::triggered, tabs, [tabs] { tabs->activateNeighbour(1); });
+    QObject::connect(
+        window.previousTabAction(), &QAction::triggered, tabs, [tabs] { tabs->activateNeighbour(-1); });
+    QObject::connect(tabs, &RequestTabBar::saveDialogRequested, &window,
+        [&window, &core](const std::function<void()>& saved) {
+            CollectionsPanel::openSaveRequestDialog(core, &window, saved);
+        });
+    QObject::connect(tabs, &RequestTabBar::activeTitleChanged, &window, &QWidget::setWindowTitle);
+    // Taken back with the screens: the title then names the program alone again.
+    QObject::connect(
+        tabs, &QObject::destroyed, &window, [&window] { window.setWindowTitle(QStringLiteral("Brindlet")); });
+    window.setWindowTitle(tabs->activeTitle());
+    return area;
+}
+
 void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
 {
     window.setWorkspacePanel([&window, &core, &sends]() -> QWidget* {
@@ -58,16 +91,19 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
         // The shortcuts go through the editor so a URL still being typed is committed first.
         QObject::connect(window.sendAction(), &QAction::triggered, editor, &RequestEditor::send);
         QObject::connect(window.saveAction(), &QAction::triggered, editor, &RequestEditor::save);
-        const auto openSaveDialog = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
+        const auto openSaveDialog
+            = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
         QObject::connect(editor, &RequestEditor::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
+        // Save As makes a new item of the draft and leaves the one it came from as it was.
+        QObject::connect(window.saveAsAction(), &QAction::triggered, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::compareRequested, &window,
             [&window, &core, &sends] { openComparison(window, core, sends, {}); });
         panel->setFavoritesPanel(new PanelBoundary(
             [&core] { return new SavedRequestsList(core); }, QString(), PanelBoundary::Build::WhenShown));
         QObject::connect(editor, &RequestEditor::importRequested, &window,
             [&window, &core] { openImportRequestDialog(core, &window); });
-        return panel;
+        return withRequestTabs(window, core, *editor, panel);
     });
 }
 
@@ -81,7 +117,8 @@ void installHistoryPanels(MainWindow& window, AppCore& core, SendController& sen
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &HistoryPanel::setSearchText);
         QObject::connect(panel, &HistoryPanel::compareRequested, &window,
-            [&window, &core, &sends](const QString& entryId) { openComparison(window, core, sends, entryId); });
+            [&window, &core, &sends](
+                const QString& entryId) { openComparison(window, core, sends, entryId); });
         return panel;
     });
     sidebar->setPanel(SidebarPanel::Favorites, [&core]() -> QWidget* {
@@ -103,7 +140,8 @@ void installSidebarPanels(MainWindow& window, AppCore& core)
         panel->setSearchText(sidebar->searchText());
         QObject::connect(sidebar, &Sidebar::searchTextChanged, panel, &CollectionsPanel::setSearchText);
         QObject::connect(panel, &CollectionsPanel::runCollectionRequested, panel,
-            [panel, &core](const QString& collectionId) { openCollectionRunner(*panel, core, collectionId); });
+            [panel, &core](
+                const QString& collectionId) { openCollectionRunner(*panel, core, collectionId); });
         return panel;
     });
     QObject::connect(sidebar, &Sidebar::createCollectionRequested, &window,
@@ -138,8 +176,10 @@ void installTransferDialogs(MainWindow& window, AppCore& core)
     Sidebar* sidebar = window.sidebar();
     if (!sidebar)
         return;
-    QObject::connect(sidebar, &Sidebar::importRequested, &window, [&window, &core] { openImportDialog(core, &window); });
-    QObject::connect(sidebar, &Sidebar::exportRequested, &window, [&window, &core] { openExportDialog(core, &window); });
+    QObject::connect(
+        sidebar, &Sidebar::importRequested, &window, [&window, &core] { openImportDialog(core, &window); });
+    QObject::connect(
+        sidebar, &Sidebar::exportRequested, &window, [&window, &core] { openExportDialog(core, &window); });
 }
 
 void installSettings(MainWindow& window, AppCore& core)

@@ -1,7 +1,7 @@
+#include "ui/AppRoot.h"
 #include "core/state/Store.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/AppCore.h"
-#include "ui/AppRoot.h"
 #include "ui/CollectionsPanel.h"
 #include "ui/EnvironmentsPanel.h"
 #include "ui/MainWindow.h"
@@ -128,14 +128,6 @@ void linkWorkspaceFolder(ProgramStart& program, const QString& folder)
     QTRY_VERIFY(linked.has_value() && linked->success);
 }
 
-QStringList toastTexts(const MainWindow& window)
-{
-    QStringList texts;
-    for (Toast* toast : window.toasts()->toasts())
-        texts << toast->text();
-    return texts;
-}
-
 } // namespace
 
 class AppRootTest : public QObject {
@@ -150,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(environments.environments.size(), 1u);
         QCOMPARE(environments.environments[0].name, std::string("Default"));
         QCOMPARE(environments.activeEnvironmentId, std::optional(environments.environments[0].id));
-        QCOMPARE(program.window.findChild<QLabel*>(QStringLiteral("environmentsBadge"))->text(), QStringLiteral("1"));
+        QCOMPARE(program.window.findChild<QLabel*>(QStringLiteral("environmentsBadge"))->text(),
+            QStringLiteral("1"));
 
         const std::string first = environments.environments[0].id;
         program.store().dispatch(ops::environment::DeleteEnvironment { first });
@@ -169,8 +162,8 @@ private Q_SLOTS:
             QVERIFY(program.store().state().ui.sidebarCollapsed);
             program.store().dispatch(ops::ui::SetTheme { "dark" });
             QCOMPARE(Theme::instance().mode(), ThemeMode::Dark);
-            QTest::mouseClick(program.window.findChild<QAbstractButton*>(QStringLiteral("historyButton")),
-                Qt::LeftButton);
+            QTest::mouseClick(
+                program.window.findChild<QAbstractButton*>(QStringLiteral("historyButton")), Qt::LeftButton);
             QCOMPARE(program.store().state().ui.activeSidebarPanel, std::string("history"));
         }
         Theme::instance().apply(ThemeMode::Light);
@@ -183,15 +176,18 @@ private Q_SLOTS:
         QCOMPARE(again.store().state().environment.environments.size(), 1u);
     }
 
-    void newRequestEmptiesTheDraftAndSaysSo()
+    void newRequestOpensANewTabAndKeepsTheOtherDraft()
     {
         QTemporaryDir dir;
         ProgramStart program(dir.path());
         QTRY_VERIFY(program.ready);
         program.store().dispatch(ops::request::SetUrl { "https://example.com/a" });
         program.window.newRequestAction()->trigger();
-        QVERIFY(program.store().state().request.url.empty());
-        QCOMPARE(toastTexts(program.window), QStringList { QStringLiteral("New request created") });
+        const RequestState& tabs = program.store().state().request;
+        QCOMPARE(tabs.tabs.size(), 2u);
+        QCOMPARE(tabs.tabs[0].draft.url, std::string("https://example.com/a"));
+        QVERIFY(tabs.draft().url.empty());
+        QCOMPARE(tabs.activeTabId, tabs.tabs[1].id);
     }
 
     void closingWritesUnsavedWorkspaceChangesFirst()
@@ -236,7 +232,8 @@ private Q_SLOTS:
         program.window.sendAction()->trigger();
         const QList<Toast*> toasts = program.window.toasts()->toasts();
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts[0]->text(), QStringLiteral("Security Error: BLOCKED: Loopback addresses are forbidden"));
+        QCOMPARE(
+            toasts[0]->text(), QStringLiteral("Security Error: BLOCKED: Loopback addresses are forbidden"));
         auto* allow = toasts[0]->findChild<QAbstractButton*>(QStringLiteral("toastAction"));
         QVERIFY(allow != nullptr);
         QTest::mouseClick(allow, Qt::LeftButton);
@@ -273,10 +270,13 @@ private Q_SLOTS:
                     const std::string id = program.store().state().collection.collections.back().id;
                     Request request = makeEmptyRequest();
                     request.url = silentUrl;
-                    program.store().dispatch(ops::collection::AddRequest { id, std::nullopt, "Wait", request });
-                    Q_EMIT program.find<CollectionsPanel>().runCollectionRequested(QString::fromStdString(id));
+                    program.store().dispatch(
+                        ops::collection::AddRequest { id, std::nullopt, "Wait", request });
+                    Q_EMIT program.find<CollectionsPanel>().runCollectionRequested(
+                        QString::fromStdString(id));
                     auto& runner = program.find<CollectionRunnerDialog>();
-                    QTest::mouseClick(runner.findChild<QAbstractButton*>(QStringLiteral("runnerPrimaryButton")),
+                    QTest::mouseClick(
+                        runner.findChild<QAbstractButton*>(QStringLiteral("runnerPrimaryButton")),
                         Qt::LeftButton);
                     QVERIFY(runner.running());
                 } },
@@ -284,9 +284,11 @@ private Q_SLOTS:
                 [](ProgramStart& program) {
                     const auto& active = program.store().state().environment.activeEnvironmentId;
                     program.showPanel("environments");
-                    program.find<EnvironmentsPanel>().actions().edit(QString::fromStdString(active.value_or("")));
+                    program.find<EnvironmentsPanel>().actions().edit(
+                        QString::fromStdString(active.value_or("")));
                 } },
-            { "create collection", [](ProgramStart& program) { Q_EMIT program.find<Sidebar>().createCollectionRequested(); } },
+            { "create collection",
+                [](ProgramStart& program) { Q_EMIT program.find<Sidebar>().createCollectionRequested(); } },
             { "workspace question",
                 [&folder](ProgramStart& program) {
                     linkWorkspaceFolder(program, folder.path());

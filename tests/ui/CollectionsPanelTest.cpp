@@ -18,7 +18,6 @@
 #include "ui/support/RecordingNotifier.h"
 
 #include <QAbstractItemModelTester>
-#include <QSignalSpy>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +68,8 @@ std::vector<Collection> sample()
 {
     return {
         collection("A", "Alpha",
-            { folder("f1", "Users", { request("r1", "List users", "GET", "{{base}}/users"), folder("f2", "Admin") }),
+            { folder("f1", "Users",
+                  { request("r1", "List users", "GET", "{{base}}/users"), folder("f2", "Admin") }),
                 request("r2", "Health", "HEAD", "https://api.example.com/health") }),
         collection("B", "Beta", { request("r3", "Ping", "GET", "https://example.com/ping-secret-word") }),
     };
@@ -116,7 +117,8 @@ struct Fixture {
     explicit Fixture(std::vector<Collection> collections = sample())
         : core(&context, std::nullopt, notifier, [](std::string_view) {})
     {
-        store().dispatch(ops::collection::ApplyCollectionsSnapshot { std::move(collections), SnapshotMode::Replace });
+        store().dispatch(
+            ops::collection::ApplyCollectionsSnapshot { std::move(collections), SnapshotMode::Replace });
         panel = std::make_unique<CollectionsPanel>(core);
         panel->resize(320, 600);
         panel->show();
@@ -169,7 +171,8 @@ private Q_SLOTS:
     {
         Fixture f;
         auto* filter = static_cast<CollectionFilterModel*>(f.view()->model());
-        QAbstractItemModelTester sourceTester(filter->sourceModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester sourceTester(
+            filter->sourceModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester filterTester(filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
         int resets = 0;
         connect(filter->sourceModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
@@ -186,7 +189,9 @@ private Q_SLOTS:
             { "delete first node", makeOperation(DeleteItem { "A", "r2" }) },
             { "favourite", makeOperation(ToggleFavorite { "B" }) },
             { "delete collection", makeOperation(DeleteCollection { "A" }) },
-            { "reordered snapshot", makeOperation(ApplyCollectionsSnapshot { { sample()[1], sample()[0] }, SnapshotMode::Replace }) },
+            { "reordered snapshot",
+                makeOperation(
+                    ApplyCollectionsSnapshot { { sample()[1], sample()[0] }, SnapshotMode::Replace }) },
         };
         filter->setTerm(QStringLiteral("a"));
         for (const auto& [what, operation] : steps) {
@@ -236,14 +241,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty url") << "GET" << "" << "GET /";
-        QTest::newRow("absolute") << "GET" << "https://api.example.com/users?id=1" << "GET /users";
-        QTest::newRow("no scheme") << "POST" << "api.example.com/v1/items" << "POST /v1/items";
-        QTest::newRow("host only") << "GET" << "example.com" << "GET /";
-        QTest::newRow("placeholder origin") << "GET" << "{{base}}/users?id=1" << "GET /users";
-        QTest::newRow("placeholder in host") << "PUT" << "https://{{host}}/v1/a" << "PUT /v1/a";
-        QTest::newRow("placeholder only") << "GET" << "{{base}}" << "GET /";
-        QTest::newRow("unparsable") << "GET" << "http://exa mple.com/x?y=1" << "GET http://exa mple.com/x";
+        QTest::newRow("empty url") << "GET"
+                                   << ""
+                                   << "GET /";
+        QTest::newRow("absolute") << "GET"
+                                  << "https://api.example.com/users?id=1"
+                                  << "GET /users";
+        QTest::newRow("no scheme") << "POST"
+                                   << "api.example.com/v1/items"
+                                   << "POST /v1/items";
+        QTest::newRow("host only") << "GET"
+                                   << "example.com"
+                                   << "GET /";
+        QTest::newRow("placeholder origin") << "GET"
+                                            << "{{base}}/users?id=1"
+                                            << "GET /users";
+        QTest::newRow("placeholder in host") << "PUT"
+                                             << "https://{{host}}/v1/a"
+                                             << "PUT /v1/a";
+        QTest::newRow("placeholder only") << "GET"
+                                          << "{{base}}"
+                                          << "GET /";
+        QTest::newRow("unparsable") << "GET"
+                                    << "http://exa mple.com/x?y=1"
+                                    << "GET http://exa mple.com/x";
     }
     void suggestedNames()
     {
@@ -280,12 +301,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("request clash in other case") << "r1" << "ADMIN" << "A request with the name \"ADMIN\" already exists at this level" << false;
-        QTest::newRow("folder clash") << "f1" << "health" << "A folder with the name \"health\" already exists at this level" << false;
-        QTest::newRow("collection clash") << "" << "beta" << "A collection with the name \"beta\" already exists" << false;
-        QTest::newRow("blank") << "r2" << "   " << "Name cannot be empty" << false;
-        QTest::newRow("same name other case") << "r2" << "HEALTH" << "Request \"HEALTH\" renamed successfully" << true;
-        QTest::newRow("folder ok") << "f1" << " People " << "Folder \" People \" updated successfully" << true;
+        QTest::newRow("request clash in other case")
+            << "r1"
+            << "ADMIN"
+            << "A request with the name \"ADMIN\" already exists at this level" << false;
+        QTest::newRow("folder clash")
+            << "f1"
+            << "health"
+            << "A folder with the name \"health\" already exists at this level" << false;
+        QTest::newRow("collection clash") << ""
+                                          << "beta"
+                                          << "A collection with the name \"beta\" already exists" << false;
+        QTest::newRow("blank") << "r2"
+                               << "   "
+                               << "Name cannot be empty" << false;
+        QTest::newRow("same name other case") << "r2"
+                                              << "HEALTH"
+                                              << "Request \"HEALTH\" renamed successfully" << true;
+        QTest::newRow("folder ok") << "f1"
+                                   << " People "
+                                   << "Folder \" People \" updated successfully" << true;
     }
     void renameRefusesClashesAndKeepsTheDialogOpen()
     {
@@ -353,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(f.state().activeItemId, std::optional<std::string>("f1"));
         QVERIFY(f.view()->isExpanded(f.row("A", "f1")));
         Q_EMIT f.view()->partClicked(f.row("A", "r1"), RowPart::Body);
-        const Request& draft = f.store().state().request;
+        const Request& draft = f.store().state().request.draft();
         QCOMPARE(draft.url, std::string("{{base}}/users"));
         QCOMPARE(draft.sourceInfo->requestId, std::string("r1"));
         QCOMPARE(draft.sourceInfo->requestName, std::string("List users"));
@@ -369,7 +404,8 @@ private Q_SLOTS:
         Fixture f;
         auto* filter = static_cast<CollectionFilterModel*>(f.view()->model());
         QAbstractItemModel& model = *filter;
-        const auto dragOf = [&](const QModelIndex& index) { return std::unique_ptr<QMimeData>(model.mimeData({ index })); };
+        const auto dragOf
+            = [&](const QModelIndex& index) { return std::unique_ptr<QMimeData>(model.mimeData({ index })); };
 
         const auto folderDrag = dragOf(f.row("A", "f1"));
         QVERIFY(!model.canDropMimeData(folderDrag.get(), Qt::MoveAction, -1, -1, f.row("A", "f2")));
@@ -382,7 +418,8 @@ private Q_SLOTS:
         const auto requestDrag = dragOf(f.row("B", "r3"));
         QVERIFY(model.dropMimeData(requestDrag.get(), Qt::MoveAction, -1, -1, f.row("A", "r1")));
         QTRY_VERIFY(f.node("A", "r3") != nullptr);
-        QCOMPARE(nodesShape(f.state().collections[0].items), QStringLiteral("Users[List users Admin[] Ping] Health"));
+        QCOMPARE(nodesShape(f.state().collections[0].items),
+            QStringLiteral("Users[List users Admin[] Ping] Health"));
         QCOMPARE(f.notifier.last(), QStringLiteral("\"Ping\" moved successfully"));
         QVERIFY(f.view()->isExpanded(f.row("A", "f1")));
     }
@@ -399,7 +436,8 @@ private Q_SLOTS:
         QMenu collectionMenu;
         f.panel->fillCollectionMenu(collectionMenu, QStringLiteral("A"));
         QCOMPARE(texts(collectionMenu),
-            QStringLiteral("Run Collection,|,Rename,Collection Info,Export,Share,|,Add Folder,Add Request,|,Delete Collection"));
+            QStringLiteral("Run Collection,|,Rename,Collection Info,Export,Share,|,Add Folder,Add "
+                           "Request,|,Delete Collection"));
         QCOMPARE(texts(*collectionMenu.findChild<QMenu*>(QStringLiteral("exportMenu"))),
             QStringLiteral("Export as Brindlet JSON,Export as cURL"));
         QMenu requestMenu;
@@ -407,7 +445,8 @@ private Q_SLOTS:
         QCOMPARE(texts(requestMenu), QStringLiteral("Rename,Info,Move/Copy to...,Duplicate,Export,Delete"));
         QMenu folderMenu;
         f.panel->fillNodeMenu(folderMenu, QStringLiteral("A"), QStringLiteral("f1"), true);
-        QCOMPARE(texts(folderMenu), QStringLiteral("Rename,Info,Move/Copy to...,Delete,|,Add Folder,Add Request"));
+        QCOMPARE(
+            texts(folderMenu), QStringLiteral("Rename,Info,Move/Copy to...,Delete,|,Add Folder,Add Request"));
 
         QSignalSpy run(f.panel.get(), &CollectionsPanel::runCollectionRequested);
         f.menuAction(collectionMenu, QStringLiteral("runCollectionAction"))->trigger();
@@ -459,7 +498,8 @@ private Q_SLOTS:
         collections->setCurrentIndex(1);
         QCOMPARE(location->currentText(), QStringLiteral("Beta (Root)"));
         dialog->setCopy(false);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("moveCopyOkButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QPushButton*>(QStringLiteral("moveCopyOkButton")), Qt::LeftButton);
         QCOMPARE(f.notifier.last(), QStringLiteral("\"Users\" moved successfully"));
         QVERIFY(f.node("B", "f1") != nullptr);
     }
@@ -472,7 +512,8 @@ private Q_SLOTS:
         dialog->setCopy(true);
         dialog->findChild<QComboBox*>(QStringLiteral("targetCollectionField"))->setCurrentIndex(0);
         auto* location = dialog->findChild<FolderPicker*>(QStringLiteral("targetLocationField"));
-        const QModelIndex admin = location->treeModel()->index(0, 0, location->treeModel()->index(0, 0, location->treeModel()->index(0, 0)));
+        const QModelIndex admin = location->treeModel()->index(
+            0, 0, location->treeModel()->index(0, 0, location->treeModel()->index(0, 0)));
         location->choose(admin);
         QCOMPARE(location->currentText(), QStringLiteral("Admin"));
         dialog->submit();
@@ -485,9 +526,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank") << "  " << "Please enter a collection name";
-        QTest::newRow("taken") << " ALPHA " << "A collection with the name \"ALPHA\" already exists";
-        QTest::newRow("trimmed") << "  Gamma " << "Collection \"Gamma\" created successfully";
+        QTest::newRow("blank") << "  "
+                               << "Please enter a collection name";
+        QTest::newRow("taken") << " ALPHA "
+                               << "A collection with the name \"ALPHA\" already exists";
+        QTest::newRow("trimmed") << "  Gamma "
+                                 << "Collection \"Gamma\" created successfully";
     }
     void createCollectionChecksTheName()
     {
@@ -516,20 +560,23 @@ private Q_SLOTS:
         f.store().dispatch(ops::request::LoadRequest { draft });
         CollectionsPanel::openSaveRequestDialog(f.core, f.panel.get());
         auto* dialog = f.openDialog<SaveRequestDialog>();
-        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("saveNameField"))->text(), QStringLiteral("POST /orders"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("saveNameField"))->text(),
+            QStringLiteral("POST /orders"));
         dialog->setCreateMode(true);
         dialog->findChild<QLineEdit*>(QStringLiteral("newCollectionField"))->setText(QStringLiteral("beta"));
         dialog->submit();
         QCOMPARE(f.notifier.last(), QStringLiteral("A collection with the name \"beta\" already exists"));
         QVERIFY(f.store().state().favorites.savedRequests.empty());
 
-        dialog->findChild<QLineEdit*>(QStringLiteral("newCollectionField"))->setText(QStringLiteral(" Orders "));
+        dialog->findChild<QLineEdit*>(QStringLiteral("newCollectionField"))
+            ->setText(QStringLiteral(" Orders "));
         dialog->findChild<QCheckBox*>(QStringLiteral("saveFavoriteField"))->setChecked(true);
         dialog->addTag(QStringLiteral("shop"));
         dialog->addTag(QStringLiteral("shop"));
         QCOMPARE(dialog->tags(), QStringList { QStringLiteral("shop") });
         dialog->submit();
-        QCOMPARE(f.notifier.last(), QStringLiteral("Request \"POST /orders\" saved to new collection \"Orders\""));
+        QCOMPARE(
+            f.notifier.last(), QStringLiteral("Request \"POST /orders\" saved to new collection \"Orders\""));
         const Collection& orders = f.state().collections.back();
         QCOMPARE(orders.name, std::string("Orders"));
         QCOMPARE(orders.items.front().requestItem().request.url, draft.url);
@@ -546,7 +593,8 @@ private Q_SLOTS:
         auto* dialog = f.openDialog<SaveRequestDialog>();
         dialog->findChild<QLineEdit*>(QStringLiteral("saveNameField"))->setText(QStringLiteral("users"));
         dialog->submit();
-        QCOMPARE(f.notifier.last(), QStringLiteral("A request with the name \"users\" already exists at this level"));
+        QCOMPARE(f.notifier.last(),
+            QStringLiteral("A request with the name \"users\" already exists at this level"));
         QVERIFY(f.store().state().favorites.savedRequests.empty());
         dialog->findChild<QLineEdit*>(QStringLiteral("saveNameField"))->setText(QStringLiteral("Orders"));
         dialog->submit();
@@ -556,7 +604,8 @@ private Q_SLOTS:
     void exportWarnsAboutSecretsAndReportsOnlyWrittenFiles()
     {
         Collection secret = collection("S", "Secret", { request("k", "Keyed", "GET", "https://x.test/") });
-        secret.items[0].requestItem().request.headers.push_back(KeyValueRow { "Authorization", "Bearer abcdefabcdefabcdefabcdef", true, {} });
+        secret.items[0].requestItem().request.headers.push_back(
+            KeyValueRow { "Authorization", "Bearer abcdefabcdefabcdefabcdef", true, {} });
         Fixture f({ secret });
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.json"));
@@ -571,7 +620,8 @@ private Q_SLOTS:
         f.panel->actions().exportCollection(QStringLiteral("S"), ExportFormat::Native);
         FileSaver::setNextFileName(path);
         QPointer<QDialog> second = f.panel->findChild<QDialog*>(QStringLiteral("secretsWarningDialog"));
-        QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("exportAnywayButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            second->findChild<QPushButton*>(QStringLiteral("exportAnywayButton")), Qt::LeftButton);
         QVERIFY(QFile::exists(path));
         QCOMPARE(f.notifier.last(), QStringLiteral("Collection \"Secret\" exported as Brindlet JSON"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -181,9 +181,9 @@ private Q_SLOTS:
         QVERIFY(added != kExampleCollectionId);
         QCOMPARE(state.collection.activeCollectionId, std::optional(added));
         QCOMPARE(state.collection.activeItemId, std::optional<std::string>(kFirstExampleItemId));
-        QCOMPARE(state.request.url, std::string("{{jsonplaceholder_url}}/posts"));
-        QCOMPARE(state.request.sourceInfo->collectionId, added);
-        QCOMPARE(state.request.sourceInfo->requestName, std::string("Get All Posts"));
+        QCOMPARE(state.request.draft().url, std::string("{{jsonplaceholder_url}}/posts"));
+        QCOMPARE(state.request.draft().sourceInfo->collectionId, added);
+        QCOMPARE(state.request.draft().sourceInfo->requestName, std::string("Get All Posts"));
         QVERIFY(f.flags().hasLoadedExamples);
         QCOMPARE(QSettings(f.iniPath(), QSettings::IniFormat)
                      .value(QStringLiteral("brindlet_has_loaded_examples"))
@@ -314,8 +314,8 @@ private Q_SLOTS:
         const QByteArray certificate = "SSL peer certificate or SSH remote key was not OK";
         QTest::newRow("connectivity fine")
             << 0 << 200 << QByteArray("{}") << QStringLiteral("pass:Connected successfully");
-        QTest::newRow("connectivity refused") << 0 << 0 << QByteArray("Connection refused")
-                                              << QStringLiteral("fail:Connection refused");
+        QTest::newRow("connectivity refused")
+            << 0 << 0 << QByteArray("Connection refused") << QStringLiteral("fail:Connection refused");
         QTest::newRow("connectivity 503") << 0 << 503 << QByteArray() << QStringLiteral("fail:HTTP 503");
         QTest::newRow("tls redirect is fine")
             << 1 << 301 << QByteArray() << QStringLiteral("pass:TLS handshake successful");

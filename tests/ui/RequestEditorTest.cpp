@@ -81,7 +81,7 @@ struct Fixture {
     }
 
     Store& store() { return core.store(); }
-    const Request& draft() { return core.store().state().request; }
+    const Request& draft() { return core.store().state().request.draft(); }
     template <typename T = QWidget> T* find(const QString& name)
     {
         T* found = editor.findChild<T*>(name);
@@ -179,12 +179,15 @@ private Q_SLOTS:
                                    << "https://api.example.com/users" << 2
                                    << "Extracted 2 query params to Params tab";
         QTest::newRow("one pair") << "https://api.example.com/users?q=a%20b"
-                                  << "https://api.example.com/users" << 1 << "Extracted 1 query param to Params tab";
-        QTest::newRow("empty pieces are not counted") << "https://x.test/?&a=1&&" << "https://x.test/" << 1
-                                                      << "Extracted 1 query param to Params tab";
-        QTest::newRow("only a question mark") << "https://x.test/?" << "https://x.test/" << 0 << "";
-        QTest::newRow("placeholder keeps the query")
-            << "{{baseUrl}}/users?page=2" << "{{baseUrl}}/users?page=2" << 0 << "";
+                                  << "https://api.example.com/users" << 1
+                                  << "Extracted 1 query param to Params tab";
+        QTest::newRow("empty pieces are not counted")
+            << "https://x.test/?&a=1&&"
+            << "https://x.test/" << 1 << "Extracted 1 query param to Params tab";
+        QTest::newRow("only a question mark") << "https://x.test/?"
+                                              << "https://x.test/" << 0 << "";
+        QTest::newRow("placeholder keeps the query") << "{{baseUrl}}/users?page=2"
+                                                     << "{{baseUrl}}/users?page=2" << 0 << "";
     }
 
     void pasteWithQueryFillsParams()
@@ -232,16 +235,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedType");
         QTest::addColumn<QStringList>("enabledTypes");
         const QStringList all { "none", "json", "form-data", "x-www-form-urlencoded", "raw", "binary" };
-        QTest::newRow("json with charset switches raw to json")
-            << "application/json; charset=utf-8" << "raw" << "json" << QStringList { "none", "json" };
-        QTest::newRow("unknown type switches json to raw")
-            << "application/vnd.api+json" << "json" << "raw" << QStringList { "none", "raw" };
-        QTest::newRow("upper case and spaces") << "  Multipart/Form-Data ;boundary=x" << "json" << "form-data"
-                                               << QStringList { "none", "form-data" };
-        QTest::newRow("none stays allowed") << "text/plain" << "none" << "none" << QStringList { "none", "raw" };
-        QTest::newRow("octet stream") << "application/octet-stream" << "raw" << "binary"
-                                      << QStringList { "none", "binary" };
-        QTest::newRow("empty value locks nothing") << "" << "json" << "json" << all;
+        QTest::newRow("json with charset switches raw to json") << "application/json; charset=utf-8"
+                                                                << "raw"
+                                                                << "json" << QStringList { "none", "json" };
+        QTest::newRow("unknown type switches json to raw") << "application/vnd.api+json"
+                                                           << "json"
+                                                           << "raw" << QStringList { "none", "raw" };
+        QTest::newRow("upper case and spaces") << "  Multipart/Form-Data ;boundary=x"
+                                               << "json"
+                                               << "form-data" << QStringList { "none", "form-data" };
+        QTest::newRow("none stays allowed") << "text/plain"
+                                            << "none"
+                                            << "none" << QStringList { "none", "raw" };
+        QTest::newRow("octet stream") << "application/octet-stream"
+                                      << "raw"
+                                      << "binary" << QStringList { "none", "binary" };
+        QTest::newRow("empty value locks nothing") << ""
+                                                   << "json"
+                                                   << "json" << all;
     }
 
     void contentTypeLocksTheBodyType()
@@ -253,7 +264,8 @@ private Q_SLOTS:
         Fixture f;
         f.store().dispatch(ops::request::SetMethod { "POST" });
         f.store().dispatch(ops::request::SetBodyType { startType.toStdString() });
-        f.store().dispatch(ops::request::AddHeader { { "content-type", contentType.toStdString(), true, {} } });
+        f.store().dispatch(
+            ops::request::AddHeader { { "content-type", contentType.toStdString(), true, {} } });
         QCOMPARE(QString::fromStdString(f.draft().bodyType), expectedType);
         for (const QString type : { "none", "json", "form-data", "x-www-form-urlencoded", "raw", "binary" }) {
             auto* button = f.find<QAbstractButton>(QStringLiteral("bodyType_") + type);
@@ -366,7 +378,8 @@ private Q_SLOTS:
         Fixture f;
         f.store().dispatch(ops::request::SetMethod { "POST" });
         f.store().dispatch(ops::request::SetBodyType { "form-data" });
-        f.store().dispatch(ops::request::AddFormData { { "upload", "typed", "text", true, std::nullopt, {} } });
+        f.store().dispatch(
+            ops::request::AddFormData { { "upload", "typed", "text", true, std::nullopt, {} } });
         auto* type = f.find<QComboBox>(QStringLiteral("formType0"));
         type->setFocus();
         QTest::keyClick(type, Qt::Key_Down);
@@ -393,7 +406,8 @@ private Q_SLOTS:
         f.store().dispatch(ops::request::SetBodyType { "json" });
         f.store().dispatch(ops::request::SetJsonBody { R"({"b":1,"a":[true,null]})" });
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("formatJsonButton")), Qt::LeftButton);
-        QCOMPARE(f.draft().body.json, std::optional<std::string>("{\n  \"b\": 1,\n  \"a\": [\n    true,\n    null\n  ]\n}"));
+        QCOMPARE(f.draft().body.json,
+            std::optional<std::string>("{\n  \"b\": 1,\n  \"a\": [\n    true,\n    null\n  ]\n}"));
         f.store().dispatch(ops::request::SetJsonBody { "{oops" });
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("formatJsonButton")), Qt::LeftButton);
         QCOMPARE(f.noticeTexts(), QStringList { QStringLiteral("Invalid JSON") });
@@ -469,12 +483,14 @@ private Q_SLOTS:
         QTest::keyClicks(token, QStringLiteral("tok123"));
         QCOMPARE(f.draft().auth->bearerToken, std::optional<std::string>("tok123"));
         QVERIFY(f.find<QLabel>(QStringLiteral("authWarning"))->isHidden());
-        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(), QStringLiteral("Authorization: Bearer ***"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(),
+            QStringLiteral("Authorization: Bearer ***"));
 
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_basic")), Qt::LeftButton);
         QCOMPARE(f.draft().auth->type, std::string("basic"));
         QCOMPARE(f.draft().auth->basicAuthMode, std::optional<std::string>("credentials"));
-        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(), QStringLiteral("Basic (incomplete)"));
+        QCOMPARE(
+            f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(), QStringLiteral("Basic (incomplete)"));
         QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("basicUsername")), QStringLiteral("ann"));
         QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("basicPassword")), QStringLiteral("pw"));
         QCOMPARE(f.draft().auth->basicAuth->username, std::string("ann"));
@@ -503,7 +519,8 @@ private Q_SLOTS:
         auto* in = f.find<QComboBox>(QStringLiteral("apiKeyIn"));
         in->setFocus();
         QTest::keyClick(in, Qt::Key_Down);
-        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag1"))->text(), QStringLiteral("api_key: *** (Query)"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("authSummaryTag1"))->text(),
+            QStringLiteral("api_key: *** (Query)"));
 
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(f.draft().auth->apiKeyEnabled, std::optional<bool>(false));
@@ -511,7 +528,8 @@ private Q_SLOTS:
         const ApiKey expected { "api_key", "v1", "query", {} };
         QCOMPARE(*f.draft().auth->apiKey, expected);
         QCOMPARE(f.find<QLabel>(QStringLiteral("apiKeyInfo"))->text(),
-            QStringLiteral("Can be combined with any auth method above. Adds: api_key: <value> as query parameter"));
+            QStringLiteral(
+                "Can be combined with any auth method above. Adds: api_key: <value> as query parameter"));
     }
 
     void settingsOverridesAreMarkedCustomAndReset()
@@ -563,7 +581,8 @@ private Q_SLOTS:
         f.store().dispatch(ops::collection::AddRequest { collectionId, std::nullopt, "List items", saved });
         const auto& items = f.store().state().collection.collections.front().items;
         const std::string itemId = items.front().id();
-        f.store().dispatch(ops::request::LoadRequestFromCollection { saved, { collectionId, itemId, "List items", {} } });
+        f.store().dispatch(
+            ops::request::LoadRequestFromCollection { saved, { collectionId, itemId, "List items", {} } });
         QCOMPARE(f.find<QAbstractButton>(QStringLiteral("saveRequestButton"))->toolTip(),
             QStringLiteral("Save changes to \"List items\""));
         auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
@@ -572,10 +591,12 @@ private Q_SLOTS:
         QTest::keyClicks(url, QStringLiteral("https://shop.test/new"));
         f.editor.save();
         QCOMPARE(asked.count(), 1);
-        const RequestItem& stored = f.store().state().collection.collections.front().items.front().requestItem();
+        const RequestItem& stored
+            = f.store().state().collection.collections.front().items.front().requestItem();
         QCOMPARE(stored.request.url, std::string("https://shop.test/new"));
         QVERIFY(!stored.request.sourceInfo);
-        QCOMPARE(f.noticeTexts(), QStringList { QStringLiteral("Request \"List items\" updated successfully") });
+        QCOMPARE(
+            f.noticeTexts(), QStringList { QStringLiteral("Request \"List items\" updated successfully") });
     }
 
     void previewShowsTheResolvedRequestWithSecretsMasked()
@@ -597,7 +618,8 @@ private Q_SLOTS:
         QVERIFY2(headers.contains(QStringLiteral("X-Token: abcdefgh***")), qPrintable(headers));
         QVERIFY2(headers.contains(QStringLiteral("Content-Type: application/json")), qPrintable(headers));
         QVERIFY(drawer->findChild<QWidget*>(QStringLiteral("previewUnresolved")) != nullptr);
-        QCOMPARE(drawer->findChild<QLabel*>(QStringLiteral("previewEnvironment"))->text(), QStringLiteral("Stage"));
+        QCOMPARE(drawer->findChild<QLabel*>(QStringLiteral("previewEnvironment"))->text(),
+            QStringLiteral("Stage"));
     }
 
     void paramsPreviewUrl_data()
@@ -605,14 +627,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("formEncoded");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absolute URL keeps its own query") << "https://a.test/p?old=1" << false
-                                                          << "https://a.test/p?old=1&k=a%20b%26x%3D1&e=%C3%A9";
-        QTest::newRow("form encoding") << "https://a.test/p?old=1" << true
-                                       << "https://a.test/p?old=1&k=a+b%26x%3D1&e=%C3%A9";
+        QTest::newRow("absolute URL keeps its own query")
+            << "https://a.test/p?old=1" << false << "https://a.test/p?old=1&k=a%20b%26x%3D1&e=%C3%A9";
+        QTest::newRow("form encoding")
+            << "https://a.test/p?old=1" << true << "https://a.test/p?old=1&k=a+b%26x%3D1&e=%C3%A9";
         QTest::newRow("path only") << "/api/users" << false << "/api/users?k=a%20b%26x%3D1&e=%C3%A9";
-        QTest::newRow("placeholder uses URI components") << "{{base}}/u?x=1" << false
-                                                         << "{{base}}/u?x=1&k=a%20b%26x%3D1&e=%C3%A9";
-        QTest::newRow("unparsable falls back") << "http://[bad" << false << "http://[bad?k=a%20b%26x%3D1&e=%C3%A9";
+        QTest::newRow("placeholder uses URI components")
+            << "{{base}}/u?x=1" << false << "{{base}}/u?x=1&k=a%20b%26x%3D1&e=%C3%A9";
+        QTest::newRow("unparsable falls back")
+            << "http://[bad" << false << "http://[bad?k=a%20b%26x%3D1&e=%C3%A9";
     }
 
     void paramsPreviewUrl()
@@ -622,7 +645,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const std::vector<KeyValueRow> params { { "k", "a b&x=1", true, {} }, { "off", "x", false, {} },
             { "", "no key", true, {} }, { "e", "é", true, {} } };
-        QCOMPARE(QString::fromStdString(editor::paramsPreviewUrl(url.toStdString(), params, formEncoded)), expected);
+        QCOMPARE(QString::fromStdString(editor::paramsPreviewUrl(url.toStdString(), params, formEncoded)),
+            expected);
     }
 
     void authSummaryTags_data()
@@ -631,9 +655,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tags");
         QTest::newRow("none") << R"({"type":"none"})" << QStringList { "No Authorization Header" };
         QTest::newRow("basic missing password")
-            << R"({"type":"basic","basicAuth":{"username":"u","password":""}})" << QStringList { "Basic (incomplete)" };
-        QTest::newRow("basic encoded") << R"({"type":"basic","basicAuthMode":"encoded","basicAuthToken":"dTpw"})"
-                                       << QStringList { "Authorization: Basic ***" };
+            << R"({"type":"basic","basicAuth":{"username":"u","password":""}})"
+            << QStringList { "Basic (incomplete)" };
+        QTest::newRow("basic encoded")
+            << R"({"type":"basic","basicAuthMode":"encoded","basicAuthToken":"dTpw"})"
+            << QStringList { "Authorization: Basic ***" };
         QTest::newRow("oauth2 mac") << R"({"type":"oauth2","oauth2":{"accessToken":"t","tokenType":"MAC"}})"
                                     << QStringList { "Authorization: MAC ***" };
         QTest::newRow("oauth2 empty") << R"({"type":"oauth2"})" << QStringList { "Oauth2 (incomplete)" };
@@ -642,7 +668,8 @@ private Q_SLOTS:
             << QStringList { "K: *** (Header)" };
         QTest::newRow("api key empty") << R"({"type":"none","apiKeyEnabled":true})"
                                        << QStringList { "No Authorization Header", "API Key (empty value)" };
-        QTest::newRow("nothing at all") << R"({"type":"apikey"})" << QStringList { "No authentication configured" };
+        QTest::newRow("nothing at all")
+            << R"({"type":"apikey"})" << QStringList { "No authentication configured" };
     }
 
     void authSummaryTags()

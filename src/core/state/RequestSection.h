@@ -228,6 +228,13 @@ using RequestOperation = std::variant<ops::request::SetMethod, ops::request::Set
     ops::request::DuplicateTab, ops::request::MoveTab, ops::request::ActivateTab, ops::request::MarkTabSaved,
     ops::request::FollowItem>;
 
+/// True for the operations of one draft (the first alternatives of `RequestOperation`, in the
+/// order of `DraftOperation`): they change the active tab's draft and nothing else.
+constexpr bool isDraftOperation(const RequestOperation& operation)
+{
+    return operation.index() < std::variant_size_v<DraftOperation>;
+}
+
 /// One open request.
 struct RequestTab {
     std::string id;

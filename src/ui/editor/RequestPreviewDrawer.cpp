@@ -27,7 +27,10 @@ namespace brindlet {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 QLabel* mono(const QString& text)
 {
@@ -45,10 +48,11 @@ QToolButton* copyButton(const QString& name, AppCore& core, QString text, std::s
     button->setObjectName(name);
     button->setIcon(ThemedIconEngine::icon(QStringLiteral("copy"), IconTone::Secondary));
     button->setToolTip(QObject::tr("Copy"));
-    QObject::connect(button, &QToolButton::clicked, button, [&core, text = std::move(text), toast = std::move(toast)] {
-        QApplication::clipboard()->setText(text);
-        core.notifier().notify({ NoticeKind::Success, toast });
-    });
+    QObject::connect(
+        button, &QToolButton::clicked, button, [&core, text = std::move(text), toast = std::move(toast)] {
+            QApplication::clipboard()->setText(text);
+            core.notifier().notify({ NoticeKind::Success, toast });
+        });
     return button;
 }
 
@@ -220,7 +224,7 @@ void RequestPreviewDrawer::refresh()
     const Environment* environment = activeEnvironment(state.environment);
     const BuiltInVariables builtIns(m_core.executor());
     const VariableScope scope { environment, &builtIns };
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     const Result<Request> resolvedOrError = resolveRequest(draft, scope);
     const Request& resolved = resolvedOrError ? *resolvedOrError : draft;
 
@@ -228,8 +232,9 @@ void RequestPreviewDrawer::refresh()
         QStringList entries;
         for (const UnresolvedVariable& entry : unresolved)
             entries << qs("{{" + entry.variable + "}}" + " in " + entry.location);
-        m_contentLayout->addWidget(form::box(QStringLiteral("warning"), tr("Unresolved Environment Variables"),
-            entries.join(QLatin1Char('\n')), QStringLiteral("previewUnresolved")));
+        m_contentLayout->addWidget(
+            form::box(QStringLiteral("warning"), tr("Unresolved Environment Variables"),
+                entries.join(QLatin1Char('\n')), QStringLiteral("previewUnresolved")));
     }
 
     auto* environmentRow = new QHBoxLayout;
@@ -250,7 +255,8 @@ void RequestPreviewDrawer::refresh()
     overview->setColumnStretch(1, 1);
     QLabel* methodTag = form::tag(qs(resolved.method), QStringLiteral("method"));
     methodTag->setObjectName(QStringLiteral("previewMethod"));
-    methodTag->setStyleSheet(QStringLiteral("color: %1; border-color: %1;").arg(Theme::methodColor(qs(resolved.method)).name()));
+    methodTag->setStyleSheet(
+        QStringLiteral("color: %1; border-color: %1;").arg(Theme::methodColor(qs(resolved.method)).name()));
     auto* methodRow = new QHBoxLayout;
     methodRow->addWidget(methodTag);
     methodRow->addStretch();
@@ -265,7 +271,8 @@ void RequestPreviewDrawer::refresh()
     QLabel* urlText = mono(url);
     urlText->setObjectName(QStringLiteral("previewUrl"));
     urlRow->addWidget(urlText, 1);
-    urlRow->addWidget(copyButton(QStringLiteral("previewCopyUrl"), m_core, url, "URL copied to clipboard"), 0, Qt::AlignTop);
+    urlRow->addWidget(copyButton(QStringLiteral("previewCopyUrl"), m_core, url, "URL copied to clipboard"), 0,
+        Qt::AlignTop);
     field(overview, tr("URL"), urlCell);
     auto* bodyTypeCell = new QWidget;
     auto* bodyTypeRow = new QHBoxLayout(bodyTypeCell);
@@ -276,11 +283,13 @@ void RequestPreviewDrawer::refresh()
     m_contentLayout->addLayout(overview);
 
     const TextMap headers = editor::previewHeaders(resolved, state.ui);
-    m_contentLayout->addWidget(section(QStringLiteral("previewHeaders"), tr("Headers (%1)").arg(headers.size()), true,
-        lines(headers, tr("No headers configured"), QStringLiteral("previewHeaderLines"))));
+    m_contentLayout->addWidget(
+        section(QStringLiteral("previewHeaders"), tr("Headers (%1)").arg(headers.size()), true,
+            lines(headers, tr("No headers configured"), QStringLiteral("previewHeaderLines"))));
     const TextMap params = editor::previewQueryParams(resolved);
-    m_contentLayout->addWidget(section(QStringLiteral("previewParams"), tr("Query Parameters (%1)").arg(params.size()),
-        false, lines(params, tr("No query parameters"), QStringLiteral("previewParamLines"))));
+    m_contentLayout->addWidget(
+        section(QStringLiteral("previewParams"), tr("Query Parameters (%1)").arg(params.size()), false,
+            lines(params, tr("No query parameters"), QStringLiteral("previewParamLines"))));
 
     const AuthConfig auth = effectiveAuth(resolved);
     const bool apiKeyOn = auth.apiKeyEnabled.value_or(false);
@@ -296,14 +305,17 @@ void RequestPreviewDrawer::refresh()
             field(authGrid, tr("Token"), mono(tokenShown(auth.basicAuthToken.value_or(""))));
         } else {
             const BasicAuth basic = auth.basicAuth.value_or(BasicAuth {});
-            field(authGrid, tr("Username"), mono(basic.username.empty() ? tr("(empty)") : qs(basic.username)));
-            field(authGrid, tr("Password"), mono(basic.password.empty() ? tr("(empty)") : QStringLiteral("***")));
+            field(
+                authGrid, tr("Username"), mono(basic.username.empty() ? tr("(empty)") : qs(basic.username)));
+            field(authGrid, tr("Password"),
+                mono(basic.password.empty() ? tr("(empty)") : QStringLiteral("***")));
         }
     } else if (auth.type == "bearer") {
         field(authGrid, tr("Token"), mono(tokenShown(auth.bearerToken.value_or(""))));
     } else if (auth.type == "oauth2") {
         const OAuth2 oauth = auth.oauth2.value_or(OAuth2 {});
-        field(authGrid, tr("Token Type"), mono(oauth.tokenType.empty() ? QStringLiteral("Bearer") : qs(oauth.tokenType)));
+        field(authGrid, tr("Token Type"),
+            mono(oauth.tokenType.empty() ? QStringLiteral("Bearer") : qs(oauth.tokenType)));
         field(authGrid, tr("Access Token"), mono(tokenShown(oauth.accessToken)));
     }
     auto* apiKeyCell = new QWidget;
@@ -313,8 +325,8 @@ void RequestPreviewDrawer::refresh()
         apiKeyOn ? QStringLiteral("success") : QStringLiteral("neutral")));
     if (apiKeyOn) {
         const ApiKey key = auth.apiKey.value_or(ApiKey {});
-        apiKeyRow->addWidget(mono(qs(key.key) + QStringLiteral(" (") + (key.in == "query" ? tr("query") : tr("header"))
-            + QLatin1Char(')')));
+        apiKeyRow->addWidget(mono(qs(key.key) + QStringLiteral(" (")
+            + (key.in == "query" ? tr("query") : tr("header")) + QLatin1Char(')')));
     }
     apiKeyRow->addStretch();
     field(authGrid, tr("API Key"), apiKeyCell);
@@ -328,9 +340,11 @@ void RequestPreviewDrawer::refresh()
         bodyLayout->addWidget(codeBlock(qs(*body), QStringLiteral("previewBodyText")));
         auto* copyRow = new QHBoxLayout;
         copyRow->addStretch();
-        copyRow->addWidget(copyButton(QStringLiteral("previewCopyBody"), m_core, qs(*body), "Body copied to clipboard"));
+        copyRow->addWidget(
+            copyButton(QStringLiteral("previewCopyBody"), m_core, qs(*body), "Body copied to clipboard"));
         bodyLayout->addLayout(copyRow);
-        m_contentLayout->addWidget(section(QStringLiteral("previewBody"), tr("Request Body"), false, bodyBox));
+        m_contentLayout->addWidget(
+            section(QStringLiteral("previewBody"), tr("Request Body"), false, bodyBox));
     }
 
     QString curl;
@@ -347,7 +361,8 @@ void RequestPreviewDrawer::refresh()
     curlLayout->addWidget(codeBlock(curl, QStringLiteral("previewCurlText")));
     auto* curlCopyRow = new QHBoxLayout;
     curlCopyRow->addStretch();
-    curlCopyRow->addWidget(copyButton(QStringLiteral("previewCopyCurl"), m_core, curl, "cURL command copied to clipboard"));
+    curlCopyRow->addWidget(
+        copyButton(QStringLiteral("previewCopyCurl"), m_core, curl, "cURL command copied to clipboard"));
     curlLayout->addLayout(curlCopyRow);
     m_contentLayout->addWidget(section(QStringLiteral("previewCurl"), tr("cURL Command"), false, curlBox));
     m_contentLayout->addStretch();

@@ -68,7 +68,8 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(12);
 
-    auto* intro = new QLabel(tr("This cURL command can be used to reproduce this request from the command line:"), this);
+    auto* intro = new QLabel(
+        tr("This cURL command can be used to reproduce this request from the command line:"), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -83,7 +84,8 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
     view->setText(text, command ? shellSpans(text) : std::vector<TextView::Span> {});
     layout->addWidget(view);
 
-    auto* tip = new QLabel(tr("Tip: You can run this command directly in your terminal to reproduce this request."), this);
+    auto* tip = new QLabel(
+        tr("Tip: You can run this command directly in your terminal to reproduce this request."), this);
     tip->setProperty("role", QStringLiteral("hint"));
     tip->setWordWrap(true);
     layout->addWidget(tip);
@@ -105,7 +107,7 @@ Result<std::string> CurlDialog::draftCommand(AppCore& core, bool multiLine)
     const State& state = core.store().state();
     const BuiltInVariables builtIns(core.executor());
     const VariableScope scope { activeEnvironment(state.environment), &builtIns };
-    Result<Request> resolved = resolveRequest(state.request, scope, false);
+    Result<Request> resolved = resolveRequest(state.request.draft(), scope, false);
     if (!resolved)
         return std::unexpected(resolved.error());
     const CurlOptions options { multiLine, detectCurlShell(QSysInfo::productType().toStdString(), {}) };
@@ -131,7 +133,8 @@ void CurlDialog::copyAndClose()
         return;
     }
     clipboard->setText(QString::fromStdString(*command));
-    m_core.notifier().notify(Notice(NoticeKind::Success, tr("cURL command copied to clipboard").toStdString()));
+    m_core.notifier().notify(
+        Notice(NoticeKind::Success, tr("cURL command copied to clipboard").toStdString()));
     accept();
 }
 
