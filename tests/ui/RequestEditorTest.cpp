@@ -117,16 +117,16 @@ struct Fixture {
 class RequestEditorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void typedUrlIsCommittedOnlyOnFocusLossEnterOrSend()
+    void typedUrlReachesTheDraftWithEveryKeystroke()
     {
         Fixture f;
         auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
         url->setFocus();
         QTest::keyClicks(url, QStringLiteral("https://example.com/a"));
-        QCOMPARE(f.draft().url, std::string());
-
-        f.find<QWidget>(QStringLiteral("methodSelect"))->setFocus();
         QCOMPARE(f.draft().url, std::string("https://example.com/a"));
+        QTest::keyClick(url, Qt::Key_Backspace);
+        QCOMPARE(f.draft().url, std::string("https://example.com/"));
+        QCOMPARE(url->text(), QStringLiteral("https://example.com/"));
 
         // A change from elsewhere replaces the field's text.
         f.store().dispatch(ops::request::SetUrl { "https://loaded.example/x" });

@@ -114,19 +114,19 @@ void RequestTabBar::label(int index)
     if (tabToolTip(index) != url)
         setTabToolTip(index, url);
 
-    auto* method = qobject_cast<QLabel*>(tabButton(index, QTabBar::LeftSide));
-    if (!method) {
-        method = new QLabel(this);
-        method->setObjectName(QStringLiteral("requestTabMethod"));
-        setTabButton(index, QTabBar::LeftSide, method);
-    }
     const QString name = QString::fromStdString(tab.draft.method);
-    if (method->text() != name) {
-        method->setText(name);
-        // Set only on a change: a new style sheet re-polishes the label.
-        method->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }")
-                                  .arg(Theme::methodColor(name).name()));
-    }
+    auto* method = qobject_cast<QLabel*>(tabButton(index, QTabBar::LeftSide));
+    if (method && method->text() == name)
+        return;
+    if (method)
+        method->deleteLater();
+    // A new label rather than new text: the bar sizes the tab by its button when it is set.
+    method = new QLabel(name, this);
+    method->setObjectName(QStringLiteral("requestTabMethod"));
+    method->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }")
+                              .arg(Theme::methodColor(name).name()));
+    method->adjustSize();
+    setTabButton(index, QTabBar::LeftSide, method);
 }
 
 QString RequestTabBar::activeTitle() const
