@@ -73,6 +73,26 @@ void BM_RequestEditWithPersistenceScheduling(benchmark::State& state)
 // Each iteration also runs the deferred write outside the timing, so the count stays small.
 BENCHMARK(BM_RequestEditWithPersistenceScheduling)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
+// One keystroke in the URL of the active tab, with 20 tabs open: the draft changes and its
+// write is scheduled (it runs later, after the gathering delay, outside the timing).
+void BM_DraftKeystrokeWithWriteScheduling(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::string url = f.store.state().request.draft().url;
+    int n = 0;
+    for (auto _ : state) {
+        url += static_cast<char>('a' + n % 26);
+        f.store.dispatch(ops::request::SetUrl { url });
+        if (++n % 50 == 0) {
+            state.PauseTiming();
+            f.executor.advance(std::chrono::seconds(1));
+            state.ResumeTiming();
+        }
+    }
+    state.counters["tabs"] = static_cast<double>(f.store.state().request.tabs.size());
+}
+BENCHMARK(BM_DraftKeystrokeWithWriteScheduling)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
 // Reference: copying the one request that was edited.
 void BM_ReferenceCopyOneRequest(benchmark::State& state)
 {

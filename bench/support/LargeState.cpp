@@ -45,8 +45,14 @@ void fillLargeState(Store& store)
         entry.status = 200;
         store.dispatch(ops::history::AddHistoryEntry { entry });
     }
+    // One request of each of the first collections, opened from the tree.
+    for (int t = 0; t < kOpenTabs; ++t) {
+        const Collection& collection = store.state().collection.collections[static_cast<std::size_t>(t)];
+        const RequestItem item = collection.items.front().folder().items.front().requestItem();
+        store.dispatch(ops::request::LoadRequestFromCollection {
+            item.request, { collection.id, item.id, item.name, {} } });
+    }
 }
-
 
 std::string largeStateBlob()
 {

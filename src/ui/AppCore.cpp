@@ -9,6 +9,7 @@
 #include "core/state/Logger.h"
 #include "core/state/StatePersistence.h"
 #include "core/state/Store.h"
+#include "core/state/TabFollower.h"
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/QtExecutor.h"
 
@@ -23,6 +24,7 @@ struct AppCore::Parts {
         , logger(log, [this] { return executor.nowMs(); })
         , storage(dataDir)
         , store(executor)
+        , tabFollower(store)
         , persistence(
               store, executor, storage, logger,
               [&core](const StorageQuotaEvent&) {
@@ -72,6 +74,7 @@ struct AppCore::Parts {
     KeyValueStorage storage;
     SerialWorker decoder;
     Store store;
+    TabFollower tabFollower;
     StatePersistence persistence;
     LocalFileSystem workspaceFiles;
     WorkspaceLogSink workspaceLog;

@@ -17,9 +17,8 @@ namespace brindlet {
 
 namespace {
 
-constexpr std::array kPanels {
-    SidebarPanel::Collections, SidebarPanel::Environments, SidebarPanel::History, SidebarPanel::Favorites
-};
+constexpr std::array kPanels { SidebarPanel::Collections, SidebarPanel::Environments, SidebarPanel::History,
+    SidebarPanel::Favorites };
 
 SidebarPanel panelFromKey(const std::string& key)
 {
@@ -146,11 +145,10 @@ void AppRoot::connectWindow()
             store.dispatch(ops::ui::SetActiveSidebarPanel { Sidebar::panelKey(panel).toStdString() });
         });
     }
-    connect(m_window.newRequestAction(), &QAction::triggered, this, [this, &store] {
-        store.dispatch(ops::request::ResetRequest {});
-        m_core.notifier().notify({ NoticeKind::Info, "New request created" });
-    });
-    m_window.setCloseGuard([this](std::function<void()> closeNow) { return flushBeforeClose(std::move(closeNow)); });
+    connect(m_window.newRequestAction(), &QAction::triggered, this,
+        [&store] { store.dispatch(ops::request::NewTab {}); });
+    m_window.setCloseGuard(
+        [this](std::function<void()> closeNow) { return flushBeforeClose(std::move(closeNow)); });
     // Coming back to the window is when a linked folder may have changed outside.
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

@@ -77,7 +77,8 @@ CollectionsPanel::CollectionsPanel(AppCore& core, QWidget* parent)
         remember(index, true);
         restoreExpansion(index, 0, m_filter->rowCount(index) - 1);
     });
-    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) { remember(index, false); });
+    connect(
+        m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) { remember(index, false); });
     // Rows come back after a filter change or a move as new rows; the view has forgotten them.
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &CollectionsPanel::restoreExpansion);
     connect(m_filter, &QAbstractItemModel::modelReset, this,
@@ -85,9 +86,11 @@ CollectionsPanel::CollectionsPanel(AppCore& core, QWidget* parent)
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &CollectionsPanel::updateEmptyState);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &CollectionsPanel::updateEmptyState);
     // The drop is taken after the drag has ended, not inside the view's drop handling.
-    connect(m_model, &CollectionTreeModel::moveRequested, m_actions, &CollectionActions::move, Qt::QueuedConnection);
+    connect(m_model, &CollectionTreeModel::moveRequested, m_actions, &CollectionActions::move,
+        Qt::QueuedConnection);
     connect(m_actions, &CollectionActions::expandRequested, this, &CollectionsPanel::open);
-    connect(m_actions, &CollectionActions::runCollectionRequested, this, &CollectionsPanel::runCollectionRequested);
+    connect(m_actions, &CollectionActions::runCollectionRequested, this,
+        &CollectionsPanel::runCollectionRequested);
 
     m_subscription = core.store().subscribe([this](const StoreChange& change) {
         if (change.section == Section::Collection)
@@ -109,9 +112,9 @@ void CollectionsPanel::openCreateCollectionDialog(AppCore& core, QWidget* parent
     dialog->open();
 }
 
-void CollectionsPanel::openSaveRequestDialog(AppCore& core, QWidget* parent)
+void CollectionsPanel::openSaveRequestDialog(AppCore& core, QWidget* parent, std::function<void()> saved)
 {
-    auto* dialog = new SaveRequestDialog(core, parent);
+    auto* dialog = new SaveRequestDialog(core, parent, std::move(saved));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -177,7 +180,8 @@ void CollectionsPanel::open(const QString& collectionId, const QString& folderId
     m_openCollections.insert(collectionId);
     if (!folderId.isEmpty())
         m_openFolders.insert(folderId);
-    for (const QModelIndex& source : { m_model->indexOf(collectionId), m_model->indexOf(collectionId, folderId) }) {
+    for (const QModelIndex& source :
+        { m_model->indexOf(collectionId), m_model->indexOf(collectionId, folderId) }) {
         const QModelIndex index = m_filter->mapFromSource(source);
         if (index.isValid())
             m_view->expand(index);
@@ -260,21 +264,27 @@ void CollectionsPanel::fillCollectionMenu(QMenu& menu, const QString& collection
 {
     menu.setObjectName(QStringLiteral("collectionMenu"));
     CollectionActions* actions = m_actions;
-    QAction* run = menuAction(menu, tr("Run Collection"), QStringLiteral("runCollectionAction"), QStringLiteral("play"), IconTone::Primary);
+    QAction* run = menuAction(menu, tr("Run Collection"), QStringLiteral("runCollectionAction"),
+        QStringLiteral("play"), IconTone::Primary);
     QFont bold = run->font();
     bold.setBold(true);
     run->setFont(bold);
-    connect(run, &QAction::triggered, actions, [actions, collectionId] { actions->runCollection(collectionId); });
+    connect(
+        run, &QAction::triggered, actions, [actions, collectionId] { actions->runCollection(collectionId); });
     menu.addSeparator();
-    connect(menuAction(menu, tr("Rename"), QStringLiteral("renameAction"), QStringLiteral("edit")), &QAction::triggered,
-        actions, [actions, collectionId] { actions->rename(collectionId); });
-    connect(menuAction(menu, tr("Collection Info"), QStringLiteral("infoAction"), QStringLiteral("notice-info")),
+    connect(menuAction(menu, tr("Rename"), QStringLiteral("renameAction"), QStringLiteral("edit")),
+        &QAction::triggered, actions, [actions, collectionId] { actions->rename(collectionId); });
+    connect(
+        menuAction(menu, tr("Collection Info"), QStringLiteral("infoAction"), QStringLiteral("notice-info")),
         &QAction::triggered, actions, [actions, collectionId] { actions->showInfo(collectionId); });
-    QMenu* exports = menu.addMenu(ThemedIconEngine::icon(QStringLiteral("export"), IconTone::Secondary), tr("Export"));
+    QMenu* exports
+        = menu.addMenu(ThemedIconEngine::icon(QStringLiteral("export"), IconTone::Secondary), tr("Export"));
     exports->setObjectName(QStringLiteral("exportMenu"));
-    connect(menuAction(*exports, tr("Export as Brindlet JSON"), QStringLiteral("exportNativeAction")), &QAction::triggered,
-        actions, [actions, collectionId] { actions->exportCollection(collectionId, ExportFormat::Native); });
-    connect(menuAction(*exports, tr("Export as cURL"), QStringLiteral("exportCurlAction")), &QAction::triggered, actions,
+    connect(menuAction(*exports, tr("Export as Brindlet JSON"), QStringLiteral("exportNativeAction")),
+        &QAction::triggered, actions,
+        [actions, collectionId] { actions->exportCollection(collectionId, ExportFormat::Native); });
+    connect(menuAction(*exports, tr("Export as cURL"), QStringLiteral("exportCurlAction")),
+        &QAction::triggered, actions,
         [actions, collectionId] { actions->exportCollection(collectionId, ExportFormat::Curl); });
     // Sharing has nowhere to go yet; the entry shows where it will be.
     menuAction(menu, tr("Share"), QStringLiteral("shareAction"))->setEnabled(false);
@@ -284,38 +294,45 @@ void CollectionsPanel::fillCollectionMenu(QMenu& menu, const QString& collection
     connect(menuAction(menu, tr("Add Request"), QStringLiteral("addRequestAction"), QStringLiteral("plus")),
         &QAction::triggered, actions, [actions, collectionId] { actions->addRequest(collectionId); });
     menu.addSeparator();
-    connect(menuAction(menu, tr("Delete Collection"), QStringLiteral("deleteCollectionAction"), QStringLiteral("trash"),
-                IconTone::Error),
+    connect(menuAction(menu, tr("Delete Collection"), QStringLiteral("deleteCollectionAction"),
+                QStringLiteral("trash"), IconTone::Error),
         &QAction::triggered, actions, [actions, collectionId] { actions->deleteCollection(collectionId); });
 }
 
-void CollectionsPanel::fillNodeMenu(QMenu& menu, const QString& collectionId, const QString& itemId, bool folder)
+void CollectionsPanel::fillNodeMenu(
+    QMenu& menu, const QString& collectionId, const QString& itemId, bool folder)
 {
     menu.setObjectName(QStringLiteral("nodeMenu"));
     CollectionActions* actions = m_actions;
-    connect(menuAction(menu, tr("Rename"), QStringLiteral("renameAction"), QStringLiteral("edit")), &QAction::triggered,
-        actions, [=] { actions->rename(collectionId, itemId); });
-    connect(menuAction(menu, tr("Info"), QStringLiteral("infoAction"), QStringLiteral("notice-info")), &QAction::triggered,
-        actions, [=] { actions->showInfo(collectionId, itemId); });
+    connect(menuAction(menu, tr("Rename"), QStringLiteral("renameAction"), QStringLiteral("edit")),
+        &QAction::triggered, actions, [=] { actions->rename(collectionId, itemId); });
+    connect(menuAction(menu, tr("Info"), QStringLiteral("infoAction"), QStringLiteral("notice-info")),
+        &QAction::triggered, actions, [=] { actions->showInfo(collectionId, itemId); });
     connect(menuAction(menu, tr("Move/Copy to..."), QStringLiteral("moveCopyAction"), QStringLiteral("copy")),
         &QAction::triggered, actions, [=] { actions->moveOrCopy(collectionId, itemId); });
     if (!folder) {
         connect(menuAction(menu, tr("Duplicate"), QStringLiteral("duplicateAction"), QStringLiteral("copy")),
             &QAction::triggered, actions, [=] { actions->duplicate(collectionId, itemId); });
-        QMenu* exports = menu.addMenu(ThemedIconEngine::icon(QStringLiteral("export"), IconTone::Secondary), tr("Export"));
+        QMenu* exports = menu.addMenu(
+            ThemedIconEngine::icon(QStringLiteral("export"), IconTone::Secondary), tr("Export"));
         exports->setObjectName(QStringLiteral("exportMenu"));
         connect(menuAction(*exports, tr("Export as Brindlet JSON"), QStringLiteral("exportNativeAction")),
-            &QAction::triggered, actions, [=] { actions->exportRequest(collectionId, itemId, ExportFormat::Native); });
-        connect(menuAction(*exports, tr("Export as cURL"), QStringLiteral("exportCurlAction")), &QAction::triggered,
-            actions, [=] { actions->exportRequest(collectionId, itemId, ExportFormat::Curl); });
+            &QAction::triggered, actions,
+            [=] { actions->exportRequest(collectionId, itemId, ExportFormat::Native); });
+        connect(menuAction(*exports, tr("Export as cURL"), QStringLiteral("exportCurlAction")),
+            &QAction::triggered, actions,
+            [=] { actions->exportRequest(collectionId, itemId, ExportFormat::Curl); });
     }
-    connect(menuAction(menu, tr("Delete"), QStringLiteral("deleteAction"), QStringLiteral("trash"), IconTone::Error),
+    connect(menuAction(
+                menu, tr("Delete"), QStringLiteral("deleteAction"), QStringLiteral("trash"), IconTone::Error),
         &QAction::triggered, actions, [=] { actions->deleteNode(collectionId, itemId); });
     if (folder) {
         menu.addSeparator();
-        connect(menuAction(menu, tr("Add Folder"), QStringLiteral("addFolderAction"), QStringLiteral("folder")),
+        connect(
+            menuAction(menu, tr("Add Folder"), QStringLiteral("addFolderAction"), QStringLiteral("folder")),
             &QAction::triggered, actions, [=] { actions->addFolder(collectionId, itemId); });
-        connect(menuAction(menu, tr("Add Request"), QStringLiteral("addRequestAction"), QStringLiteral("plus")),
+        connect(
+            menuAction(menu, tr("Add Request"), QStringLiteral("addRequestAction"), QStringLiteral("plus")),
             &QAction::triggered, actions, [=] { actions->addRequest(collectionId, itemId); });
     }
 }

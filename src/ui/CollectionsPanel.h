@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,7 +36,7 @@ public:
     /// Opens "Create New Collection" (the sidebar's add and create buttons).
     static void openCreateCollectionDialog(AppCore& core, QWidget* parent);
     /// Opens "Save Request to Collection" for the current request draft.
-    static void openSaveRequestDialog(AppCore& core, QWidget* parent);
+    static void openSaveRequestDialog(AppCore& core, QWidget* parent, std::function<void()> saved = {});
 
     /// The menus of a collection card and of a node row, as the more-actions buttons show them.
     void fillCollectionMenu(QMenu& menu, const QString& collectionId);

@@ -10,9 +10,10 @@
 namespace brindlet {
 
 std::optional<bool> ConfirmDialog::s_nextAnswer;
+std::optional<ConfirmDialog::SaveChoice> ConfirmDialog::s_nextSaveChoice;
 
-ConfirmDialog::ConfirmDialog(
-    const QString& title, const QString& text, const QString& confirmLabel, QWidget* parent)
+ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
+    QWidget* parent, const QString& saveLabel)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -61,9 +62,19 @@ ConfirmDialog::ConfirmDialog(
     confirm->setObjectName(QStringLiteral("confirmDangerButton"));
     confirm->setProperty("role", QStringLiteral("danger"));
     confirm->setAutoDefault(false);
-    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
+    if (saveLabel.isEmpty()) {
+        connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    } else {
+        connect(confirm, &QPushButton::clicked, this, [this] { done(kDiscarded); });
+        auto* save = new QPushButton(saveLabel, this);
+        save->setObjectName(QStringLiteral("confirmSaveButton"));
+        save->setProperty("role", QStringLiteral("primary"));
+        save->setAutoDefault(false);
+        connect(save, &QPushButton::clicked, this, &QDialog::accept);
+        buttons->addWidget(save);
+    }
     layout->addLayout(buttons);
 
     cancel->setFocus();
@@ -84,6 +95,26 @@ bool ConfirmDialog::ask(
 void ConfirmDialog::setNextAnswer(bool confirm)
 {
     s_nextAnswer = confirm;
+}
+
+ConfirmDialog::SaveChoice ConfirmDialog::askToSave(QWidget* parent, const QString& title, const QString& text)
+{
+    if (s_nextSaveChoice)
+        return *std::exchange(s_nextSaveChoice, std::nullopt);
+    ConfirmDialog dialog(title, text, tr("Don't Save"), parent, tr("Save"));
+    switch (dialog.exec()) {
+    case QDialog::Accepted:
+        return SaveChoice::Save;
+    case kDiscarded:
+        return SaveChoice::DontSave;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
+void ConfirmDialog::setNextSaveChoice(SaveChoice choice)
+{
+    s_nextSaveChoice = choice;
 }
 
 } // namespace brindlet

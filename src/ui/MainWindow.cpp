@@ -8,9 +8,9 @@
 #include "ui/ToastOverlay.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,12 +53,21 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_searchAction
         = addShortcut(tr("Search"), QStringLiteral("searchAction"), { QKeySequence(Qt::CTRL | Qt::Key_K) });
-    m_newRequestAction = addShortcut(
-        tr("New Request"), QStringLiteral("newRequestAction"), { QKeySequence(Qt::CTRL | Qt::Key_N) });
+    m_newRequestAction = addShortcut(tr("New Request"), QStringLiteral("newRequestAction"),
+        { QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_T) });
+    m_closeTabAction = addShortcut(
+        tr("Close Tab"), QStringLiteral("closeTabAction"), { QKeySequence(Qt::CTRL | Qt::Key_W) });
+    m_nextTabAction = addShortcut(tr("Next Tab"), QStringLiteral("nextTabAction"),
+        { QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown) });
+    m_previousTabAction = addShortcut(tr("Previous Tab"), QStringLiteral("previousTabAction"),
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp) });
     m_sendAction = addShortcut(tr("Send"), QStringLiteral("sendAction"),
         { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) });
     m_saveAction
         = addShortcut(tr("Save"), QStringLiteral("saveAction"), { QKeySequence(Qt::CTRL | Qt::Key_S) });
+    m_saveAsAction = addShortcut(
+        tr("Save As"), QStringLiteral("saveAsAction"), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) });
     m_cancelSendAction
         = addShortcut(tr("Cancel"), QStringLiteral("cancelSendAction"), { QKeySequence(Qt::Key_Escape) });
     m_toggleSidebarAction = new QAction(this);

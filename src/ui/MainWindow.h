@@ -34,12 +34,19 @@ public:
 
     /// Ctrl+K: opens or closes the search palette.
     QAction* searchAction() const { return m_searchAction; }
-    /// Ctrl+N and "New Request".
+    /// Ctrl+N, Ctrl+T and "New Request": a new tab.
     QAction* newRequestAction() const { return m_newRequestAction; }
+    /// Ctrl+W: closes the active request tab.
+    QAction* closeTabAction() const { return m_closeTabAction; }
+    /// Ctrl+Tab and Ctrl+PgDown; Ctrl+Shift+Tab and Ctrl+PgUp.
+    QAction* nextTabAction() const { return m_nextTabAction; }
+    QAction* previousTabAction() const { return m_previousTabAction; }
     /// Ctrl+Enter: sends the draft.
     QAction* sendAction() const { return m_sendAction; }
     /// Ctrl+S: saves the draft.
     QAction* saveAction() const { return m_saveAction; }
+    /// Ctrl+Shift+S: saves the draft as a new item, keeping the one it came from.
+    QAction* saveAsAction() const { return m_saveAsAction; }
     /// Esc: cancels a running send.
     QAction* cancelSendAction() const { return m_cancelSendAction; }
     QAction* toggleSidebarAction() const { return m_toggleSidebarAction; }
@@ -86,6 +93,10 @@ private:
     PanelBoundary* m_workspaceBoundary = nullptr;
     QAction* m_searchAction = nullptr;
     QAction* m_newRequestAction = nullptr;
+    QAction* m_closeTabAction = nullptr;
+    QAction* m_nextTabAction = nullptr;
+    QAction* m_previousTabAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
     QAction* m_sendAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_cancelSendAction = nullptr;

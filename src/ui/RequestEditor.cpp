@@ -12,6 +12,7 @@
 #include "ui/editor/SettingsTab.h"
 #include "ui/editor/TestsTab.h"
 #include "ui/editor/UrlBar.h"
+#include "ui/editor/UrlField.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -125,10 +126,16 @@ void RequestEditor::showPreview()
     m_preview->open();
 }
 
+void RequestEditor::focusUrl()
+{
+    m_urlBar->urlField()->setFocus(Qt::ShortcutFocusReason);
+    m_urlBar->urlField()->selectAll();
+}
+
 void RequestEditor::refresh()
 {
     const State& state = m_core.store().state();
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     // Keep the draft consistent with its method and Content-Type before showing it; the
     // switch comes back as another change.
     if (const std::optional<std::string> bodyType = editor::requiredBodyType(draft))

@@ -35,6 +35,8 @@ public:
     void save();
     /// Opens the request preview drawer.
     void showPreview();
+    /// Puts the caret in the URL field, as for a new request.
+    void focusUrl();
 
 Q_SIGNALS:
     /// The user asked for the "Import Request" paste dialog.

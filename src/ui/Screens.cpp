@@ -21,11 +21,13 @@
 #include "ui/palette/SearchPalette.h"
 #include "ui/runner/CollectionRunnerDialog.h"
 #include "ui/settings/SettingsDialog.h"
+#include "ui/tabs/RequestTabBar.h"
 #include "ui/transfer/TransferDialogs.h"
 #include "ui/workspace/WorkspaceIndicator.h"
 
 #include <QAction>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace brindlet {
 
@@ -50,6 +52,37 @@ void openComparison(MainWindow& window, AppCore& core, SendController& sends, co
     dialog->open();
 }
 
+// The tabs of open requests above the editor and the response: the shortcuts that act on
+// tabs, and the window title that names the active one.
+QWidget* withRequestTabs(MainWindow& window, AppCore& core, RequestEditor& editor, QWidget* panel)
+{
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("workArea"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* tabs = new RequestTabBar(core);
+    layout->addWidget(tabs);
+    layout->addWidget(panel, 1);
+
+    QObject::connect(window.newRequestAction(), &QAction::triggered, &editor, &RequestEditor::focusUrl);
+    QObject::connect(window.closeTabAction(), &QAction::triggered, tabs, &RequestTabBar::closeActive);
+    QObject::connect(
+        window.nextTabAction(), &QAction::triggered, tabs, [tabs] { tabs->activateNeighbour(1); });
+    QObject::connect(
+        window.previousTabAction(), &QAction::triggered, tabs, [tabs] { tabs->activateNeighbour(-1); });
+    QObject::connect(tabs, &RequestTabBar::saveDialogRequested, &window,
+        [&window, &core](const std::function<void()>& saved) {
+            CollectionsPanel::openSaveRequestDialog(core, &window, saved);
+        });
+    QObject::connect(tabs, &RequestTabBar::activeTitleChanged, &window, &QWidget::setWindowTitle);
+    // Taken back with the screens: the title then names the program alone again.
+    QObject::connect(
+        tabs, &QObject::destroyed, &window, [&window] { window.setWindowTitle(QStringLiteral("Brindlet")); });
+    window.setWindowTitle(tabs->activeTitle());
+    return area;
+}
+
 void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
 {
     window.setWorkspacePanel([&window, &core, &sends]() -> QWidget* {
@@ -62,13 +95,15 @@ void installWorkArea(MainWindow& window, AppCore& core, SendController& sends)
             = [&window, &core] { CollectionsPanel::openSaveRequestDialog(core, &window); };
         QObject::connect(editor, &RequestEditor::saveRequested, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::saveRequested, &window, openSaveDialog);
+        // Save As makes a new item of the draft and leaves the one it came from as it was.
+        QObject::connect(window.saveAsAction(), &QAction::triggered, &window, openSaveDialog);
         QObject::connect(panel, &WorkspacePanel::compareRequested, &window,
             [&window, &core, &sends] { openComparison(window, core, sends, {}); });
         panel->setFavoritesPanel(new PanelBoundary(
             [&core] { return new SavedRequestsList(core); }, QString(), PanelBoundary::Build::WhenShown));
         QObject::connect(editor, &RequestEditor::importRequested, &window,
             [&window, &core] { openImportRequestDialog(core, &window); });
-        return panel;
+        return withRequestTabs(window, core, *editor, panel);
     });
 }
 

@@ -5,31 +5,24 @@
 
 namespace brindlet {
 
-namespace {
-
-bool replacesDraft(const StoreChange& change)
-{
-    if (change.operation == nullptr || !change.changed)
-        return false;
-    const std::string_view type = operationType(*change.operation);
-    return type == ops::request::ResetRequest::type || type == ops::request::LoadRequest::type
-        || type == ops::request::LoadRequestFromCollection::type;
-}
-
-} // namespace
-
 SendController::SendController(AppCore& core, QObject* parent)
     : QObject(parent)
     , m_core(core)
-    , m_draftChanges(core.store(), [this](const StoreChange& change) {
-        if (replacesDraft(change) && (m_response || m_failure))
-            showResponse(std::nullopt);
+    , m_activeTab(core.store().state().request.activeTabId)
+    , m_tabChanges(core.store(), [this](const StoreChange& change) {
+        if (change.section == Section::Request && change.changed)
+            onRequestChange(change);
     })
 {
-    core.setOutcomeSink([this](const SendOutcome& outcome) { showOutcome(outcome); });
+    core.setOutcomeSink([this](const SendOutcome& outcome) { show(m_sendingTab, shownOf(outcome)); });
+    // The results follow the answer they belong to, in the tab that sent it.
     core.setChecksSink([this](const CheckOutcome& checks) {
-        m_checks = checks;
-        Q_EMIT checksChanged();
+        const auto shown = m_shown.find(m_sendingTab);
+        if (shown == m_shown.end())
+            return;
+        shown->second.checks = checks;
+        if (m_sendingTab == m_activeTab)
+            Q_EMIT checksChanged();
     });
     core.setBusySink([this](bool busy) {
         if (busy == m_busy)
@@ -50,11 +43,13 @@ SendController::~SendController()
 
 void SendController::send()
 {
+    m_sendingTab = m_core.store().state().request.activeTabId;
     m_flight = m_core.sendPipeline().sendDraft();
 }
 
 void SendController::sendExample()
 {
+    m_sendingTab = m_core.store().state().request.activeTabId;
     m_flight = m_core.sendPipeline().sendDraft(true);
 }
 
@@ -63,20 +58,55 @@ void SendController::cancel()
     m_flight.cancel();
 }
 
+SendController::Shown SendController::shownOf(const SendOutcome& outcome)
+{
+    Shown shown;
+    if (outcome)
+        shown.response = std::make_shared<const Response>(*outcome);
+    else
+        shown.failure = outcome.error();
+    return shown;
+}
+
 void SendController::showOutcome(const SendOutcome& outcome)
 {
-    m_response = outcome ? std::make_shared<const Response>(*outcome) : nullptr;
-    m_failure = outcome ? std::nullopt : std::optional<TransportFailure>(outcome.error());
-    m_checks.reset();
-    Q_EMIT responseChanged();
+    show(m_activeTab, shownOf(outcome));
 }
 
 void SendController::showResponse(std::optional<Response> response)
 {
-    m_response = response ? std::make_shared<const Response>(std::move(*response)) : nullptr;
-    m_failure.reset();
-    m_checks.reset();
-    Q_EMIT responseChanged();
+    Shown shown;
+    if (response)
+        shown.response = std::make_shared<const Response>(std::move(*response));
+    show(m_activeTab, std::move(shown));
+}
+
+const SendController::Shown& SendController::current() const
+{
+    const auto it = m_shown.find(m_activeTab);
+    return it == m_shown.end() ? m_none : it->second;
+}
+
+void SendController::show(const std::string& tabId, Shown shown)
+{
+    // A tab closed while its send ran has no pane to show the answer in.
+    if (!m_core.store().state().request.findTab(tabId))
+        return;
+    m_shown[tabId] = std::move(shown);
+    if (tabId == m_activeTab)
+        Q_EMIT responseChanged();
+}
+
+void SendController::onRequestChange(const StoreChange& change)
+{
+    const RequestState& tabs = m_core.store().state().request;
+    std::erase_if(m_shown, [&](const auto& entry) { return !tabs.findTab(entry.first); });
+    bool shownChanged = std::exchange(m_activeTab, tabs.activeTabId) != tabs.activeTabId;
+    // Emptying the request empties its pane: it never shows an unrelated response.
+    if (change.operation && operationAs<ops::request::ResetRequest>(*change.operation))
+        shownChanged = m_shown.erase(m_activeTab) > 0 || shownChanged;
+    if (shownChanged)
+        Q_EMIT responseChanged();
 }
 
 } // namespace brindlet

@@ -135,14 +135,6 @@ void linkWorkspaceFolder(ProgramStart& program, const QString& folder)
     QTRY_VERIFY(linked.has_value() && linked->success);
 }
 
-QStringList toastTexts(const MainWindow& window)
-{
-    QStringList texts;
-    for (Toast* toast : window.toasts()->toasts())
-        texts << toast->text();
-    return texts;
-}
-
 } // namespace
 
 class AppRootTest : public QObject {
@@ -191,15 +183,18 @@ private Q_SLOTS:
         QCOMPARE(again.store().state().environment.environments.size(), 1u);
     }
 
-    void newRequestEmptiesTheDraftAndSaysSo()
+    void newRequestOpensANewTabAndKeepsTheOtherDraft()
     {
         QTemporaryDir dir;
         ProgramStart program(dir.path());
         QTRY_VERIFY(program.ready);
         program.store().dispatch(ops::request::SetUrl { "https://example.com/a" });
         program.window.newRequestAction()->trigger();
-        QVERIFY(program.store().state().request.url.empty());
-        QCOMPARE(toastTexts(program.window), QStringList { QStringLiteral("New request created") });
+        const RequestState& tabs = program.store().state().request;
+        QCOMPARE(tabs.tabs.size(), 2u);
+        QCOMPARE(tabs.tabs[0].draft.url, std::string("https://example.com/a"));
+        QVERIFY(tabs.draft().url.empty());
+        QCOMPARE(tabs.activeTabId, tabs.tabs[1].id);
     }
 
     void closingWritesUnsavedWorkspaceChangesFirst()
@@ -341,7 +336,7 @@ private Q_SLOTS:
 
         store.dispatch(ops::request::SetUrl { "https://api.test/orders" });
         run(QStringLiteral("new request"));
-        QVERIFY(store.state().request.url.empty());
+        QVERIFY(store.state().request.draft().url.empty());
 
         run(QStringLiteral("run orders"));
         QTRY_VERIFY(program.window.findChild<CollectionRunnerDialog*>() != nullptr);

@@ -431,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(f.state().activeItemId, std::optional<std::string>("f1"));
         QVERIFY(f.view()->isExpanded(f.row("A", "f1")));
         Q_EMIT f.view()->partClicked(f.row("A", "r1"), RowPart::Body);
-        const Request& draft = f.store().state().request;
+        const Request& draft = f.store().state().request.draft();
         QCOMPARE(draft.url, std::string("{{base}}/users"));
         QCOMPARE(draft.sourceInfo->requestId, std::string("r1"));
         QCOMPARE(draft.sourceInfo->requestName, std::string("List users"));

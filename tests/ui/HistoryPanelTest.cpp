@@ -1,7 +1,7 @@
-#include "support/RecordingNotifier.h"
 #include "ui/history/HistoryPanel.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
+#include "support/RecordingNotifier.h"
 #include "ui/AppCore.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/ElidedLabel.h"
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(f.entries().front().isFavorite.value_or(false));
         find<QToolButton>(*rowFor(panel, "a"), "historyUse")->click();
         QVERIFY(!panel.findChild<HistoryDetailsDialog*>());
-        QCOMPARE(f.core.store().state().request.url, std::string("https://api.test/items"));
+        QCOMPARE(f.core.store().state().request.draft().url, std::string("https://api.test/items"));
         QVERIFY(f.sends.response() != nullptr);
         QCOMPARE(f.sends.response()->body, std::string("{\"v\":1}"));
         QTest::mouseClick(rowFor(panel, "a"), Qt::LeftButton, {}, QPoint(4, 4));
@@ -578,7 +578,7 @@ private Q_SLOTS:
         const std::string id = f.core.store().state().favorites.savedRequests[2].id;
         list.load(QString::fromStdString(id));
         QCOMPARE(loaded.count(), 1);
-        QCOMPARE(f.core.store().state().request.url, std::string("https://c.test/alpha"));
+        QCOMPARE(f.core.store().state().request.draft().url, std::string("https://c.test/alpha"));
         QCOMPARE(f.notices.notices.back().message, std::string("Loaded request: gamma"));
 
         ConfirmDialog::setNextAnswer(true);

@@ -25,20 +25,24 @@ using namespace brindlet;
 
 namespace {
 
-const char* const kNativeCollection = R"({)"
-    R"(  "version": "1.0", "type": "zantrel_collection", "id": "c-file", "name": "Pet Store",)"
-    R"(  "items": [ { "id": "r-file", "name": "List pets", "request": { "id": "q-file", "method": "GET", "url": "https://api.example.com/pets" } } ])"
-    R"(})";
+const char* const kNativeCollection
+    = R"({)"
+      R"(  "version": "1.0", "type": "zantrel_collection", "id": "c-file", "name": "Pet Store",)"
+      R"(  "items": [ { "id": "r-file", "name": "List pets", "request": { "id": "q-file", "method": "GET", "url": "https://api.example.com/pets" } } ])"
+      R"(})";
 
-const char* const kPostmanWithVariables = R"({)"
-    R"(  "info": { "name": "Billing", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },)"
-    R"(  "item": [ { "name": "Invoices", "request": { "method": "GET", "url": "{{base}}/invoices" } } ],)"
-    R"(  "variable": [ { "key": "base", "value": "https://billing.example.com" }, { "key": "token", "value": "t-1" } ])"
-    R"(})";
+const char* const kPostmanWithVariables
+    = R"({)"
+      R"(  "info": { "name": "Billing", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },)"
+      R"(  "item": [ { "name": "Invoices", "request": { "method": "GET", "url": "{{base}}/invoices" } } ],)"
+      R"(  "variable": [ { "key": "base", "value": "https://billing.example.com" }, { "key": "token", "value": "t-1" } ])"
+      R"(})";
 
 struct Fixture {
     Fixture()
-        : core(&context, std::nullopt, notifier, [this](std::string_view line) { log << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())); })
+        : core(&context, std::nullopt, notifier, [this](std::string_view line) {
+            log << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        })
     {
         window.resize(1000, 700);
         window.show();
@@ -71,8 +75,9 @@ struct Fixture {
     CollectionClashDialog* clash(ImportDialog* dialog)
     {
         CollectionClashDialog* found = nullptr;
-        const bool open = QTest::qWaitFor(
-            [&] { return (found = dialog->findChild<CollectionClashDialog*>()) != nullptr && found->isVisible(); });
+        const bool open = QTest::qWaitFor([&] {
+            return (found = dialog->findChild<CollectionClashDialog*>()) != nullptr && found->isVisible();
+        });
         return open ? found : nullptr;
     }
 
@@ -102,19 +107,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not a command") << "curl" << "wget https://example.com"
+        QTest::newRow("not a command") << "curl"
+                                       << "wget https://example.com"
                                        << "Invalid cURL command. Command must start with \"curl\"";
-        QTest::newRow("broken json") << "postman" << "{\"info\": " << "Invalid JSON format. Please paste a valid Postman collection or request.";
-        QTest::newRow("neither collection nor request") << "postman" << "{\"hello\": 1}"
-                                                        << "Invalid Postman format. Expected a collection or request object.";
+        QTest::newRow("broken json")
+            << "postman"
+            << "{\"info\": "
+            << "Invalid JSON format. Please paste a valid Postman collection or request.";
+        QTest::newRow("neither collection nor request")
+            << "postman"
+            << "{\"hello\": 1}"
+            << "Invalid Postman format. Expected a collection or request object.";
         QTest::newRow("first request without url")
             << "postman"
             << R"({"info": {"name": "N", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}, "item": [{"name": "a", "request": {"method": "GET"}}]})"
             << "No valid URL found in the import content";
-        QTest::newRow("swagger is not openapi 3") << "openapi" << "swagger: \"2.0\"\npaths:\n  /a: {}\n"
-                                                  << "Invalid OpenAPI specification. Must be a valid OpenAPI 3.x spec in JSON or YAML format.";
-        QTest::newRow("no operations") << "openapi" << R"({"openapi": "3.0.0", "paths": {"/a": {}}})"
-                                       << "OpenAPI parsing error: No operations found in the OpenAPI specification";
+        QTest::newRow("swagger is not openapi 3")
+            << "openapi"
+            << "swagger: \"2.0\"\npaths:\n  /a: {}\n"
+            << "Invalid OpenAPI specification. Must be a valid OpenAPI 3.x spec in JSON or YAML format.";
+        QTest::newRow("no operations")
+            << "openapi"
+            << R"({"openapi": "3.0.0", "paths": {"/a": {}}})"
+            << "OpenAPI parsing error: No operations found in the OpenAPI specification";
     }
     void pasteFormatsGiveTheirErrors()
     {
@@ -123,13 +138,13 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Fixture f;
         ImportRequestDialog* dialog = f.pasteDialog();
-        const Request draftBefore = f.store().state().request;
+        const Request draftBefore = f.store().state().request.draft();
         dialog->setFormat(format);
         dialog->setText(text);
         dialog->submit();
         QCOMPARE(dialog->errorText(), error);
         QVERIFY(dialog->isVisible());
-        QVERIFY(f.store().state().request == draftBefore);
+        QVERIFY(f.store().state().request.draft() == draftBefore);
         // Typing again clears the error.
         dialog->setText(text + QLatin1Char(' '));
         QCOMPARE(dialog->errorText(), QString());
@@ -144,8 +159,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->format(), QStringLiteral("curl"));
         dialog->submit();
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(f.store().state().request.method, std::string("DELETE"));
-        QCOMPARE(f.store().state().request.url, std::string("https://api.example.com/users/7"));
+        QCOMPARE(f.store().state().request.draft().method, std::string("DELETE"));
+        QCOMPARE(f.store().state().request.draft().url, std::string("https://api.example.com/users/7"));
         QCOMPARE(f.notifier.last(), QStringLiteral("Request imported from CURL successfully"));
         // The text stays for the next opening; "Cancel" forgets it and goes back to cURL.
         dialog = f.pasteDialog();
@@ -162,13 +177,16 @@ private Q_SLOTS:
         Fixture f;
         ImportRequestDialog* dialog = f.pasteDialog();
         QVERIFY(!dialog->helpShown());
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("importRequestHelpButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QPushButton*>(QStringLiteral("importRequestHelpButton")), Qt::LeftButton);
         QVERIFY(dialog->helpShown());
         dialog->setFormat(QStringLiteral("openapi"));
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("importRequestHelpTitle"))->text(), QStringLiteral("OPENAPI Import Help"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("importRequestHelpTitle"))->text(),
+            QStringLiteral("OPENAPI Import Help"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("importRequestTip"))->text(),
             QStringLiteral("Tip: This will create a new request based on the imported OPENAPI content."));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("importRequestHelpButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QPushButton*>(QStringLiteral("importRequestHelpButton")), Qt::LeftButton);
         QVERIFY(!dialog->helpShown());
     }
 
@@ -179,13 +197,13 @@ private Q_SLOTS:
         const std::string teamId = f.collections().front().id;
         ImportRequestDialog* dialog = f.pasteDialog();
         const QString command = QStringLiteral("curl https://api.example.com/users");
-        const Request draftBefore = f.store().state().request;
+        const Request draftBefore = f.store().state().request.draft();
 
         dialog->setText(command);
         dialog->setSaveTarget({}, QStringLiteral("Users"));
         dialog->submit();
         QCOMPARE(dialog->errorText(), QStringLiteral("Please select a collection to save to"));
-        QVERIFY(f.store().state().request == draftBefore);
+        QVERIFY(f.store().state().request.draft() == draftBefore);
 
         dialog->setSaveTarget(QString::fromStdString(teamId), QStringLiteral("   "));
         dialog->submit();
@@ -201,7 +219,8 @@ private Q_SLOTS:
         dialog = f.pasteDialog();
         dialog->setSaveTarget(QString::fromStdString(teamId), QStringLiteral("list USERS"));
         dialog->submit();
-        QCOMPARE(dialog->errorText(), QStringLiteral("A request named \"list USERS\" already exists in \"Team\""));
+        QCOMPARE(
+            dialog->errorText(), QStringLiteral("A request named \"list USERS\" already exists in \"Team\""));
         QCOMPARE(f.collections().front().items.size(), std::size_t(1));
     }
 
@@ -212,19 +231,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detected");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("added");
-        QTest::newRow("swagger 2") << QByteArray("{\"swagger\": \"2.0\", \"paths\": {\"/a\": {}}}") << "unknown"
-                                   << "Detected: OPENAPI" << "Import failed: Invalid OpenAPI specification format" << "";
-        QTest::newRow("unrecognised") << QByteArray("just some words") << "unknown" << "Detected: UNKNOWN"
-                                      << "Unknown file format. Supported formats: Postman Collection (JSON) or Brindlet Collection (JSON)."
+        QTest::newRow("swagger 2") << QByteArray("{\"swagger\": \"2.0\", \"paths\": {\"/a\": {}}}")
+                                   << "unknown"
+                                   << "Detected: OPENAPI"
+                                   << "Import failed: Invalid OpenAPI specification format"
+                                   << "";
+        QTest::newRow("unrecognised") << QByteArray("just some words") << "unknown"
+                                      << "Detected: UNKNOWN"
+                                      << "Unknown file format. Supported formats: Postman Collection (JSON) "
+                                         "or Brindlet Collection (JSON)."
                                       << "";
         QTest::newRow("postman without name") << QByteArray("{\"info\": {}, \"item\": []}") << "postman"
-                                              << "Detected: UNKNOWN" << "Import failed: Invalid Postman collection format" << "";
-        QTest::newRow("commands in blocks") << QByteArray("curl https://a.example.com\n\ncurl https://b.example.com\n") << "curl"
-                                            << "Detected: CURL" << "" << "cURL Import";
-        QTest::newRow("bom before native file") << (QByteArray("\xEF\xBB\xBF") + kNativeCollection) << "unknown"
-                                                << "Detected: Brindlet" << "" << "Pet Store";
-        QTest::newRow("yaml openapi") << QByteArray("openapi: 3.0.3\ninfo:\n  title: Yaml API\npaths:\n  /a:\n    get: {}\n")
-                                      << "unknown" << "Detected: OPENAPI" << "" << "Yaml API";
+                                              << "Detected: UNKNOWN"
+                                              << "Import failed: Invalid Postman collection format"
+                                              << "";
+        QTest::newRow("commands in blocks")
+            << QByteArray("curl https://a.example.com\n\ncurl https://b.example.com\n") << "curl"
+            << "Detected: CURL"
+            << ""
+            << "cURL Import";
+        QTest::newRow("bom before native file")
+            << (QByteArray("\xEF\xBB\xBF") + kNativeCollection) << "unknown"
+            << "Detected: Brindlet"
+            << ""
+            << "Pet Store";
+        QTest::newRow("yaml openapi")
+            << QByteArray("openapi: 3.0.3\ninfo:\n  title: Yaml API\npaths:\n  /a:\n    get: {}\n")
+            << "unknown"
+            << "Detected: OPENAPI"
+            << ""
+            << "Yaml API";
     }
     void fileImportsReportWhatTheyFound()
     {
@@ -277,7 +313,8 @@ private Q_SLOTS:
 
         // Copy: a numbered name, and the toast names the collection as imported.
         tab->importFile(path);
-        QTest::mouseClick(f.clash(dialog)->findChild<QPushButton*>(QStringLiteral("copyButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            f.clash(dialog)->findChild<QPushButton*>(QStringLiteral("copyButton")), Qt::LeftButton);
         QCOMPARE(f.collections().size(), std::size_t(2));
         QCOMPARE(f.collections().back().name, std::string("Pet Store (1)"));
         QCOMPARE(f.notifier.last(), QStringLiteral("Collection \"Pet Store\" imported successfully"));
@@ -287,7 +324,8 @@ private Q_SLOTS:
         // Replace: in place of the first, which is now the active one.
         dialog = f.importDialog();
         tab->importFile(path);
-        QTest::mouseClick(f.clash(dialog)->findChild<QPushButton*>(QStringLiteral("replaceButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            f.clash(dialog)->findChild<QPushButton*>(QStringLiteral("replaceButton")), Qt::LeftButton);
         QCOMPARE(f.collections().size(), std::size_t(2));
         QCOMPARE(f.collections().front().name, std::string("Pet Store"));
         QVERIFY(f.collections().front().id != firstId);
@@ -312,7 +350,9 @@ private Q_SLOTS:
         QVERIFY(!success->isVisible());
         QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("collectionUrl"))->text().isEmpty());
         QCOMPARE(detectedTag(tab, QStringLiteral("collection")), QString());
-        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("collectionFormat_unknown"))->property("checked").toBool());
+        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("collectionFormat_unknown"))
+                    ->property("checked")
+                    .toBool());
     }
 
     void folderTabHandsOverToTheFolderImport()
@@ -320,7 +360,8 @@ private Q_SLOTS:
         Fixture f;
         ImportDialog* dialog = f.importDialog();
         dialog->tabs()->setCurrentIndex(2);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("folderImportButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QPushButton*>(QStringLiteral("folderImportButton")), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->tabs()->currentIndex(), 0);
         auto* folder = f.window.findChild<ImportFromFolderDialog*>(QString(), Qt::FindDirectChildrenOnly);
@@ -335,18 +376,23 @@ private Q_SLOTS:
         dialog->collectionTab()->importFile(f.file(QStringLiteral("billing.json"), kPostmanWithVariables));
         QTRY_COMPARE(f.collections().size(), std::size_t(1));
         // The requests keep their placeholders; the values wait in the offer.
-        QCOMPARE(f.collections().front().items.front().requestItem().request.url, std::string("{{base}}/invoices"));
+        QCOMPARE(f.collections().front().items.front().requestItem().request.url,
+            std::string("{{base}}/invoices"));
         QVERIFY(f.environments().empty());
-        const auto offer = std::ranges::find_if(f.notifier.notices, [](const Notice& n) { return n.action.has_value(); });
+        const auto offer
+            = std::ranges::find_if(f.notifier.notices, [](const Notice& n) { return n.action.has_value(); });
         QVERIFY(offer != f.notifier.notices.end());
         QCOMPARE(QString::fromStdString(offer->message),
-            QStringLiteral("Collection \"Billing\" brings 2 variables. Add them as the environment \"Billing Variables\"?"));
+            QStringLiteral("Collection \"Billing\" brings 2 variables. Add them as the environment \"Billing "
+                           "Variables\"?"));
         const auto run = offer->action->run;
         run();
         QCOMPARE(f.environments().size(), std::size_t(1));
         QCOMPARE(f.environments().front().name, std::string("Billing Variables"));
-        QCOMPARE(*f.environments().front().variables.find("base"), std::string("https://billing.example.com"));
-        QCOMPARE(f.notifier.last(), QStringLiteral("Environment \"Billing Variables\" created with 2 variables"));
+        QCOMPARE(
+            *f.environments().front().variables.find("base"), std::string("https://billing.example.com"));
+        QCOMPARE(
+            f.notifier.last(), QStringLiteral("Environment \"Billing Variables\" created with 2 variables"));
         // Taking the offer twice does not overwrite the first environment.
         run();
         QCOMPARE(f.environments().back().name, std::string("Billing Variables (1)"));
@@ -386,7 +432,8 @@ private Q_SLOTS:
             R"({"_postman_variable_scope": "environment", "name": "Staging", "values": [{"key": "host", "value": "s.example.com"}, {"key": "off", "value": "1", "enabled": false}]})");
         ImportDialog* dialog = f.importDialog();
         dialog->environmentTab()->importFile(path);
-        QCOMPARE(detectedTag(dialog->environmentTab(), QStringLiteral("environment")), QStringLiteral("Detected: Postman"));
+        QCOMPARE(detectedTag(dialog->environmentTab(), QStringLiteral("environment")),
+            QStringLiteral("Detected: Postman"));
         QCOMPARE(f.notifier.last(), QStringLiteral("Environment \"Staging\" imported with 1 variables"));
         QCOMPARE(f.store().state().ui.activeSidebarPanel, std::string("environments"));
         dialog->environmentTab()->importFile(path);

@@ -183,9 +183,9 @@ private Q_SLOTS:
         QVERIFY(added != kExampleCollectionId);
         QCOMPARE(state.collection.activeCollectionId, std::optional(added));
         QCOMPARE(state.collection.activeItemId, std::optional<std::string>(kFirstExampleItemId));
-        QCOMPARE(state.request.url, std::string("{{jsonplaceholder_url}}/posts"));
-        QCOMPARE(state.request.sourceInfo->collectionId, added);
-        QCOMPARE(state.request.sourceInfo->requestName, std::string("Get All Posts"));
+        QCOMPARE(state.request.draft().url, std::string("{{jsonplaceholder_url}}/posts"));
+        QCOMPARE(state.request.draft().sourceInfo->collectionId, added);
+        QCOMPARE(state.request.draft().sourceInfo->requestName, std::string("Get All Posts"));
         QVERIFY(f.flags().hasLoadedExamples);
         QCOMPARE(QSettings(f.iniPath(), QSettings::IniFormat)
                      .value(QStringLiteral("brindlet_has_loaded_examples"))

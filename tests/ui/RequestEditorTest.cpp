@@ -82,7 +82,7 @@ struct Fixture {
     }
 
     Store& store() { return core.store(); }
-    const Request& draft() { return core.store().state().request; }
+    const Request& draft() { return core.store().state().request.draft(); }
     template <typename T = QWidget> T* find(const QString& name)
     {
         T* found = editor.findChild<T*>(name);
@@ -118,16 +118,16 @@ struct Fixture {
 class RequestEditorTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void typedUrlIsCommittedOnlyOnFocusLossEnterOrSend()
+    void typedUrlReachesTheDraftWithEveryKeystroke()
     {
         Fixture f;
         auto* url = f.find<QLineEdit>(QStringLiteral("urlInput"));
         url->setFocus();
         QTest::keyClicks(url, QStringLiteral("https://example.com/a"));
-        QCOMPARE(f.draft().url, std::string());
-
-        f.find<QWidget>(QStringLiteral("methodSelect"))->setFocus();
         QCOMPARE(f.draft().url, std::string("https://example.com/a"));
+        QTest::keyClick(url, Qt::Key_Backspace);
+        QCOMPARE(f.draft().url, std::string("https://example.com/"));
+        QCOMPARE(url->text(), QStringLiteral("https://example.com/"));
 
         // A change from elsewhere replaces the field's text.
         f.store().dispatch(ops::request::SetUrl { "https://loaded.example/x" });

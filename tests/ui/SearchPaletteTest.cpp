@@ -287,8 +287,8 @@ private Q_SLOTS:
         const State& state = f.store.state();
         QCOMPARE(state.collection.activeCollectionId, std::optional<std::string>("c1"));
         QCOMPARE(state.collection.activeItemId, std::optional<std::string>("r1"));
-        QCOMPARE(state.request.url, std::string("https://api.example.com/users"));
-        QCOMPARE(state.request.sourceInfo->requestName, std::string("List users"));
+        QCOMPARE(state.request.draft().url, std::string("https://api.example.com/users"));
+        QCOMPARE(state.request.draft().sourceInfo->requestName, std::string("List users"));
         QCOMPARE(state.recents.items.front().type, std::string("request"));
 
         f.search(QStringLiteral("x"));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         f.store.dispatch(ops::request::ResetRequest {});
         f.key(Qt::Key_Down);
         f.key(Qt::Key_Return);
-        QCOMPARE(f.store.state().request.url, std::string("https://api.example.com/users?page=2"));
+        QCOMPARE(f.store.state().request.draft().url, std::string("https://api.example.com/users?page=2"));
         QCOMPARE(f.store.state().recents.items.front().id, std::string("h1"));
 
         // A recent item whose record is gone is reported and not recorded again.

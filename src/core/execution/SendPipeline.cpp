@@ -138,7 +138,7 @@ Notice SendPipeline::securityNotice(const std::string& url, const std::string& r
 SendPipeline::Handle SendPipeline::sendDraft(bool automatic)
 {
     const State& state = m_store.state();
-    const Request draft = state.request;
+    const Request draft = state.request.draft();
     const Environment* environment = activeEnvironment(state.environment);
     auto prepared = prepareSend(
         draft, { environment, &m_builtIns, draftVariableLayers(state.collection, draft) }, state.ui);

@@ -32,6 +32,8 @@ Error unreadable(std::string message)
 std::string encodeSection(const State& state, Section section)
 {
     switch (section) {
+    case Section::Request:
+        return compact(state.request);
     case Section::Environment:
         return compact(state.environment);
     case Section::Collection:
@@ -48,7 +50,6 @@ std::string encodeSection(const State& state, Section section)
         return compact(state.recents);
     case Section::WorkspaceSync:
         return compact(state.workspaceSync);
-    case Section::Request:
     case Section::ResponseBodyCache:
         break;
     }
@@ -92,7 +93,9 @@ Result<PersistedSections> decodeBlob(std::string_view text)
         if (!value.is_string())
             return std::unexpected(unreadable("the stored member \"" + name + "\" is not a text"));
         try {
-            if (name == "environment")
+            if (name == "request")
+                readSection(value, sections.request);
+            else if (name == "environment")
                 readSection(value, sections.environment);
             else if (name == "collection")
                 readSection(value, sections.collection);

@@ -21,6 +21,7 @@ using StagedSections = std::array<std::string, kPersistedSections.size()>;
 
 /// The sections read back from a blob; a section the blob lacks is empty.
 struct PersistedSections {
+    std::optional<RequestState> request;
     std::optional<EnvironmentState> environment;
     std::optional<CollectionState> collection;
     std::optional<UiState> ui;

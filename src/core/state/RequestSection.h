@@ -1,6 +1,7 @@
 #pragma once
 
-// The request draft: the one request the editor shows and the send pipeline sends.
+// The open request tabs: each holds a draft, and the active one is what the editor shows and
+// the send pipeline sends.
 
 #include "core/model/Request.h"
 #include "core/state/ApplyContext.h"
@@ -133,15 +134,6 @@ struct ClearSettings {
 struct ResetRequest {
     static constexpr std::string_view type = "request/resetRequest";
 };
-struct LoadRequest {
-    static constexpr std::string_view type = "request/loadRequest";
-    Request request;
-};
-struct LoadRequestFromCollection {
-    static constexpr std::string_view type = "request/loadRequestFromCollection";
-    Request request;
-    SourceInfo sourceInfo;
-};
 struct ClearSourceInfo {
     static constexpr std::string_view type = "request/clearSourceInfo";
 };
@@ -164,7 +156,76 @@ struct SetCaptures {
     std::vector<Capture> captures;
 };
 
+/// Opens a request that belongs to no saved item in a new tab (the active tab when it is an
+/// untouched new request).
+struct LoadRequest {
+    static constexpr std::string_view type = "request/loadRequest";
+    Request request;
+};
+/// Brings the tab of the saved item forward, or opens the item in a new tab.
+struct LoadRequestFromCollection {
+    static constexpr std::string_view type = "request/loadRequestFromCollection";
+    Request request;
+    SourceInfo sourceInfo;
+};
+/// Opens an empty request in a new tab after the others.
+struct NewTab {
+    static constexpr std::string_view type = "request/newTab";
+};
+/// Closing the last tab leaves one empty new request: the editor always has a draft.
+struct CloseTab {
+    static constexpr std::string_view type = "request/closeTab";
+    std::string tabId;
+};
+struct CloseOtherTabs {
+    static constexpr std::string_view type = "request/closeOtherTabs";
+    std::string tabId;
+};
+struct CloseAllTabs {
+    static constexpr std::string_view type = "request/closeAllTabs";
+};
+/// A copy of the tab's draft, tied to no saved item, right after it.
+struct DuplicateTab {
+    static constexpr std::string_view type = "request/duplicateTab";
+    std::string tabId;
+};
+/// Moves the tab to `index` (held to the end of the list).
+struct MoveTab {
+    static constexpr std::string_view type = "request/moveTab";
+    std::string tabId;
+    std::size_t index = 0;
+};
+struct ActivateTab {
+    static constexpr std::string_view type = "request/activateTab";
+    std::string tabId;
+};
+/// The tab's draft was just saved as the item `sourceInfo` names: it becomes the saved state.
+struct MarkTabSaved {
+    static constexpr std::string_view type = "request/markTabSaved";
+    std::string tabId;
+    SourceInfo sourceInfo;
+};
+/// The saved item `requestId` now lives where `sourceInfo` says (renamed or moved), or was
+/// deleted (none): its unchanged tabs close, its changed ones become unsaved new requests.
+struct FollowItem {
+    static constexpr std::string_view type = "request/followItem";
+    std::string requestId;
+    std::optional<SourceInfo> sourceInfo;
+};
+
 } // namespace ops::request
+
+/// The operations that change one draft, applied to the active tab.
+using DraftOperation = std::variant<ops::request::SetMethod, ops::request::SetUrl,
+    ops::request::SetUrlAndExtractParams, ops::request::AddHeader, ops::request::UpdateHeader,
+    ops::request::RemoveHeader, ops::request::AddQueryParam, ops::request::UpdateQueryParam,
+    ops::request::RemoveQueryParam, ops::request::SetBodyType, ops::request::SetJsonBody,
+    ops::request::AddFormData, ops::request::UpdateFormData, ops::request::RemoveFormData,
+    ops::request::AddUrlEncoded, ops::request::UpdateUrlEncoded, ops::request::RemoveUrlEncoded,
+    ops::request::SetRawBody, ops::request::SetBinaryPath, ops::request::SetAuth, ops::request::SetSettings,
+    ops::request::UpdateSettings, ops::request::ClearSettings, ops::request::ResetRequest,
+    ops::request::ClearSourceInfo, ops::request::UpdateSourceName, ops::request::SetRequest,
+    ops::request::SetAssertions, ops::request::SetCaptures>;
 
 using RequestOperation = std::variant<ops::request::SetMethod, ops::request::SetUrl,
     ops::request::SetUrlAndExtractParams, ops::request::AddHeader, ops::request::UpdateHeader,
@@ -174,13 +235,64 @@ using RequestOperation = std::variant<ops::request::SetMethod, ops::request::Set
     ops::request::AddUrlEncoded, ops::request::UpdateUrlEncoded, ops::request::RemoveUrlEncoded,
     ops::request::SetRawBody, ops::request::SetBinaryPath, ops::request::SetAuth, ops::request::SetSettings,
     ops::request::UpdateSettings, ops::request::ClearSettings, ops::request::ResetRequest,
-    ops::request::LoadRequest, ops::request::LoadRequestFromCollection, ops::request::ClearSourceInfo,
-    ops::request::UpdateSourceName, ops::request::SetRequest, ops::request::SetAssertions,
-    ops::request::SetCaptures>;
+    ops::request::ClearSourceInfo, ops::request::UpdateSourceName, ops::request::SetRequest,
+    ops::request::SetAssertions, ops::request::SetCaptures, ops::request::LoadRequest,
+    ops::request::LoadRequestFromCollection, ops::request::NewTab, ops::request::CloseTab,
+    ops::request::CloseOtherTabs, ops::request::CloseAllTabs, ops::request::DuplicateTab,
+    ops::request::MoveTab, ops::request::ActivateTab, ops::request::MarkTabSaved, ops::request::FollowItem>;
+
+/// True for the operations of one draft (the first alternatives of `RequestOperation`, in the
+/// order of `DraftOperation`): they change the active tab's draft and nothing else.
+constexpr bool isDraftOperation(const RequestOperation& operation)
+{
+    return operation.index() < std::variant_size_v<DraftOperation>;
+}
+
+/// One open request.
+struct RequestTab {
+    std::string id;
+    Request draft;
+    /// The saved item as it was opened or last saved; none for a request never saved. The item
+    /// itself is named by the draft's `sourceInfo`.
+    std::optional<Request> saved;
+
+    /// Whether closing would lose work: the draft differs from its saved item, or, for a new
+    /// request, from an empty one.
+    bool changed() const;
+
+    bool operator==(const RequestTab&) const = default;
+};
+
+/// The `request` section: the open tabs in their order and the active one. There is always at
+/// least one tab and `activeTabId` names one of them.
+struct RequestState {
+    RequestState();
+
+    std::vector<RequestTab> tabs;
+    std::string activeTabId;
+
+    const RequestTab& activeTab() const;
+    /// The active tab's draft: what the editor shows and Send sends.
+    const Request& draft() const { return activeTab().draft; }
+    const RequestTab* findTab(std::string_view tabId) const;
+
+    bool operator==(const RequestState&) const = default;
+};
 
 /// Applies one operation to the draft; answers whether anything changed. An index outside its
 /// list changes nothing.
-bool apply(Request& draft, const RequestOperation& operation, const ApplyContext& context);
+bool apply(Request& draft, const DraftOperation& operation, const ApplyContext& context);
+
+/// Applies one operation to the tabs or the active draft; answers whether anything changed. An
+/// operation naming a tab that is not open changes nothing.
+bool apply(RequestState& state, const RequestOperation& operation, const ApplyContext& context);
+
+/// The stored form is `{"tabs":[{"id","draft","saved"?}],"activeTabId"}`; a stored single draft
+/// (a `Request` object) reads back as one tab.
+void to_json(Json& json, const RequestTab& tab);
+void from_json(const Json& json, RequestTab& tab);
+void to_json(Json& json, const RequestState& state);
+void from_json(const Json& json, RequestState& state);
 
 /// The URL and query rows a pasted text splits into; `url` keeps the whole text when it holds a
 /// placeholder.

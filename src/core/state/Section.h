@@ -37,7 +37,8 @@ inline constexpr std::array<Section, kSectionCount> kAllSections = {
 };
 
 /// The sections that survive a restart, in the member order of the stored blob.
-inline constexpr std::array<Section, 8> kPersistedSections = {
+inline constexpr std::array<Section, 9> kPersistedSections = {
+    Section::Request,
     Section::Environment,
     Section::Collection,
     Section::Ui,
@@ -77,7 +78,7 @@ constexpr std::size_t persistedIndex(Section section)
 
 constexpr bool isPersisted(Section section)
 {
-    return section != Section::Request && section != Section::ResponseBodyCache;
+    return section != Section::ResponseBodyCache;
 }
 
 } // namespace brindlet

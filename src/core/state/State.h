@@ -16,8 +16,8 @@ namespace brindlet {
 
 /// All application state: the ten sections in the store's order.
 struct State {
-    /// The draft; made with a new identifier when the state is created.
-    Request request = makeEmptyRequest();
+    /// The open request tabs; one new request when the state is created.
+    RequestState request;
     EnvironmentState environment;
     CollectionState collection;
     UiState ui;

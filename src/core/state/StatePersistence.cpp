@@ -81,9 +81,10 @@ void StatePersistence::start(std::function<void()> onRehydrated)
                         return std::unexpected(decoded.error());
                     return std::optional(std::move(*decoded));
                 }();
-                postBack(executor, self, [outcome = std::move(outcome)](StatePersistence& persistence) mutable {
-                    persistence.onRead(std::move(outcome));
-                });
+                postBack(
+                    executor, self, [outcome = std::move(outcome)](StatePersistence& persistence) mutable {
+                        persistence.onRead(std::move(outcome));
+                    });
             };
             if (background)
                 background(std::move(decode));
@@ -116,13 +117,16 @@ void StatePersistence::onRead(ReadOutcome outcome)
     }
     if (*outcome) {
         PersistedSections& sections = **outcome;
-        m_otherMembers = std::move(sections.otherMembers);
-        m_staged = std::move(sections.texts);
+        // The tabs may have been converted from a single stored draft or repaired while read:
+        // they are written in their current form.
+        sections.texts[persistedIndex(Section::Request)].clear();
         // A sync that was running when the program stopped is not resumed.
         if (sections.workspaceSync && sections.workspaceSync->syncInProgress) {
             sections.workspaceSync->syncInProgress = false;
             sections.texts[persistedIndex(Section::WorkspaceSync)].clear();
         }
+        m_otherMembers = std::move(sections.otherMembers);
+        m_staged = std::move(sections.texts);
         m_store.replaceSections(std::move(sections));
     }
     finishRestore();
@@ -172,15 +176,24 @@ void StatePersistence::onStoreChange(const StoreChange& change)
     if (m_phase != Phase::Rehydrated || !change.changed || !isPersisted(change.section))
         return;
     m_dirty.set(persistedIndex(change.section));
-    scheduleWrite();
+    scheduleWrite(
+        change.section == Section::Request ? m_options.draftWriteDelay : Executor::Duration::zero());
 }
 
-void StatePersistence::scheduleWrite()
+void StatePersistence::scheduleWrite(Executor::Duration delay)
 {
-    if (!m_writesAllowed || m_writeTimer || m_dirty.none())
+    if (!m_writesAllowed || m_dirty.none())
         return;
+    // A write already due no later covers this change too; one due later is brought forward.
+    const std::int64_t due = m_executor.nowMs() + delay.count();
+    if (m_writeTimer) {
+        if (m_writeDueMs <= due)
+            return;
+        m_executor.cancel(*m_writeTimer);
+    }
+    m_writeDueMs = due;
     // A zero delay runs after the work already queued, so a burst of operations shares one write.
-    m_writeTimer = m_executor.singleShot(Executor::Duration::zero(), [this] {
+    m_writeTimer = m_executor.singleShot(delay, [this] {
         m_writeTimer.reset();
         write();
     });

@@ -36,13 +36,16 @@ struct PersistenceOptions {
     /// Runs the decoding of the stored state, which is pure and may take a while for a large
     /// state; the program hands it to a worker thread. None decodes where the answer arrives.
     std::function<void(std::function<void()>)> decodeInBackground;
+    /// How long edits of the open requests gather before they are written: typing is not
+    /// written once per keystroke, yet an edit is on disk well within a second.
+    std::chrono::milliseconds draftWriteDelay { 250 };
 };
 
 /// Keeps the persisted sections of a store in the storage adapter: reads them back once at
-/// start-up, then writes the whole blob once per burst of operations, re-encoding only the
-/// sections that changed. All of it runs on the store's thread; the adapter does the disk work
-/// elsewhere. A stored blob that cannot be read is moved aside before anything overwrites it.
-/// The executor must outlive every adapter callback; this object may go first.
+/// start-up, then writes the whole blob once per burst of operations (edits of the open
+/// requests after a short gathering delay), re-encoding only the sections that changed. All of it runs on the
+/// store's thread; the adapter does the disk work elsewhere. A stored blob that cannot be read is moved aside
+/// before anything overwrites it. The executor must outlive every adapter callback; this object may go first.
 class StatePersistence {
 public:
     using QuotaListener = std::function<void(const StorageQuotaEvent&)>;
@@ -69,7 +72,7 @@ private:
     void keepUnreadableAside(std::string_view reason, std::string_view tag);
     void allowWrites();
     void onStoreChange(const StoreChange& change);
-    void scheduleWrite();
+    void scheduleWrite(Executor::Duration delay = Executor::Duration::zero());
     void write();
     void reportWriteFailure(std::string_view context, const Error& error);
 
@@ -86,6 +89,7 @@ private:
     bool m_writesAllowed = false;
     std::optional<Executor::TimerId> m_restoreTimer;
     std::optional<Executor::TimerId> m_writeTimer;
+    std::int64_t m_writeDueMs = 0;
     std::bitset<kPersistedSections.size()> m_dirty;
     StagedSections m_staged;
     std::vector<std::pair<std::string, std::string>> m_otherMembers;

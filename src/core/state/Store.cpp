@@ -129,6 +129,7 @@ void Store::replaceSections(PersistedSections&& sections)
         target = std::move(*restored);
         notify({ section, true, nullptr });
     };
+    replace(m_state.request, sections.request, Section::Request);
     replace(m_state.environment, sections.environment, Section::Environment);
     replace(m_state.collection, sections.collection, Section::Collection);
     replace(m_state.ui, sections.ui, Section::Ui);

@@ -43,7 +43,8 @@ QIcon starIcon(bool on)
 {
     // The filled star has its own fixed colour, which no theme tone gives.
     QPixmap image = ThemedIconEngine::icon(on ? QStringLiteral("star-filled") : QStringLiteral("favorites"),
-        on ? IconTone::Warning : IconTone::Secondary).pixmap(16, 16);
+        on ? IconTone::Warning : IconTone::Secondary)
+                        .pixmap(16, 16);
     if (on) {
         QPainter tint(&image);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -54,9 +55,11 @@ QIcon starIcon(bool on)
 
 } // namespace
 
-SaveRequestDialog::SaveRequestDialog(AppCore& core, QWidget* parent)
+SaveRequestDialog::SaveRequestDialog(AppCore& core, QWidget* parent, std::function<void()> saved)
     : QDialog(parent)
     , m_core(core)
+    , m_tabId(core.store().state().request.activeTabId)
+    , m_saved(std::move(saved))
     , m_target(new QStackedWidget)
     , m_collection(new QComboBox)
     , m_newCollection(new QLineEdit)
@@ -127,7 +130,8 @@ SaveRequestDialog::SaveRequestDialog(AppCore& core, QWidget* parent)
 
     m_name->setObjectName(QStringLiteral("saveNameField"));
     m_name->setPlaceholderText(tr("Enter request name"));
-    m_name->setText(QString::fromStdString(suggestedRequestName(state.request.method, state.request.url)));
+    m_name->setText(QString::fromStdString(
+        suggestedRequestName(state.request.draft().method, state.request.draft().url)));
     layout->addWidget(dialog::labelled(tr("Request Name"), m_name));
     layout->addWidget(dialog::labelled(tr("Description (optional)"), m_description));
 
@@ -176,7 +180,8 @@ SaveRequestDialog::SaveRequestDialog(AppCore& core, QWidget* parent)
     layout->addWidget(dialog::labelled(tr("Tags (optional)"), tagBlock));
 
     QPushButton* ok = nullptr;
-    layout->addLayout(dialog::buttons(this, tr("Save to Collection"), QStringLiteral("saveToCollectionButton"), &ok));
+    layout->addLayout(
+        dialog::buttons(this, tr("Save to Collection"), QStringLiteral("saveToCollectionButton"), &ok));
     connect(ok, &QPushButton::clicked, this, &SaveRequestDialog::submit);
 
     // The active collection, else the first one, else none.
@@ -259,7 +264,8 @@ void SaveRequestDialog::showTags()
 void SaveRequestDialog::submit()
 {
     Notifier& notifier = m_core.notifier();
-    const auto warn = [&](const QString& text) { notifier.notify(Notice(NoticeKind::Warning, text.toStdString())); };
+    const auto warn
+        = [&](const QString& text) { notifier.notify(Notice(NoticeKind::Warning, text.toStdString())); };
     const QString name = m_name->text().trimmed();
     const QString newCollection = m_newCollection->text().trimmed();
     if (name.isEmpty())
@@ -282,7 +288,8 @@ void SaveRequestDialog::submit()
             }
         }
     } else {
-        target = findCollection(store.state().collection, m_collection->currentData().toString().toStdString());
+        target
+            = findCollection(store.state().collection, m_collection->currentData().toString().toStdString());
         if (target == nullptr) {
             notifier.notify(Notice(NoticeKind::Error, tr("Collection not found").toStdString()));
             return;
@@ -293,14 +300,21 @@ void SaveRequestDialog::submit()
         }
     }
 
-    const Request draft = store.state().request;
+    const RequestTab* tab = store.state().request.findTab(m_tabId);
+    if (tab == nullptr) {
+        notifier.notify(
+            Notice(NoticeKind::Error, tr("The request was closed before it was saved").toStdString()));
+        reject();
+        return;
+    }
+    const Request draft = tab->draft;
     if (m_create)
         store.dispatch(ops::collection::AddCollection { newCollection.toStdString(), std::nullopt });
     std::vector<std::string> tags;
     for (const QString& tag : m_tags)
         tags.push_back(tag.toStdString());
-    store.dispatch(ops::favorites::SaveRequest {
-        requestName, m_description->toPlainText().trimmed().toStdString(), draft, m_favorite->isChecked(), tags });
+    store.dispatch(ops::favorites::SaveRequest { requestName,
+        m_description->toPlainText().trimmed().toStdString(), draft, m_favorite->isChecked(), tags });
 
     std::string collectionId;
     QString collectionName;
@@ -314,13 +328,23 @@ void SaveRequestDialog::submit()
     }
     if (collectionId.empty()) {
         m_core.logger().error("Error saving request:", { "the collection was not found" });
-        notifier.notify(Notice(NoticeKind::Error, tr("Failed to save request. Please try again.").toStdString()));
+        notifier.notify(
+            Notice(NoticeKind::Error, tr("Failed to save request. Please try again.").toStdString()));
         return;
     }
-    store.dispatch(ops::collection::AddRequest { collectionId, std::nullopt, requestName, withoutSourceInfo(draft) });
+    store.dispatch(
+        ops::collection::AddRequest { collectionId, std::nullopt, requestName, withoutSourceInfo(draft) });
+    // The new item is the last of the collection's top level.
+    if (const Collection* saved = findCollection(store.state().collection, collectionId);
+        saved && !saved->items.empty())
+        store.dispatch(ops::request::MarkTabSaved {
+            m_tabId, SourceInfo { collectionId, saved->items.back().id(), requestName, {} } });
     notifier.notify(Notice(NoticeKind::Success,
-        m_create ? messages::savedToNewCollection(name, collectionName) : messages::savedToCollection(name, collectionName)));
+        m_create ? messages::savedToNewCollection(name, collectionName)
+                 : messages::savedToCollection(name, collectionName)));
     accept();
+    if (m_saved)
+        m_saved();
 }
 
 } // namespace brindlet

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -21,7 +24,9 @@ class AppCore;
 class SaveRequestDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit SaveRequestDialog(AppCore& core, QWidget* parent = nullptr);
+    /// Saves the draft of the tab active now; the tab is then tied to the new item, and
+    /// `saved` runs.
+    explicit SaveRequestDialog(AppCore& core, QWidget* parent = nullptr, std::function<void()> saved = {});
 
     void submit();
     /// Switches between choosing a collection and naming a new one.
@@ -35,6 +40,8 @@ private:
     void showTags();
 
     AppCore& m_core;
+    std::string m_tabId;
+    std::function<void()> m_saved;
     bool m_create = false;
     QStringList m_tags;
     QStringList m_knownTags;

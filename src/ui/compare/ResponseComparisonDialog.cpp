@@ -132,7 +132,7 @@ ResponseComparisonDialog::ResponseComparisonDialog(
         m_baselineChoice = entryId;
     } else if (m_current) {
         m_comparedChoice = ResponseOptionsModel::currentChoice();
-        const Request& draft = core.store().state().request;
+        const Request& draft = core.store().state().request.draft();
         if (const auto earlier = defaultBaseline(entries, *m_current, draft.method, draft.url))
             m_baselineChoice = QString::fromStdString(*earlier);
     }

@@ -19,7 +19,10 @@ namespace brindlet {
 
 namespace {
 
-QString tip() { return QObject::tr("Tip: Use %1 for environment variables").arg(QStringLiteral("{{variable_name}}")); }
+QString tip()
+{
+    return QObject::tr("Tip: Use %1 for environment variables").arg(QStringLiteral("{{variable_name}}"));
+}
 
 struct Choice {
     const char* value;
@@ -39,7 +42,8 @@ QWidget* segmented(const QString& name, std::initializer_list<Choice> choices,
     std::size_t i = 0;
     for (const Choice& choice : choices) {
         // A literal "&" would become a keyboard mnemonic.
-        auto* button = new QPushButton(QObject::tr(choice.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        auto* button
+            = new QPushButton(QObject::tr(choice.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(name + QLatin1Char('_') + QLatin1String(choice.value));
         button->setCheckable(true);
         button->setProperty("role", "segment");
@@ -47,7 +51,8 @@ QWidget* segmented(const QString& name, std::initializer_list<Choice> choices,
         group->addButton(button);
         buttons[choice.value] = button;
         layout->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, row, [chosen, value = std::string(choice.value)] { chosen(value); });
+        QObject::connect(button, &QPushButton::clicked, row,
+            [chosen, value = std::string(choice.value)] { chosen(value); });
         ++i;
     }
     layout->addStretch();
@@ -148,10 +153,10 @@ QWidget* AuthTab::buildBasicForm()
     m_credentials = new QWidget;
     auto* credentials = form::column(10);
     m_credentials->setLayout(credentials);
-    m_username = form::field(QStringLiteral("basicUsername"), tr("Username"), tr("Username or {{env_variable}}"),
-        tr("Please enter your username"), false, tip());
-    m_password = form::field(QStringLiteral("basicPassword"), tr("Password"), tr("Password or {{env_variable}}"),
-        tr("Please enter your password"), true);
+    m_username = form::field(QStringLiteral("basicUsername"), tr("Username"),
+        tr("Username or {{env_variable}}"), tr("Please enter your username"), false, tip());
+    m_password = form::field(QStringLiteral("basicPassword"), tr("Password"),
+        tr("Password or {{env_variable}}"), tr("Please enter your password"), true);
     credentials->addWidget(m_username.container);
     credentials->addWidget(m_password.container);
     layout->addWidget(m_credentials);
@@ -182,8 +187,9 @@ QWidget* AuthTab::buildBasicForm()
             auth.basicAuth->password = text.toStdString();
         });
     });
-    connect(m_basicToken.edit, &QLineEdit::textEdited, this,
-        [this](const QString& text) { edit([&text](AuthConfig& auth) { auth.basicAuthToken = text.toStdString(); }); });
+    connect(m_basicToken.edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        edit([&text](AuthConfig& auth) { auth.basicAuthToken = text.toStdString(); });
+    });
     return page;
 }
 
@@ -192,16 +198,17 @@ QWidget* AuthTab::buildBearerForm()
     auto* page = new QWidget;
     auto* layout = form::column(10);
     page->setLayout(layout);
-    m_bearerToken = form::field(QStringLiteral("bearerToken"), tr("Token"), tr("Enter token or {{env_variable}}"),
-        tr("Please enter your token"), true, tip());
+    m_bearerToken = form::field(QStringLiteral("bearerToken"), tr("Token"),
+        tr("Enter token or {{env_variable}}"), tr("Please enter your token"), true, tip());
     layout->addWidget(m_bearerToken.container);
     auto* info = form::box(QStringLiteral("info"), tr("Bearer Token Authentication"), QString());
     auto* adds = form::note(tr("Adds header: ") + QStringLiteral("Authorization: Bearer <token>"), nullptr);
     adds->setTextFormat(Qt::PlainText);
     info->layout()->addWidget(adds);
     layout->addWidget(info);
-    connect(m_bearerToken.edit, &QLineEdit::textEdited, this,
-        [this](const QString& text) { edit([&text](AuthConfig& auth) { auth.bearerToken = text.toStdString(); }); });
+    connect(m_bearerToken.edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        edit([&text](AuthConfig& auth) { auth.bearerToken = text.toStdString(); });
+    });
     return page;
 }
 
@@ -275,8 +282,8 @@ QWidget* AuthTab::buildApiKeySection()
     header->addStretch();
     layout->addLayout(header);
 
-    m_apiKeyOff = form::note(
-        tr("Enable to add an API key alongside your authentication (can be used with Bearer, Basic, or OAuth2)."));
+    m_apiKeyOff = form::note(tr("Enable to add an API key alongside your authentication (can be used with "
+                                "Bearer, Basic, or OAuth2)."));
     m_apiKeyOff->setObjectName(QStringLiteral("apiKeyOffHint"));
     layout->addWidget(m_apiKeyOff);
 
@@ -284,12 +291,13 @@ QWidget* AuthTab::buildApiKeySection()
     auto* on = form::column(10);
     m_apiKeyOn->setLayout(on);
     m_apiKeyEmpty = form::box(QStringLiteral("error"), QString(),
-        tr("API Key is enabled but value is empty - no API key will be sent"), QStringLiteral("apiKeyEmptyError"));
+        tr("API Key is enabled but value is empty - no API key will be sent"),
+        QStringLiteral("apiKeyEmptyError"));
     on->addWidget(m_apiKeyEmpty);
-    m_apiKeyName = form::field(QStringLiteral("apiKeyName"), tr("Key Name"), tr("e.g. X-API-Key, api_key, Authorization"),
-        tr("Please enter the API key name"));
-    m_apiKeyValue = form::field(QStringLiteral("apiKeyValue"), tr("Value"), tr("API key value or {{env_variable}}"),
-        tr("Please enter the API key value"), true, tip());
+    m_apiKeyName = form::field(QStringLiteral("apiKeyName"), tr("Key Name"),
+        tr("e.g. X-API-Key, api_key, Authorization"), tr("Please enter the API key name"));
+    m_apiKeyValue = form::field(QStringLiteral("apiKeyValue"), tr("Value"),
+        tr("API key value or {{env_variable}}"), tr("Please enter the API key value"), true, tip());
     on->addWidget(m_apiKeyName.container);
     on->addWidget(m_apiKeyValue.container);
     auto* inLabel = new QLabel(tr("Add to"));
@@ -312,8 +320,9 @@ QWidget* AuthTab::buildApiKeySection()
     on->addWidget(info);
     layout->addWidget(m_apiKeyOn);
 
-    connect(m_apiKeySwitch, &ToggleSwitch::clicked, this,
-        [this](bool on) { edit([on](AuthConfig& auth) { auth = editor::withApiKeyEnabled(std::move(auth), on); }); });
+    connect(m_apiKeySwitch, &ToggleSwitch::clicked, this, [this](bool on) {
+        edit([on](AuthConfig& auth) { auth = editor::withApiKeyEnabled(std::move(auth), on); });
+    });
     const auto editKey = [this](const std::function<void(ApiKey&)>& change) {
         edit([&change](AuthConfig& auth) {
             ApiKey key = auth.apiKey.value_or(ApiKey {});
@@ -323,8 +332,9 @@ QWidget* AuthTab::buildApiKeySection()
     };
     connect(m_apiKeyName.edit, &QLineEdit::textEdited, this,
         [editKey](const QString& text) { editKey([&text](ApiKey& key) { key.key = text.toStdString(); }); });
-    connect(m_apiKeyValue.edit, &QLineEdit::textEdited, this,
-        [editKey](const QString& text) { editKey([&text](ApiKey& key) { key.value = text.toStdString(); }); });
+    connect(m_apiKeyValue.edit, &QLineEdit::textEdited, this, [editKey](const QString& text) {
+        editKey([&text](ApiKey& key) { key.value = text.toStdString(); });
+    });
     connect(m_apiKeyIn, &QComboBox::activated, this, [this, editKey](int index) {
         const std::string in = m_apiKeyIn->itemData(index).toString().toStdString();
         editKey([&in](ApiKey& key) { key.in = in; });
@@ -334,10 +344,10 @@ QWidget* AuthTab::buildApiKeySection()
 
 void AuthTab::edit(const std::function<void(AuthConfig&)>& change)
 {
-    AuthConfig auth = effectiveAuth(m_store.state().request);
+    AuthConfig auth = effectiveAuth(m_store.state().request.draft());
     const AuthConfig before = auth;
     change(auth);
-    if (auth != before || !m_store.state().request.auth)
+    if (auth != before || !m_store.state().request.draft().auth)
         m_store.dispatch(ops::request::SetAuth { std::move(auth) });
 }
 
@@ -354,10 +364,12 @@ void AuthTab::showSummary(const std::vector<std::string>& tags)
     }
     int at = 1;
     for (const std::string& text : tags) {
-        const bool missing = text.find("incomplete") != std::string::npos || text.find("empty") != std::string::npos;
+        const bool missing
+            = text.find("incomplete") != std::string::npos || text.find("empty") != std::string::npos;
         const bool none = text.starts_with("No ");
         QLabel* label = form::tag(QString::fromStdString(text),
-            missing ? QStringLiteral("warning") : (none ? QStringLiteral("neutral") : QStringLiteral("success")));
+            missing ? QStringLiteral("warning")
+                    : (none ? QStringLiteral("neutral") : QStringLiteral("success")));
         label->setObjectName(QStringLiteral("authSummaryTag%1").arg(at - 1));
         m_summaryTags->insertWidget(at++, label);
     }
@@ -365,7 +377,7 @@ void AuthTab::showSummary(const std::vector<std::string>& tags)
 
 void AuthTab::refresh(const State& state)
 {
-    const AuthConfig auth = effectiveAuth(state.request);
+    const AuthConfig auth = effectiveAuth(state.request.draft());
     showSummary(editor::authSummary(auth));
     check(m_typeButtons, auth.type);
     const std::optional<std::string> warning = editor::authWarning(auth);
@@ -375,7 +387,8 @@ void AuthTab::refresh(const State& state)
     const auto page = m_formPages.find(auth.type);
     form::showPage(m_forms, page == m_formPages.end() ? m_formPages["none"] : page->second);
 
-    const std::string mode = auth.basicAuthMode.value_or("credentials") == "encoded" ? "encoded" : "credentials";
+    const std::string mode
+        = auth.basicAuthMode.value_or("credentials") == "encoded" ? "encoded" : "credentials";
     check(m_basicModes, mode);
     const bool encoded = mode == "encoded";
     m_credentials->setVisible(!encoded);
@@ -393,14 +406,16 @@ void AuthTab::refresh(const State& state)
     m_bearerToken.show(QString::fromStdString(auth.bearerToken.value_or("")));
     const OAuth2 oauth = auth.oauth2.value_or(OAuth2 {});
     m_accessToken.show(QString::fromStdString(oauth.accessToken));
-    const QString tokenType = QString::fromStdString(oauth.tokenType.empty() ? std::string("Bearer") : oauth.tokenType);
+    const QString tokenType
+        = QString::fromStdString(oauth.tokenType.empty() ? std::string("Bearer") : oauth.tokenType);
     if (m_tokenType->currentText() != tokenType) {
         if (m_tokenType->findText(tokenType) < 0)
             m_tokenType->addItem(tokenType);
         m_tokenType->setCurrentText(tokenType);
     }
     m_oauthInfoHeader->setTextFormat(Qt::PlainText);
-    m_oauthInfoHeader->setText(tr("Adds header: ") + QStringLiteral("Authorization: %1 <token>").arg(tokenType));
+    m_oauthInfoHeader->setText(
+        tr("Adds header: ") + QStringLiteral("Authorization: %1 <token>").arg(tokenType));
 
     const bool apiKeyOn = auth.apiKeyEnabled.value_or(false);
     if (m_apiKeySwitch->isChecked() != apiKeyOn)
@@ -421,8 +436,9 @@ void AuthTab::refresh(const State& state)
     m_apiKeyIn->setCurrentIndex(key.in == "query" ? 1 : 0);
     m_apiKeyInfo->setTextFormat(Qt::PlainText);
     m_apiKeyInfo->setText(tr("Can be combined with any auth method above. Adds: ")
-        + QString::fromStdString(key.key.empty() ? std::string("X-API-Key") : key.key) + QStringLiteral(": <value>")
-        + tr(" as ") + (key.in == "query" ? tr("query parameter") : tr("header")));
+        + QString::fromStdString(key.key.empty() ? std::string("X-API-Key") : key.key)
+        + QStringLiteral(": <value>") + tr(" as ")
+        + (key.in == "query" ? tr("query parameter") : tr("header")));
 }
 
 } // namespace brindlet

@@ -81,7 +81,7 @@ BodyTab::BodyTab(Store& store, Notifier& notifier, QWidget* parent)
         m_typeButtons[choice.value] = button;
         selectorLayout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, value = std::string(choice.value)] {
-            if (m_store.state().request.bodyType != value)
+            if (m_store.state().request.draft().bodyType != value)
                 m_store.dispatch(ops::request::SetBodyType { value });
         });
     }
@@ -163,7 +163,8 @@ QWidget* BodyTab::buildFormDataPage()
         },
         [this](std::size_t index) { m_store.dispatch(ops::request::RemoveFormData { index }); });
     layout->addWidget(m_formData);
-    connect(add, &QPushButton::clicked, this, [this] { m_store.dispatch(ops::request::AddFormData { FormDataRow {} }); });
+    connect(add, &QPushButton::clicked, this,
+        [this] { m_store.dispatch(ops::request::AddFormData { FormDataRow {} }); });
     return page(layout);
 }
 
@@ -177,15 +178,16 @@ QWidget* BodyTab::buildUrlEncodedPage()
     toolbar->addStretch();
     layout->addLayout(toolbar);
     m_urlEncoded = new KeyValueTable(
-        { QStringLiteral("urlEncoded"), tr("Parameter name"), tr("Parameter value"), tr("Delete parameter"), false,
-            true },
+        { QStringLiteral("urlEncoded"), tr("Parameter name"), tr("Parameter value"), tr("Delete parameter"),
+            false, true },
         [this](std::size_t index, KeyValueRow row) {
             m_store.dispatch(ops::request::UpdateUrlEncoded { index, std::move(row) });
         },
         [this](std::size_t index) { m_store.dispatch(ops::request::RemoveUrlEncoded { index }); });
     layout->addWidget(m_urlEncoded);
-    connect(add, &QPushButton::clicked, this,
-        [this] { m_store.dispatch(ops::request::AddUrlEncoded { { "", "", true, {} } }); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        m_store.dispatch(ops::request::AddUrlEncoded { { "", "", true, {} } });
+    });
     return page(layout);
 }
 
@@ -203,8 +205,9 @@ QWidget* BodyTab::buildBinaryPage()
     m_binaryRemove->setProperty("role", "link");
     chosen->addWidget(m_binaryRemove);
     layout->addLayout(chosen);
-    connect(area, &BinaryDropArea::fileChosen, this,
-        [this](const QString& path) { m_store.dispatch(ops::request::SetBinaryPath { path.toStdString() }); });
+    connect(area, &BinaryDropArea::fileChosen, this, [this](const QString& path) {
+        m_store.dispatch(ops::request::SetBinaryPath { path.toStdString() });
+    });
     connect(m_binaryRemove, &QPushButton::clicked, this,
         [this] { m_store.dispatch(ops::request::SetBinaryPath { "" }); });
     return page(layout);
@@ -224,7 +227,7 @@ void BodyTab::formatJson()
 
 void BodyTab::refresh(const State& state)
 {
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     const std::optional<editor::BodyTypeLock> lock = editor::bodyTypeLock(draft.headers);
     for (const auto& [value, button] : m_typeButtons) {
         button->setEnabled(!lock || lock->allows(value));

@@ -31,8 +31,8 @@ HeadersTab::HeadersTab(Store& store, QWidget* parent)
     layout->addLayout(toolbar);
 
     m_table = new KeyValueTable(
-        { QStringLiteral("header"), tr("Header name (e.g., X-Custom-Header)"), tr("Header value"), tr("Delete header"),
-            true },
+        { QStringLiteral("header"), tr("Header name (e.g., X-Custom-Header)"), tr("Header value"),
+            tr("Delete header"), true },
         [&store](std::size_t index, KeyValueRow row) {
             store.dispatch(ops::request::UpdateHeader { index, std::move(row) });
         },
@@ -40,14 +40,18 @@ HeadersTab::HeadersTab(Store& store, QWidget* parent)
     layout->addWidget(m_table);
     layout->addStretch();
 
-    connect(add, &QPushButton::clicked, this,
-        [this] { m_store.dispatch(ops::request::AddHeader { { "", "", true, {} } }); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        m_store.dispatch(ops::request::AddHeader { { "", "", true, {} } });
+    });
     connect(common, &QPushButton::clicked, this, [this] {
-        for (KeyValueRow& row : editor::commonHeaders(m_store.state().request.method))
+        for (KeyValueRow& row : editor::commonHeaders(m_store.state().request.draft().method))
             m_store.dispatch(ops::request::AddHeader { std::move(row) });
     });
 }
 
-void HeadersTab::refresh(const State& state) { m_table->setRows(state.request.headers); }
+void HeadersTab::refresh(const State& state)
+{
+    m_table->setRows(state.request.draft().headers);
+}
 
 } // namespace brindlet

@@ -56,16 +56,18 @@ ParamsTab::ParamsTab(Store& store, QWidget* parent)
     layout->addStretch();
 
     connect(add, &QPushButton::clicked, this, [this] {
-        const std::size_t count = m_store.state().request.params.size();
-        m_store.dispatch(ops::request::AddQueryParam { { "param_" + std::to_string(count + 1), "", true, {} } });
+        const std::size_t count = m_store.state().request.draft().params.size();
+        m_store.dispatch(
+            ops::request::AddQueryParam { { "param_" + std::to_string(count + 1), "", true, {} } });
     });
 }
 
 void ParamsTab::refresh(const State& state)
 {
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     m_table->setRows(draft.params);
-    const bool anyEnabled = std::ranges::any_of(draft.params, [](const KeyValueRow& row) { return row.enabled; });
+    const bool anyEnabled
+        = std::ranges::any_of(draft.params, [](const KeyValueRow& row) { return row.enabled; });
     m_preview->setVisible(anyEnabled);
     if (anyEnabled)
         m_previewUrl->setText(QString::fromStdString(editor::paramsPreviewUrl(

@@ -225,8 +225,8 @@ void RequestPreviewDrawer::refresh()
     const Environment* environment = activeEnvironment(state.environment);
     const BuiltInVariables builtIns(m_core.executor());
     const VariableScope scope { environment, &builtIns,
-        draftVariableLayers(state.collection, state.request) };
-    const Request& draft = state.request;
+        draftVariableLayers(state.collection, state.request.draft()) };
+    const Request& draft = state.request.draft();
     const Result<Request> resolvedOrError = resolveRequest(draft, scope);
     const Request& resolved = resolvedOrError ? *resolvedOrError : draft;
 

@@ -48,7 +48,8 @@ QHBoxLayout* row(int spacing = 8)
 }
 
 // An update of one member of the settings, leaving the others as they are.
-template <typename T, typename V> ops::request::UpdateSettings overriding(std::optional<T> RequestSettings::*member, V value)
+template <typename T, typename V>
+ops::request::UpdateSettings overriding(std::optional<T> RequestSettings::*member, V value)
 {
     ops::request::UpdateSettings update;
     update.settings.*member = T(value);
@@ -105,16 +106,15 @@ SettingsTab::SettingsTab(Store& store, QWidget* parent)
     m_timeoutSeconds->setProperty("role", "secondary");
     timeoutRow->addWidget(m_timeoutSeconds);
     timeoutRow->addSpacing(8);
-    constexpr std::array<std::pair<const char*, int>, 4> presets { {
-        { "5s", 5000 }, { "30s", 30000 }, { "60s", 60000 }, { "2m", 120000 } } };
+    constexpr std::array<std::pair<const char*, int>, 4> presets { { { "5s", 5000 }, { "30s", 30000 },
+        { "60s", 60000 }, { "2m", 120000 } } };
     for (const auto& [label, ms] : presets) {
         auto* preset = new QPushButton(QString::fromLatin1(label));
         preset->setObjectName(QStringLiteral("timeoutPreset_%1").arg(QLatin1String(label)));
         preset->setProperty("role", "small");
         timeoutRow->addWidget(preset);
-        connect(preset, &QPushButton::clicked, this, [this, ms] {
-            m_store.dispatch(overriding(&RequestSettings::timeout_ms, ms));
-        });
+        connect(preset, &QPushButton::clicked, this,
+            [this, ms] { m_store.dispatch(overriding(&RequestSettings::timeout_ms, ms)); });
     }
     timeoutRow->addStretch();
     timeout->addLayout(timeoutRow);
@@ -123,7 +123,8 @@ SettingsTab::SettingsTab(Store& store, QWidget* parent)
 
     // Follow redirects
     auto* redirects = form::column(6);
-    redirects->addWidget(titleLine(tr("Follow Redirects"), m_redirectsCustom, QStringLiteral("followRedirects")));
+    redirects->addWidget(
+        titleLine(tr("Follow Redirects"), m_redirectsCustom, QStringLiteral("followRedirects")));
     auto* redirectsRow = row();
     m_redirects = new ToggleSwitch;
     m_redirects->setObjectName(QStringLiteral("followRedirectsSwitch"));
@@ -167,7 +168,8 @@ SettingsTab::SettingsTab(Store& store, QWidget* parent)
     m_encoding->setObjectName(QStringLiteral("urlEncodingSwitch"));
     encodingRow->addWidget(m_encoding);
     encodingRow->addWidget(
-        form::note(tr("Automatically encode special characters in URL query parameters (spaces, &, etc.).")), 1);
+        form::note(tr("Automatically encode special characters in URL query parameters (spaces, &, etc.).")),
+        1);
     encoding->addLayout(encodingRow);
     layout->addLayout(encoding);
 
@@ -181,29 +183,29 @@ SettingsTab::SettingsTab(Store& store, QWidget* parent)
     sslRow->addWidget(form::note(tr("Verify SSL/TLS certificates when making HTTPS requests.")), 1);
     ssl->addLayout(sslRow);
     m_sslWarning = form::box(QStringLiteral("warning"), tr("Security Warning"),
-        tr("Disabling SSL validation is insecure. Only use for local development with self-signed certificates."),
+        tr("Disabling SSL validation is insecure. Only use for local development with self-signed "
+           "certificates."),
         QStringLiteral("sslWarning"));
     ssl->addWidget(m_sslWarning);
     layout->addLayout(ssl);
 
-    auto* footer = form::note(tr("Global defaults can be changed in Settings → General. Request-level settings "
-                                 "override global defaults."),
-        "hint");
+    auto* footer
+        = form::note(tr("Global defaults can be changed in Settings → General. Request-level settings "
+                        "override global defaults."),
+            "hint");
     layout->addWidget(footer);
     layout->addStretch();
 
-    connect(m_reset, &QPushButton::clicked, this, [this] { m_store.dispatch(ops::request::ClearSettings {}); });
+    connect(
+        m_reset, &QPushButton::clicked, this, [this] { m_store.dispatch(ops::request::ClearSettings {}); });
     watchNumber(m_timeout, &RequestSettings::timeout_ms, kTimeoutWhenEmptied);
     watchNumber(m_maxRedirects, &RequestSettings::maxRedirects, kMaxRedirectsWhenEmptied);
-    connect(m_redirects, &ToggleSwitch::clicked, this, [this](bool on) {
-        m_store.dispatch(overriding(&RequestSettings::followRedirects, on));
-    });
-    connect(m_encoding, &ToggleSwitch::clicked, this, [this](bool on) {
-        m_store.dispatch(overriding(&RequestSettings::autoEncodeUrl, on));
-    });
-    connect(m_ssl, &ToggleSwitch::clicked, this, [this](bool on) {
-        m_store.dispatch(overriding(&RequestSettings::validateSsl, on));
-    });
+    connect(m_redirects, &ToggleSwitch::clicked, this,
+        [this](bool on) { m_store.dispatch(overriding(&RequestSettings::followRedirects, on)); });
+    connect(m_encoding, &ToggleSwitch::clicked, this,
+        [this](bool on) { m_store.dispatch(overriding(&RequestSettings::autoEncodeUrl, on)); });
+    connect(m_ssl, &ToggleSwitch::clicked, this,
+        [this](bool on) { m_store.dispatch(overriding(&RequestSettings::validateSsl, on)); });
 }
 
 template <typename T>
@@ -221,7 +223,7 @@ void SettingsTab::watchNumber(QSpinBox* box, std::optional<T> RequestSettings::*
         if (!box->property("edited").toBool())
             return;
         box->setProperty("edited", false);
-        const RequestSettings own = m_store.state().request.settings.value_or(RequestSettings {});
+        const RequestSettings own = m_store.state().request.draft().settings.value_or(RequestSettings {});
         if (box->property("emptied").toBool())
             m_store.dispatch(overriding(member, whenEmptied));
         else if (!(own.*member))
@@ -232,7 +234,7 @@ void SettingsTab::watchNumber(QSpinBox* box, std::optional<T> RequestSettings::*
 
 void SettingsTab::refresh(const State& state)
 {
-    const std::optional<RequestSettings>& own = state.request.settings;
+    const std::optional<RequestSettings>& own = state.request.draft().settings;
     const EffectiveRequestSettings effective = effectiveRequestSettings(own, state.ui);
     const RequestSettings overrides = own.value_or(RequestSettings {});
     const bool anyOverride = overrides.timeout_ms || overrides.followRedirects || overrides.maxRedirects

@@ -229,7 +229,7 @@ TestsTab::TestsTab(Store& store, QWidget* parent)
 
 void TestsTab::refresh(const State& state)
 {
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     if (auto assertions = draft.assertions.value_or(std::vector<Assertion> {}); assertions != m_assertions) {
         m_assertions = std::move(assertions);
         rebuildAssertions();

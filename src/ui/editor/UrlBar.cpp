@@ -8,13 +8,14 @@
 #include "ui/ThemedIconEngine.h"
 #include "ui/editor/EnvironmentPopover.h"
 #include "ui/editor/UrlField.h"
+#include "ui/tabs/TabSaving.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace brindlet {
 
@@ -65,7 +66,8 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
     m_method->setMinimumWidth(104);
     for (const char* method : { "GET", "POST", "PUT", "DELETE", "PATCH", "HEAD", "OPTIONS" }) {
         m_method->addItem(QString::fromLatin1(method));
-        m_method->setItemData(m_method->count() - 1, Theme::methodColor(QString::fromLatin1(method)), Qt::ForegroundRole);
+        m_method->setItemData(
+            m_method->count() - 1, Theme::methodColor(QString::fromLatin1(method)), Qt::ForegroundRole);
     }
     m_firstLine->addWidget(m_method);
 
@@ -84,10 +86,12 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
     m_environment->setMaximumWidth(200);
     buttons->addWidget(m_environment);
 
-    m_import = iconButton(QStringLiteral("import"), QStringLiteral("importRequestButton"), tr("Import Request"));
-    m_save = iconButton(QStringLiteral("save"), QStringLiteral("saveRequestButton"), tr("Save request to collection"));
-    m_details
-        = iconButton(QStringLiteral("details"), QStringLiteral("requestDetailsButton"), tr("View full request details"));
+    m_import
+        = iconButton(QStringLiteral("import"), QStringLiteral("importRequestButton"), tr("Import Request"));
+    m_save = iconButton(
+        QStringLiteral("save"), QStringLiteral("saveRequestButton"), tr("Save request to collection"));
+    m_details = iconButton(
+        QStringLiteral("details"), QStringLiteral("requestDetailsButton"), tr("View full request details"));
     buttons->addWidget(m_import);
     buttons->addWidget(m_save);
     buttons->addWidget(m_details);
@@ -101,10 +105,11 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
 
     connect(m_method, &QComboBox::activated, this, [this](int index) {
         const std::string method = m_method->itemText(index).toStdString();
-        if (method != m_core.store().state().request.method)
+        if (method != m_core.store().state().request.draft().method)
             m_core.store().dispatch(ops::request::SetMethod { method });
     });
     connect(m_url, &QLineEdit::returnPressed, this, &UrlBar::send);
+    connect(m_url, &QLineEdit::textEdited, this, &UrlBar::commitUrl);
     connect(m_url, &UrlField::focusLost, this, &UrlBar::commitUrl);
     connect(m_url, &UrlField::pastedWithQuery, this, &UrlBar::pasteWithQuery);
     connect(m_environment, &QPushButton::clicked, this, [this] {
@@ -126,7 +131,7 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
 
 void UrlBar::refresh(const State& state)
 {
-    const Request& draft = state.request;
+    const Request& draft = state.request.draft();
     const QString method = QString::fromStdString(draft.method);
     if (m_method->currentText() != method) {
         int index = m_method->findText(method);
@@ -168,7 +173,7 @@ void UrlBar::refresh(const State& state)
 void UrlBar::commitUrl()
 {
     const std::string typed = m_url->text().toStdString();
-    if (typed == m_core.store().state().request.url)
+    if (typed == m_core.store().state().request.draft().url)
         return;
     m_shownDraftUrl = typed;
     m_core.store().dispatch(ops::request::SetUrl { typed });
@@ -184,29 +189,20 @@ void UrlBar::send()
 void UrlBar::save()
 {
     commitUrl();
-    const Request& draft = m_core.store().state().request;
-    if (!draft.sourceInfo) {
+    if (!saveTabIntoItem(m_core, m_core.store().state().request.activeTabId))
         Q_EMIT saveRequested();
-        return;
-    }
-    const SourceInfo source = *draft.sourceInfo;
-    m_core.store().dispatch(
-        ops::collection::UpdateRequest { source.collectionId, source.requestId, source.requestName,
-            withoutSourceInfo(draft) });
-    m_core.notifier().notify(
-        { NoticeKind::Success, "Request \"" + source.requestName + "\" updated successfully" });
 }
 
 void UrlBar::pasteWithQuery(const QString& text)
 {
     Store& store = m_core.store();
-    const std::size_t before = store.state().request.params.size();
+    const std::size_t before = store.state().request.draft().params.size();
     store.dispatch(ops::request::SetUrlAndExtractParams { text.toStdString() });
     // The draft's URL is now what the field must show: the part before the query.
-    const std::string& url = store.state().request.url;
+    const std::string& url = store.state().request.draft().url;
     m_shownDraftUrl = url;
     m_url->setText(QString::fromStdString(url));
-    const std::size_t added = store.state().request.params.size() - before;
+    const std::size_t added = store.state().request.draft().params.size() - before;
     if (added > 0) {
         m_core.notifier().notify({ NoticeKind::Success,
             "Extracted " + std::to_string(added) + " query param" + (added > 1 ? "s" : "") + " to Params tab",
@@ -223,7 +219,8 @@ void UrlBar::resizeEvent(QResizeEvent* event)
 void UrlBar::placeButtons()
 {
     const int spacing = m_firstLine->spacing();
-    const int oneLine = m_method->minimumSizeHint().width() + kMinimumUrlWidth + m_buttons->sizeHint().width() + 2 * spacing;
+    const int oneLine = m_method->minimumSizeHint().width() + kMinimumUrlWidth + m_buttons->sizeHint().width()
+        + 2 * spacing;
     const bool besideUrl = width() >= oneLine;
     if (besideUrl == (m_firstLine->indexOf(m_buttons) >= 0))
         return;

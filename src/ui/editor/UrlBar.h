@@ -17,9 +17,8 @@ class SendController;
 class UrlField;
 struct State;
 
-/// The line above the tabs: method, URL, environment, import, save, details and Send. The URL
-/// text is the editor's one uncommitted state: it reaches the draft on Enter, on Send, and when
-/// the field loses focus.
+/// The line above the tabs: method, URL, environment, import, save, details and Send. Each
+/// keystroke in the URL reaches the draft, so a switch of tabs or a crash loses none of it.
 class UrlBar final : public QWidget {
     Q_OBJECT
 public:

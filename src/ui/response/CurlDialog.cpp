@@ -108,8 +108,8 @@ Result<std::string> CurlDialog::draftCommand(AppCore& core, bool multiLine)
     const State& state = core.store().state();
     const BuiltInVariables builtIns(core.executor());
     const VariableScope scope { activeEnvironment(state.environment), &builtIns,
-        draftVariableLayers(state.collection, state.request) };
-    Result<Request> resolved = resolveRequest(state.request, scope, false);
+        draftVariableLayers(state.collection, state.request.draft()) };
+    Result<Request> resolved = resolveRequest(state.request.draft(), scope, false);
     if (!resolved)
         return std::unexpected(resolved.error());
     const CurlOptions options { multiLine, detectCurlShell(QSysInfo::productType().toStdString(), {}) };

@@ -212,9 +212,10 @@ InfoView::InfoView(const Store& store, QWidget* parent)
     versionRow->addWidget(m_httpVersion);
     versionRow->addStretch(1);
     timingLayout->addLayout(versionRow);
-    auto* note = makeLabel(tr("Note: This includes DNS lookup, connection, TLS handshake, request upload, and "
-                              "response download time."),
-        "hint", timing);
+    auto* note
+        = makeLabel(tr("Note: This includes DNS lookup, connection, TLS handshake, request upload, and "
+                       "response download time."),
+            "hint", timing);
     note->setWordWrap(true);
     timingLayout->addWidget(note);
     addSection(tr("Timing Breakdown"), "timingSection", nullptr, timing);
@@ -302,7 +303,8 @@ void InfoView::setResponse(const Response& response, std::shared_ptr<const Prepa
     m_statusText->setText(statusText(meta.status));
     m_time->setText(QString::number(meta.time_ms) + QStringLiteral(" ms"));
     setTone(m_time, summaryTimeTone(meta.time_ms));
-    m_timeBar->setValue(static_cast<int>(std::min(1.0, static_cast<double>(meta.time_ms) / kTimeBarFullMs) * 1000));
+    m_timeBar->setValue(
+        static_cast<int>(std::min(1.0, static_cast<double>(meta.time_ms) / kTimeBarFullMs) * 1000));
     setTone(m_timeBar, summaryTimeTone(meta.time_ms));
     const auto [figure, unit] = sizeFigure(meta.size_bytes);
     m_size->setText(figure + QLatin1Char(' ') + unit);
@@ -313,7 +315,9 @@ void InfoView::setResponse(const Response& response, std::shared_ptr<const Prepa
     m_server->setText(server.isEmpty() ? tr("Not specified") : server);
     const QString xCache = headerText(meta.headers, "x-cache");
     const QString cacheControl = headerText(meta.headers, "cache-control");
-    m_cache->setText(!xCache.isEmpty() ? xCache : !cacheControl.isEmpty() ? cacheControl : tr("No cache info"));
+    m_cache->setText(!xCache.isEmpty() ? xCache
+            : !cacheControl.isEmpty()  ? cacheControl
+                                       : tr("No cache info"));
     m_cache->setTone(xCache == QLatin1String("HIT") ? Tone::Success : Tone::Neutral);
 
     m_jsonTag->setVisible(!m_body->binary && (m_body->layout || looksLikeJson(response.body, meta.headers)));
@@ -341,12 +345,15 @@ void InfoView::fillTimings(const Response& response)
     }
     QWidget* parent = m_totalTime->parentWidget();
     if (!measured) {
-        m_phases->addWidget(makeLabel(tr("No phase timings were recorded for this response."), "hint", parent), 0, 0, 1, 3);
+        m_phases->addWidget(
+            makeLabel(tr("No phase timings were recorded for this response."), "hint", parent), 0, 0, 1, 3);
     } else {
         int row = 0;
         for (const Phase& phase : kPhases) {
             const auto found = meta.timings->find(phase.key);
-            const double value = found != meta.timings->end() && found->is_number() ? std::max(0.0, found->get<double>()) : 0.0;
+            const double value = found != meta.timings->end() && found->is_number()
+                ? std::max(0.0, found->get<double>())
+                : 0.0;
             m_phases->addWidget(makeLabel(tr(phase.label), nullptr, parent), row, 0);
             auto* bar = new QProgressBar(parent);
             bar->setObjectName(QStringLiteral("phase_") + QString::fromLatin1(phase.key));
@@ -369,10 +376,11 @@ void InfoView::fillTimings(const Response& response)
 
 void InfoView::refreshRequest()
 {
-    const Request& draft = m_store.state().request;
+    const Request& draft = m_store.state().request.draft();
     const QString method = QString::fromStdString(draft.method);
     m_method->setText(method);
-    m_method->setStyleSheet(QStringLiteral("color: %1; border-color: %1;").arg(Theme::methodColor(method).name()));
+    m_method->setStyleSheet(
+        QStringLiteral("color: %1; border-color: %1;").arg(Theme::methodColor(method).name()));
     m_url->setText(QString::fromStdString(draft.url));
     m_requestHeaders->setRows(draft.headers);
 }

@@ -22,6 +22,8 @@ Result<PersistedSections> readState(std::string_view text)
     if (!sections->environment && !sections->collection && !sections->ui && !sections->history
         && !sections->favorites && !sections->cookieJar && !sections->recents && !sections->workspaceSync)
         return std::unexpected(Error { "unreadable_state", "The file holds no Brindlet data" });
+    // Loading a backup never throws away the drafts open now.
+    sections->request.reset();
     return sections;
 }
 
@@ -38,6 +40,7 @@ void loadState(Store& store, WorkspaceSync& workspace, PersistedSections section
 void clearAllData(Store& store, WorkspaceSync& workspace)
 {
     PersistedSections empty;
+    empty.request.emplace();
     empty.environment.emplace();
     empty.collection.emplace();
     empty.history.emplace();
@@ -46,7 +49,6 @@ void clearAllData(Store& store, WorkspaceSync& workspace)
     empty.recents.emplace();
     empty.workspaceSync.emplace();
     loadState(store, workspace, std::move(empty));
-    store.dispatch(ops::request::ResetRequest {});
     store.dispatch(ops::responseBodyCache::ClearCache {});
 }
 

@@ -100,16 +100,16 @@ TEST(RequestSection, UpdateSettingsCreatesOnlyTheGivenMembers)
 
 TEST(RequestSection, LoadFillsMissingBodyMembersAndDropsTheLink)
 {
-    Request draft = emptyDraft();
-    draft.sourceInfo = SourceInfo { "c", "i", "Item", {} };
-    draft.auth = AuthConfig {};
+    RequestState state;
+    apply(state, LoadRequestFromCollection { emptyDraft(), SourceInfo { "c", "i", "Item", {} } }, {});
 
     Request given;
     given.id = "given";
     given.body = RequestBody {};
     given.body.json = R"({"a":1})";
-    apply(draft, LoadRequest { given }, {});
+    apply(state, LoadRequest { given }, {});
 
+    const Request& draft = state.draft();
     EXPECT_EQ(draft.id, "given");
     EXPECT_EQ(draft.body.json, R"({"a":1})");
     EXPECT_EQ(draft.body.formData, std::vector<FormDataRow> {});
@@ -122,19 +122,20 @@ TEST(RequestSection, LoadFillsMissingBodyMembersAndDropsTheLink)
 
 TEST(RequestSection, SetRequestKeepsTheLinkAndMergesTheBody)
 {
-    Request draft = emptyDraft();
+    RequestState state;
     Request stored = emptyDraft();
     stored.body.raw = "old raw";
     stored.body.urlencoded = std::vector { row("u", "1") };
-    apply(draft, LoadRequestFromCollection { stored, SourceInfo { "c", "i", "Item", {} } }, {});
+    apply(state, LoadRequestFromCollection { stored, SourceInfo { "c", "i", "Item", {} } }, {});
 
     Request imported;
     imported.id = "imported";
     imported.method = "POST";
     imported.url = "https://x.test";
     imported.body.json = "[]";
-    apply(draft, SetRequest { RequestPatch::from(imported) }, {});
+    apply(state, SetRequest { RequestPatch::from(imported) }, {});
 
+    const Request& draft = state.draft();
     ASSERT_TRUE(draft.sourceInfo);
     EXPECT_EQ(draft.sourceInfo->requestName, "Item");
     EXPECT_EQ(draft.method, "POST");
@@ -142,12 +143,13 @@ TEST(RequestSection, SetRequestKeepsTheLinkAndMergesTheBody)
     EXPECT_EQ(draft.body.raw, "old raw");
     EXPECT_EQ(draft.body.urlencoded, std::vector { row("u", "1") });
 
-    apply(draft, UpdateSourceName { "Renamed" }, {});
-    EXPECT_EQ(draft.sourceInfo->requestName, "Renamed");
-    apply(draft, ResetRequest {}, {});
-    EXPECT_FALSE(draft.sourceInfo);
-    EXPECT_NE(draft.id, "imported");
-    EXPECT_FALSE(apply(draft, UpdateSourceName { "x" }, {}));
+    apply(state, UpdateSourceName { "Renamed" }, {});
+    EXPECT_EQ(state.draft().sourceInfo->requestName, "Renamed");
+    apply(state, ResetRequest {}, {});
+    EXPECT_FALSE(state.draft().sourceInfo);
+    EXPECT_FALSE(state.activeTab().saved) << "an emptied tab has no saved item to differ from";
+    EXPECT_NE(state.draft().id, "imported");
+    EXPECT_FALSE(apply(state, UpdateSourceName { "x" }, {}));
 }
 
 } // namespace

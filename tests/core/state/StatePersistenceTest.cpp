@@ -75,8 +75,8 @@ TEST(StatePersistence, FirstStartWritesTheWholeBlobRightAway)
     EXPECT_EQ(text.find('\n'), std::string::npos);
     const Json blob = Json::parse(text);
     EXPECT_EQ(memberNames(blob),
-        (std::vector<std::string> { "environment", "collection", "ui", "history", "favorites", "cookieJar",
-            "recents", "workspaceSync", "_persist" }));
+        (std::vector<std::string> { "request", "environment", "collection", "ui", "history", "favorites",
+            "cookieJar", "recents", "workspaceSync", "_persist" }));
     EXPECT_EQ(blob["_persist"], R"({"version":-1,"rehydrated":true})");
     EXPECT_EQ(storedSection(storage, "history"), Json::parse(R"({"entries":[],"maxEntries":50})"));
     EXPECT_EQ(memberNames(storedSection(storage, "ui")),
@@ -98,14 +98,72 @@ TEST(StatePersistence, ABurstOfOperationsIsOneWrite)
     EXPECT_EQ(storage.writes, 2);
     EXPECT_EQ(storedSection(storage, "collection")["collections"].size(), 10u);
 
-    // The draft and the body cache are not persisted, and unchanged state is not written again.
-    run.store.dispatch(ops::request::SetUrl { "http://x" });
+    // The body cache is not persisted, and unchanged state is not written again.
     run.store.dispatch(ops::responseBodyCache::CacheBody { "id", "body" });
     run.store.dispatch(ops::collection::DeleteCollection { "no such id" });
     run.executor.runPending();
     EXPECT_EQ(storage.writes, 2);
-    EXPECT_FALSE(storedBlob(storage).contains("request"));
     EXPECT_FALSE(storedBlob(storage).contains("responseBodyCache"));
+}
+
+TEST(StatePersistence, TypingInADraftIsGatheredIntoOneWriteWithinAQuarterSecond)
+{
+    FakeStorage storage;
+    ProgramRun run(storage);
+    run.start();
+    const int before = storage.writes;
+    for (const char* url : { "h", "ht", "htt", "http://x" }) {
+        run.store.dispatch(ops::request::SetUrl { url });
+        run.executor.advance(50ms);
+    }
+    EXPECT_EQ(storage.writes, before) << "keystrokes are not written one by one";
+    run.executor.advance(100ms);
+    EXPECT_EQ(storage.writes, before + 1);
+    const Json request = storedSection(storage, "request");
+    EXPECT_EQ(request["tabs"][0]["draft"]["url"], "http://x");
+
+    // Another section's change does not wait for the draft's delay, and takes the draft along.
+    run.store.dispatch(ops::request::SetMethod { "PUT" });
+    run.store.dispatch(ops::ui::SetTheme { "dark" });
+    run.executor.runPending();
+    EXPECT_EQ(storage.writes, before + 2);
+    EXPECT_EQ(storedSection(storage, "request")["tabs"][0]["draft"]["method"], "PUT");
+}
+
+TEST(StatePersistence, OpenTabsSurviveARestartAndAnEditJustBeforeShutDown)
+{
+    FakeStorage storage;
+    std::vector<RequestTab> tabs;
+    {
+        ProgramRun run(storage);
+        run.start();
+        run.store.dispatch(ops::request::SetUrl { "http://first" });
+        run.store.dispatch(ops::request::NewTab {});
+        run.store.dispatch(ops::request::SetJsonBody { R"({"typed":true})" });
+        tabs = run.store.state().request.tabs;
+    }
+    ProgramRun next(storage);
+    next.start();
+    EXPECT_EQ(next.store.state().request.tabs, tabs);
+    EXPECT_EQ(next.store.state().request.activeTabId, tabs[1].id);
+}
+
+TEST(StatePersistence, AStoredSingleDraftLoadsAsOneTab)
+{
+    FakeStorage storage;
+    Request draft = makeEmptyRequest();
+    draft.method = "POST";
+    draft.url = "http://old";
+    draft.sourceInfo = SourceInfo { "c1", "r1", "Old", {} };
+    storage.items[kKey] = Json { { "request", Json(draft).dump() } }.dump();
+    ProgramRun run(storage);
+    run.start();
+    const RequestState& restored = run.store.state().request;
+    ASSERT_EQ(restored.tabs.size(), 1u);
+    EXPECT_EQ(restored.activeTabId, restored.tabs[0].id);
+    EXPECT_EQ(restored.draft(), draft);
+    EXPECT_FALSE(restored.tabs[0].saved);
+    EXPECT_EQ(storedSection(storage, "request")["tabs"][0]["draft"]["url"], "http://old");
 }
 
 TEST(StatePersistence, OperationsBeforeTheRestoreAreNotWritten)
@@ -398,7 +456,7 @@ TEST(StatePersistence, AFailedWriteIsReportedAndTheNextChangeWritesEverything)
     storage.writeError.reset();
     run.store.dispatch(ops::ui::SetTheme { "dark" });
     run.executor.runPending();
-    EXPECT_EQ(memberNames(storedBlob(storage)).size(), 9u);
+    EXPECT_EQ(memberNames(storedBlob(storage)).size(), 10u);
     EXPECT_EQ(storedSection(storage, "ui")["theme"], "dark");
 }
 
