@@ -279,11 +279,10 @@ private Q_SLOTS:
         const std::string base = httpbin();
         if (base.empty())
             QSKIP("BRINDLET_HTTPBIN_URL is not set");
-        CollectionNode checked = request("json", "Slideshow", base + "/json");
-        checked.requestItem().request.assertions = std::vector<Assertion> {
-            { "", "jsonPath", "$.slideshow.author", "equals", "Yours Truly", true, {} },
-            { "has no slides", "jsonPath", "$.slideshow.slides", "notExists", "", true, {} }
-        };
+        CollectionNode checked = request("get", "Echo", base + "/get");
+        checked.requestItem().request.assertions
+            = std::vector<Assertion> { { "", "status", "", "equals", "200", true, {} },
+                  { "has no headers", "jsonPath", "$.headers", "notExists", "", true, {} } };
         Fixture f({ checked });
         f.press("runnerPrimaryButton");
         QVERIFY(f.waitForEnd());
@@ -297,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(rows);
         QCOMPARE(rows->topLevelItemCount(), 2);
         QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Passed"));
-        QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("has no slides"));
+        QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("has no headers"));
         QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("Failed"));
         opened->close();
 
@@ -310,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(file.readAll());
         QVERIFY2(xml.contains(QStringLiteral(
-                     "<failure message=\"has no slides: the value exists\" type=\"assertion\">")),
+                     "<failure message=\"has no headers: the value exists\" type=\"assertion\">")),
             qPrintable(xml));
     }
 

@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(Fixture::text(&dialog, "importedLine"),
             QStringLiteral("Workspace \"Brindlet Export\" has been imported"));
         QCOMPARE(Fixture::text(&dialog, "importStatsText"),
-            QStringLiteral("3 collections imported\n4 requests imported\n1 environments imported"));
+            QStringLiteral("3 collections imported\n4 requests imported\n1 environment imported"));
         QVERIFY(Fixture::shows(&dialog, "importWarnings"));
         QCOMPARE(Fixture::text(&dialog, "importWarningText"),
             QStringLiteral("• Environment file not found (may be gitignored): staging.env"));

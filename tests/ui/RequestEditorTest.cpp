@@ -663,7 +663,7 @@ private Q_SLOTS:
         target->setCurrentIndex(json);
         Q_EMIT target->activated(json);
         auto* property = f.find<QLineEdit>(QStringLiteral("assertionProperty0"));
-        QVERIFY(property->isVisibleTo(&f.editor));
+        QTRY_VERIFY(property->isVisibleTo(&f.editor)); // a rebuilt row shows on the next turn
         property->setFocus();
         QTest::keyClicks(property, QStringLiteral("$.id"));
         // Typing keeps the row's widgets: the field being typed in is not rebuilt under the caret.

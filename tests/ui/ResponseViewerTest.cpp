@@ -544,7 +544,8 @@ private Q_SLOTS:
         Fixture f;
         f.panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
-        f.show(makeResponse(200, R"({"items":[{"id":7,"name":"a \"b\""},true],"content-type":"x"})"));
+        f.show(makeResponse(
+            200, "{\"items\":[{\"id\":7,\"name\":\"a \\\"b\\\"\"},true],\"content-type\":\"x\"}"));
         auto* pretty = find<TextView>(f.viewer(), "prettyView");
         const std::unique_ptr<QMenu> menu(pretty->createContextMenu(pointOfScalar(*pretty, scalar)));
         menu->findChild<QAction*>(QStringLiteral("copyValueAction"))->trigger();

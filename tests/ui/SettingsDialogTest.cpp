@@ -323,6 +323,7 @@ private Q_SLOTS:
         f.fill();
         f.store().dispatch(ops::ui::SetEditorFontSize { 16 });
         const std::string before = backup::stateText(f.state());
+        const RequestState tabsBefore = f.state().request;
         f.showTab(QStringLiteral("Storage"));
 
         FileSaver::setNextFileName(file);
@@ -345,7 +346,10 @@ private Q_SLOTS:
         ConfirmDialog::setNextAnswer(true);
         f.find<QPushButton>(QStringLiteral("restoreButton"))->click();
         QCOMPARE(f.notifier.last(), QStringLiteral("Backup restored"));
-        QCOMPARE(backup::stateText(f.state()), before);
+        // The open tabs are not what a backup brings back: the drafts open now stay.
+        State restored = f.state();
+        restored.request = tabsBefore;
+        QCOMPARE(backup::stateText(restored), before);
         QCOMPARE(f.state().ui.editorFontSize, 16);
         QCOMPARE(f.text(QStringLiteral("collectionCount")), QStringLiteral("1"));
     }
