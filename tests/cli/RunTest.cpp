@@ -355,8 +355,9 @@ TEST(RunAgainstHttpbin, ACapturedValueReachesTheNextRequestAndAssertionsFailTheR
     orders["request"]["assertions"]
         = Json::array({ { { "target", "jsonPath" }, { "property", "headers.Authorization" },
                             { "operator", "equals" }, { "expected", "Bearer {{token}}" } },
-            { { "name", "served by the test host" }, { "target", "jsonPath" }, { "property", "$.headers.Host" },
-                { "operator", "contains" }, { "expected", "nowhere.example" } } });
+            { { "name", "served by the test host" }, { "target", "jsonPath" },
+                { "property", "$.headers.Host" }, { "operator", "contains" },
+                { "expected", "nowhere.example" } } });
     const Json collection = { { "type", "zantrel_collection" }, { "id", "h" }, { "name", "Flow" },
         { "items", Json::array({ login, orders }) } };
     const TempDir dir;
@@ -369,8 +370,8 @@ TEST(RunAgainstHttpbin, ACapturedValueReachesTheNextRequestAndAssertionsFailTheR
     EXPECT_NE(run.out.find("tests=\"2\" failures=\"1\""), std::string::npos) << run.out;
     // The token arrived: the first assertion of "Orders" passed, only the second failed.
     EXPECT_EQ(count(run.out, "<failure "), 1u) << run.out;
-    EXPECT_NE(run.out.find(
-                  "<failure message=\"served by the test host: does not contain nowhere.example\" type=\"assertion\">"),
+    EXPECT_NE(run.out.find("<failure message=\"served by the test host: does not contain nowhere.example\" "
+                           "type=\"assertion\">"),
         std::string::npos)
         << run.out;
 }

@@ -67,7 +67,8 @@ Collection collection(std::string id, std::string name, std::vector<CollectionNo
     return value;
 }
 
-Environment environment(std::string id, std::string name, std::vector<std::pair<std::string, std::string>> variables)
+Environment environment(
+    std::string id, std::string name, std::vector<std::pair<std::string, std::string>> variables)
 {
     Environment value;
     value.id = std::move(id);
@@ -83,13 +84,19 @@ struct Fixture {
     {
         store().dispatch(ops::collection::ApplyCollectionsSnapshot {
             { collection("plain", "Plain", { request("p1", "Home", withUrl("https://example.com/?page=2")) }),
-                collection("bearer", "Bearer", { request("b1", "Me", withBearer("abc123")), request("b2", "Key", withHeader("X-Api-Key", "k-9")),
-                    request("b3", "Key too", withHeader("x-api-key", "k-10")) }),
-                collection("placeholder", "Placeholder", { request("h1", "Me", withBearer("{{token}}")), request("h2", "Off", withHeader("X-Api-Key", "k", false)) }),
+                collection("bearer", "Bearer",
+                    { request("b1", "Me", withBearer("abc123")),
+                        request("b2", "Key", withHeader("X-Api-Key", "k-9")),
+                        request("b3", "Key too", withHeader("x-api-key", "k-10")) }),
+                collection("placeholder", "Placeholder",
+                    { request("h1", "Me", withBearer("{{token}}")),
+                        request("h2", "Off", withHeader("X-Api-Key", "k", false)) }),
                 collection("empty", "Empty", {}) },
             SnapshotMode::Replace });
         store().dispatch(ops::environment::ApplyEnvironmentsSnapshot {
-            { environment("dev", "Dev Box", { { "base_url", "https://dev.example.com" }, { "api_key", "{{vault}}" }, { "monkey", "banana" } }),
+            { environment("dev", "Dev Box",
+                  { { "base_url", "https://dev.example.com" }, { "api_key", "{{vault}}" },
+                      { "monkey", "banana" } }),
                 environment("clean", "Clean", { { "base_url", "https://example.com" } }) },
             SnapshotMode::Replace });
         window.resize(1000, 700);
@@ -139,15 +146,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("environmentTab");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("auth and two headers") << false << "bearer"
-                                              << "•  1 request with auth configuration\n•  2 requests with sensitive headers\n"
-                                                 "Review before sharing. Other secrets may exist that weren't detected.";
-        QTest::newRow("placeholder token and disabled header") << false << "placeholder" << "";
-        QTest::newRow("harmless query") << false << "plain" << "";
-        QTest::newRow("names that look sensitive") << true << "dev"
-                                                   << "•  2 variables may contain secrets\n"
-                                                      "Environment variables often contain secrets. Review before sharing.";
-        QTest::newRow("clean environment") << true << "clean" << "";
+        QTest::newRow("auth and two headers")
+            << false << "bearer"
+            << "•  1 request with auth configuration\n•  2 requests with sensitive headers\n"
+               "Review before sharing. Other secrets may exist that weren't detected.";
+        QTest::newRow("placeholder token and disabled header") << false << "placeholder"
+                                                               << "";
+        QTest::newRow("harmless query") << false << "plain"
+                                        << "";
+        QTest::newRow("names that look sensitive")
+            << true << "dev"
+            << "•  2 variables may contain secrets\n"
+               "Environment variables often contain secrets. Review before sharing.";
+        QTest::newRow("clean environment") << true << "clean"
+                                           << "";
     }
     void secretWarningsFollowTheChoice()
     {
@@ -167,10 +179,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QByteArray>("contains");
-        QTest::newRow("native") << "brindlet" << "Bearer.brindlet.json" << "Collection exported as Brindlet format"
+        QTest::newRow("native") << "brindlet"
+                                << "Bearer.brindlet.json"
+                                << "Collection exported as Brindlet format"
                                 << QByteArray("\"type\": \"brindlet_collection\"");
-        QTest::newRow("curl") << "curl" << "Bearer_curl.sh" << "Collection exported as cURL commands"
-                              << QByteArray("curl");
+        QTest::newRow("curl") << "curl"
+                              << "Bearer_curl.sh"
+                              << "Collection exported as cURL commands" << QByteArray("curl");
     }
     void exportWritesTheChosenFormat()
     {
@@ -239,7 +254,8 @@ private Q_SLOTS:
     {
         Fixture f;
         ExportDialog* dialog = f.open();
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("folderExportButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            dialog->findChild<QPushButton*>(QStringLiteral("folderExportButton")), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         auto* folder = f.window.findChild<ExportToFolderDialog*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(folder != nullptr);

@@ -339,7 +339,8 @@ private Q_SLOTS:
         ImportDialog* dialog = f.importDialog();
         CollectionImportTab* tab = dialog->collectionTab();
         tab->chooseFormat(QStringLiteral("brindlet"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("collectionUrl"))->setText(QStringLiteral("https://x.example.com"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("collectionUrl"))
+            ->setText(QStringLiteral("https://x.example.com"));
         tab->importFile(f.file(QStringLiteral("pets.json"), kNativeCollection));
         QTRY_VERIFY(!tab->running());
         auto* success = dialog->findChild<QWidget*>(QStringLiteral("collectionSuccess"));
@@ -404,12 +405,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown") << QByteArray("{\"hello\": 1}") << "unknown"
-                                 << "Unknown environment format. Supported formats: Postman Environment (JSON) or Brindlet Environment (JSON).";
-        QTest::newRow("variables not an object") << QByteArray("{\"name\": \"S\", \"variables\": \"x\"}") << "brindlet"
-                                                 << "Environment must have a variables object";
+                                 << "Unknown environment format. Supported formats: Postman Environment "
+                                    "(JSON) or Brindlet Environment (JSON).";
+        QTest::newRow("variables not an object")
+            << QByteArray("{\"name\": \"S\", \"variables\": \"x\"}") << "brindlet"
+            << "Environment must have a variables object";
         QTest::newRow("blank name") << QByteArray("{\"name\": \"  \", \"variables\": {}}") << "unknown"
                                     << "Environment must have a name";
-        QTest::newRow("not json") << QByteArray("name=value") << "brindlet" << "Failed to parse environment";
+        QTest::newRow("not json") << QByteArray("name=value") << "brindlet"
+                                  << "Failed to parse environment";
     }
     void environmentImports()
     {

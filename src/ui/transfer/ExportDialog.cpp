@@ -29,7 +29,8 @@ std::vector<std::string> findingsOf(const SecretScanResult& scan)
 }
 
 // (id, name) of every collection or environment, in order.
-template <typename Item> std::vector<std::pair<std::string, std::string>> namesOf(const std::vector<Item>& list)
+template <typename Item>
+std::vector<std::pair<std::string, std::string>> namesOf(const std::vector<Item>& list)
 {
     std::vector<std::pair<std::string, std::string>> names;
     names.reserve(list.size());
@@ -40,7 +41,8 @@ template <typename Item> std::vector<std::pair<std::string, std::string>> namesO
 
 const Environment* findEnvironment(const EnvironmentState& state, const std::string& id)
 {
-    const auto found = std::ranges::find_if(state.environments, [&](const Environment& e) { return e.id == id; });
+    const auto found
+        = std::ranges::find_if(state.environments, [&](const Environment& e) { return e.id == id; });
     return found == state.environments.end() ? nullptr : &*found;
 }
 
@@ -61,30 +63,35 @@ ExportDialog::ExportDialog(AppCore& core, QWidget* parent)
     layout->addWidget(title);
 
     const auto state = [&core]() -> const State& { return core.store().state(); };
-    m_collection = new ExportTab({ QStringLiteral("collectionExport"), tr("Choose collection to export"),
-        tr("Select collection"),
-        { { transfer::text(kFormatNativeCollection), tr("Brindlet Format (.json)"), true },
-            { transfer::text(kFormatCurl), tr("cURL commands (.sh)") } },
-        tr("Review before sharing. Other secrets may exist that weren't detected."),
-        [state] { return namesOf(state().collection.collections); },
-        [state](const std::string& id) {
-            const Collection* collection = findCollection(state().collection, id);
-            return collection ? findingsOf(scanCollectionForSecrets(*collection)) : std::vector<std::string> {};
-        },
-        [this](const std::optional<std::string>& id, const QString& format) { return exportCollection(id, format); } });
-    m_environment = new ExportTab({ QStringLiteral("environmentExport"), tr("Choose environment to export"),
-        tr("Select environment"),
-        { { transfer::text(kFormatNativeEnvironment), tr("Brindlet Format (.json)"), true },
-            { transfer::text(kFormatPostman), tr("Postman Format (.json)") } },
-        tr("Environment variables often contain secrets. Review before sharing."),
-        [state] { return namesOf(state().environment.environments); },
-        [state](const std::string& id) {
-            const Environment* environment = findEnvironment(state().environment, id);
-            return environment ? findingsOf(scanEnvironmentForSecrets(*environment)) : std::vector<std::string> {};
-        },
-        [this](const std::optional<std::string>& id, const QString&) { return exportEnvironment(id); } });
+    m_collection = new ExportTab(
+        { QStringLiteral("collectionExport"), tr("Choose collection to export"), tr("Select collection"),
+            { { transfer::text(kFormatNativeCollection), tr("Brindlet Format (.json)"), true },
+                { transfer::text(kFormatCurl), tr("cURL commands (.sh)") } },
+            tr("Review before sharing. Other secrets may exist that weren't detected."),
+            [state] { return namesOf(state().collection.collections); },
+            [state](const std::string& id) {
+                const Collection* collection = findCollection(state().collection, id);
+                return collection ? findingsOf(scanCollectionForSecrets(*collection))
+                                  : std::vector<std::string> {};
+            },
+            [this](const std::optional<std::string>& id, const QString& format) {
+                return exportCollection(id, format);
+            } });
+    m_environment = new ExportTab(
+        { QStringLiteral("environmentExport"), tr("Choose environment to export"), tr("Select environment"),
+            { { transfer::text(kFormatNativeEnvironment), tr("Brindlet Format (.json)"), true },
+                { transfer::text(kFormatPostman), tr("Postman Format (.json)") } },
+            tr("Environment variables often contain secrets. Review before sharing."),
+            [state] { return namesOf(state().environment.environments); },
+            [state](const std::string& id) {
+                const Environment* environment = findEnvironment(state().environment, id);
+                return environment ? findingsOf(scanEnvironmentForSecrets(*environment))
+                                   : std::vector<std::string> {};
+            },
+            [this](const std::optional<std::string>& id, const QString&) { return exportEnvironment(id); } });
     auto* folder = new FolderTab({ tr("Export for Git / Version Control"),
-        tr("Export all your collections and environments to a folder structure that you can commit to Git for "
+        tr("Export all your collections and environments to a folder structure that you can commit to Git "
+           "for "
            "version control and team collaboration."),
         { tr("Each collection saved as a separate JSON file"), tr("Environments saved in their own folder"),
             tr("Perfect for Git commits and team sharing") },
@@ -136,7 +143,8 @@ bool ExportDialog::exportCollection(const std::optional<std::string>& id, const 
     QString success;
     if (format == transfer::text(kFormatCurl)) {
         if (!exportCollectionToCurl(*collection, saver)) {
-            notify(NoticeKind::Warning, tr("Collection \"%1\" has no requests to export").arg(transfer::text(collection->name)));
+            notify(NoticeKind::Warning,
+                tr("Collection \"%1\" has no requests to export").arg(transfer::text(collection->name)));
             return false;
         }
         success = tr("Collection exported as cURL commands");
