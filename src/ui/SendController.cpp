@@ -2,6 +2,7 @@
 
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/history/HistoryRules.h"
 
 namespace brindlet {
 
@@ -31,6 +32,7 @@ SendController::SendController(AppCore& core, QObject* parent)
         Q_EMIT busyChanged(busy);
     });
     core.setSendAgainSink([this] { send(); });
+    showCachedAnswer(m_activeTab);
 }
 
 SendController::~SendController()
@@ -102,11 +104,32 @@ void SendController::onRequestChange(const StoreChange& change)
     const RequestState& tabs = m_core.store().state().request;
     std::erase_if(m_shown, [&](const auto& entry) { return !tabs.findTab(entry.first); });
     bool shownChanged = std::exchange(m_activeTab, tabs.activeTabId) != tabs.activeTabId;
+    if (shownChanged)
+        showCachedAnswer(m_activeTab);
     // Emptying the request empties its pane: it never shows an unrelated response.
     if (change.operation && operationAs<ops::request::ResetRequest>(*change.operation))
         shownChanged = m_shown.erase(m_activeTab) > 0 || shownChanged;
     if (shownChanged)
         Q_EMIT responseChanged();
+}
+
+void SendController::showCachedAnswer(const std::string& tabId)
+{
+    if (m_shown.contains(tabId))
+        return;
+    const State& state = m_core.store().state();
+    const RequestTab* tab = state.request.findTab(tabId);
+    if (!tab)
+        return;
+    // History is newest first: the first entry of this request is its last answer.
+    for (const HistoryEntry& entry : state.history.entries) {
+        if (!entry.request.composed || entry.request.composed->id != tab->draft.id)
+            continue;
+        if (entry.response && cachedBody(state.responseBodyCache, entry.id))
+            m_shown[tabId].response
+                = std::make_shared<const Response>(*responseWithCachedBody(entry, state.responseBodyCache));
+        return;
+    }
 }
 
 } // namespace brindlet

@@ -65,6 +65,9 @@ private:
     static Shown shownOf(const SendOutcome& outcome);
     void show(const std::string& tabId, Shown shown);
     void onRequestChange(const StoreChange& change);
+    /// A tab without an outcome of its own (restored at start, or opened again) shows the last
+    /// answer its request got while the body cache still holds that body.
+    void showCachedAnswer(const std::string& tabId);
 
     AppCore& m_core;
     SendPipeline::Handle m_flight;

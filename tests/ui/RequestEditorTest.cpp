@@ -170,48 +170,111 @@ private Q_SLOTS:
         QCOMPARE(send->text(), QStringLiteral("Send"));
     }
 
-    void pasteWithQueryFillsParams_data()
+    void typedQueryAndParamsTableStayInStep_data()
     {
-        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("url");
-        QTest::addColumn<int>("params");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("two pairs") << "https://api.example.com/users?page=2&limit=10"
-                                   << "https://api.example.com/users" << 2
-                                   << "Extracted 2 query params to Params tab";
-        QTest::newRow("one pair") << "https://api.example.com/users?q=a%20b"
-                                  << "https://api.example.com/users" << 1
-                                  << "Extracted 1 query param to Params tab";
-        QTest::newRow("empty pieces are not counted")
-            << "https://x.test/?&a=1&&"
-            << "https://x.test/" << 1 << "Extracted 1 query param to Params tab";
-        QTest::newRow("only a question mark") << "https://x.test/?"
-                                              << "https://x.test/" << 0 << "";
-        QTest::newRow("placeholder keeps the query") << "{{baseUrl}}/users?page=2"
-                                                     << "{{baseUrl}}/users?page=2" << 0 << "";
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("two pairs") << "https://api.test/users?page=2&limit=10"
+                                   << "https://api.test/users" << QStringList { "page=2", "limit=10" };
+        QTest::newRow("escapes stay as typed") << "https://api.test/s?q=a%20b%26c"
+                                               << "https://api.test/s" << QStringList { "q=a%20b%26c" };
+        QTest::newRow("placeholders survive") << "{{base}}/users?id={{id}}&x={{a&b}}"
+                                              << "{{base}}/users" << QStringList { "id={{id}}", "x={{a&b}}" };
+        QTest::newRow("a trailing ampersand stays in the field")
+            << "https://api.test/?a=1&"
+            << "https://api.test/" << QStringList { "a=1" };
     }
 
-    void pasteWithQueryFillsParams()
+    void typedQueryAndParamsTableStayInStep()
     {
-        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
         QFETCH(QString, url);
-        QFETCH(int, params);
-        QFETCH(QString, toast);
+        QFETCH(QStringList, rows);
         Fixture f;
         auto* field = f.find<QLineEdit>(QStringLiteral("urlInput"));
         field->setFocus();
-        QApplication::clipboard()->setText(pasted);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        field->clearFocus(); // the placeholder case is ordinary typing, committed on leaving
+        QTest::keyClicks(field, typed);
         QCOMPARE(QString::fromStdString(f.draft().url), url);
-        QCOMPARE(int(f.draft().params.size()), params);
-        if (toast.isEmpty()) {
-            QVERIFY(f.notifier.notices.empty());
-        } else {
-            QCOMPARE(f.noticeTexts(), QStringList { toast });
-            QCOMPARE(f.notifier.notices.front().duration, std::chrono::milliseconds(2000));
-            QCOMPARE(field->text(), url);
-        }
+        QStringList got;
+        for (const KeyValueRow& row : f.draft().params)
+            got << QString::fromStdString(row.key + "=" + row.value);
+        QCOMPARE(got, rows);
+        // The field keeps exactly what was typed, and the table shows the rows.
+        QCOMPARE(field->text(), typed);
+        f.showTab(QStringLiteral("Params"));
+        QTRY_COMPARE(f.find<QLineEdit>(QStringLiteral("paramKey0"))->text(), rows[0].section('=', 0, 0));
+    }
+
+    void tableEditsRewriteTheUrlsQuery()
+    {
+        Fixture f;
+        auto* field = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("{{base}}/s?a=1&b={{b}}&c=%41"));
+        f.showTab(QStringLiteral("Params"));
+        auto* value = f.find<QLineEdit>(QStringLiteral("paramValue0"));
+        QTRY_VERIFY(value->isVisible());
+
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("x y"));
+        QCOMPARE(field->text(), QStringLiteral("{{base}}/s?a=x y&b={{b}}&c=%41"));
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("paramEnabled1")), Qt::LeftButton);
+        QCOMPARE(field->text(), QStringLiteral("{{base}}/s?a=x y&c=%41"));
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("paramDelete1")), Qt::LeftButton);
+        QCOMPARE(f.draft().params.size(), std::size_t(2));
+        QCOMPARE(field->text(), QStringLiteral("{{base}}/s?a=x y&c=%41"));
+
+        // Alt+Down moves the row, the caret follows it, and the URL's order follows too.
+        value->setFocus();
+        QTest::keyClick(value, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(field->text(), QStringLiteral("{{base}}/s?c=%41&a=x y"));
+        auto* moved = f.find<QLineEdit>(QStringLiteral("paramValue1"));
+        QCOMPARE(moved->text(), QStringLiteral("x y"));
+        QVERIFY(moved->hasFocus());
+        QCOMPARE(f.draft().url, std::string("{{base}}/s"));
+    }
+
+    void pastedCurlCommandBecomesTheRequestWithUndo()
+    {
+        Fixture f;
+        auto* field = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("https://before.test/kept"));
+        const Request before = f.draft();
+
+        QApplication::clipboard()->setText(QStringLiteral(
+            "curl -X PUT 'https://api.test/items/7?v=2' -H 'X-Trace: 1' -u ann:secret --data '{\"n\":1}'"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.draft().method, std::string("PUT"));
+        QCOMPARE(field->text(), QStringLiteral("https://api.test/items/7?v=2"));
+        QCOMPARE(f.draft().headers.size(), std::size_t(1));
+        QVERIFY(f.draft().auth && f.draft().auth->type == "basic");
+        QCOMPARE(f.draft().id, before.id);
+        QCOMPARE(f.noticeTexts(), QStringList { "Request filled from the pasted cURL command" });
+
+        const Notice& toast = f.notifier.notices.back();
+        QVERIFY(toast.action);
+        QCOMPARE(toast.action->label, std::string("Undo"));
+        toast.action->run();
+        QCOMPARE(f.draft(), before);
+        QCOMPARE(field->text(), QStringLiteral("https://before.test/kept"));
+    }
+
+    void pasteOfAnUnreadableCurlCommandChangesNothing()
+    {
+        Fixture f;
+        auto* field = f.find<QLineEdit>(QStringLiteral("urlInput"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("https://kept.test/"));
+        QApplication::clipboard()->setText(QStringLiteral("curl -X"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.draft().url, std::string("https://kept.test/"));
+        QCOMPARE(f.notifier.notices.size(), std::size_t(1));
+        QCOMPARE(f.notifier.notices.front().kind, NoticeKind::Error);
     }
 
     void pasteReplacesTheSelection()
@@ -227,6 +290,7 @@ private Q_SLOTS:
         QCOMPARE(f.draft().url, std::string("https://new.test/p"));
         QCOMPARE(f.draft().params.size(), std::size_t(1));
         QCOMPARE(f.draft().params[0].value, std::string("1/path"));
+        QCOMPARE(field->text(), QStringLiteral("https://new.test/p?a=1/path"));
     }
 
     void contentTypeLocksTheBodyType_data()

@@ -1,3 +1,4 @@
+#include "core/model/UrlText.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
@@ -108,7 +109,10 @@ private Q_SLOTS:
         QCOMPARE(program.url().text(), QStringLiteral("https://api.test/B"));
         program.window.previousTabAction()->trigger();
         program.window.saveAction()->trigger();
-        QCOMPARE(program.item(0).request.url, std::string("https://api.test/A?edited=1"));
+        // The typed query was saved as the item's parameter rows.
+        const Request& saved = program.item(0).request;
+        QCOMPARE(urlText(saved.url, saved.params), std::string("https://api.test/A?edited=1"));
+        QCOMPARE(saved.params.size(), std::size_t(1));
         QCOMPARE(tabs.tabText(0), QStringLiteral("A"));
     }
 

@@ -1,6 +1,7 @@
 #include "core/state/RequestSection.h"
 
 #include "core/model/Id.h"
+#include "core/model/UrlText.h"
 #include "core/state/Overloaded.h"
 #include "core/url/PercentEncoding.h"
 
@@ -18,6 +19,17 @@ std::string decodeOrKeep(std::string_view text)
 {
     auto decoded = decodeUriComponent(text);
     return decoded ? std::move(*decoded) : std::string(text);
+}
+
+template <typename Row> bool moveRow(std::vector<Row>& rows, std::size_t from, std::size_t to)
+{
+    if (from >= rows.size() || to >= rows.size() || from == to)
+        return false;
+    if (from < to)
+        std::rotate(rows.begin() + from, rows.begin() + from + 1, rows.begin() + to + 1);
+    else
+        std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+    return true;
 }
 
 template <typename Row> bool replaceAt(std::vector<Row>& rows, std::size_t index, const Row& row)
@@ -102,6 +114,14 @@ auto draftVisitor(Request& draft)
             draft.url = op.url;
             return true;
         },
+        [&](const SetUrlText& op) {
+            UrlWithRows typed = splitUrlText(op.text, draft.params);
+            if (typed.url == draft.url && typed.params == draft.params)
+                return false;
+            draft.url = std::move(typed.url);
+            draft.params = std::move(typed.params);
+            return true;
+        },
         [&](const SetUrlAndExtractParams& op) {
             PastedUrl pasted = splitPastedUrl(op.url);
             draft.url = std::move(pasted.url);
@@ -115,6 +135,7 @@ auto draftVisitor(Request& draft)
         [&](const AddQueryParam& op) { return appendEnabled(draft.params, op.param); },
         [&](const UpdateQueryParam& op) { return replaceAt(draft.params, op.index, op.param); },
         [&](const RemoveQueryParam& op) { return removeAt(draft.params, op.index); },
+        [&](const MoveQueryParam& op) { return moveRow(draft.params, op.from, op.to); },
         [&](const SetBodyType& op) {
             draft.bodyType = op.bodyType;
             return true;
@@ -200,6 +221,14 @@ auto draftVisitor(Request& draft)
         },
         [&](const SetCaptures& op) {
             draft.captures = op.captures.empty() ? std::nullopt : std::optional(op.captures);
+            return true;
+        },
+        [&](const ReplaceDraft& op) {
+            Request replacement = loaded(op.request, draft.sourceInfo);
+            replacement.id = draft.id;
+            if (replacement == draft)
+                return false;
+            draft = std::move(replacement);
             return true;
         },
     };

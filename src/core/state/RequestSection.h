@@ -43,6 +43,11 @@ struct SetUrl {
     static constexpr std::string_view type = "request/setUrl";
     std::string url;
 };
+/// The URL field's text: its query becomes the enabled parameter rows (see `splitUrlText`).
+struct SetUrlText {
+    static constexpr std::string_view type = "request/setUrlText";
+    std::string text;
+};
 struct SetUrlAndExtractParams {
     static constexpr std::string_view type = "request/setUrlAndExtractParams";
     std::string url;
@@ -72,6 +77,12 @@ struct UpdateQueryParam {
 struct RemoveQueryParam {
     static constexpr std::string_view type = "request/removeQueryParam";
     std::size_t index;
+};
+/// Moves the row at `from` to `to`; either out of range changes nothing.
+struct MoveQueryParam {
+    static constexpr std::string_view type = "request/moveQueryParam";
+    std::size_t from;
+    std::size_t to;
 };
 struct SetBodyType {
     static constexpr std::string_view type = "request/setBodyType";
@@ -155,6 +166,12 @@ struct SetCaptures {
     static constexpr std::string_view type = "request/setCaptures";
     std::vector<Capture> captures;
 };
+/// The draft becomes `request` whole, keeping its own id and its link to a saved item: a
+/// pasted cURL command, and putting back what the paste replaced.
+struct ReplaceDraft {
+    static constexpr std::string_view type = "request/replaceDraft";
+    Request request;
+};
 
 /// Opens a request that belongs to no saved item in a new tab (the active tab when it is an
 /// untouched new request).
@@ -225,7 +242,8 @@ using DraftOperation = std::variant<ops::request::SetMethod, ops::request::SetUr
     ops::request::SetRawBody, ops::request::SetBinaryPath, ops::request::SetAuth, ops::request::SetSettings,
     ops::request::UpdateSettings, ops::request::ClearSettings, ops::request::ResetRequest,
     ops::request::ClearSourceInfo, ops::request::UpdateSourceName, ops::request::SetRequest,
-    ops::request::SetAssertions, ops::request::SetCaptures>;
+    ops::request::SetAssertions, ops::request::SetCaptures, ops::request::SetUrlText,
+    ops::request::ReplaceDraft, ops::request::MoveQueryParam>;
 
 using RequestOperation = std::variant<ops::request::SetMethod, ops::request::SetUrl,
     ops::request::SetUrlAndExtractParams, ops::request::AddHeader, ops::request::UpdateHeader,
@@ -236,7 +254,8 @@ using RequestOperation = std::variant<ops::request::SetMethod, ops::request::Set
     ops::request::SetRawBody, ops::request::SetBinaryPath, ops::request::SetAuth, ops::request::SetSettings,
     ops::request::UpdateSettings, ops::request::ClearSettings, ops::request::ResetRequest,
     ops::request::ClearSourceInfo, ops::request::UpdateSourceName, ops::request::SetRequest,
-    ops::request::SetAssertions, ops::request::SetCaptures, ops::request::LoadRequest,
+    ops::request::SetAssertions, ops::request::SetCaptures, ops::request::SetUrlText,
+    ops::request::ReplaceDraft, ops::request::MoveQueryParam, ops::request::LoadRequest,
     ops::request::LoadRequestFromCollection, ops::request::NewTab, ops::request::CloseTab,
     ops::request::CloseOtherTabs, ops::request::CloseAllTabs, ops::request::DuplicateTab,
     ops::request::MoveTab, ops::request::ActivateTab, ops::request::MarkTabSaved, ops::request::FollowItem>;

@@ -9,8 +9,10 @@
 #include <QCompleter>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStringListModel>
 #include <QToolButton>
 
@@ -59,11 +61,13 @@ QWidget* cell(QWidget* content, int width, Qt::Alignment alignment = Qt::AlignLe
 
 } // namespace
 
-KeyValueTable::KeyValueTable(Options options, UpdateRow update, RemoveRow remove, QWidget* parent)
+KeyValueTable::KeyValueTable(
+    Options options, UpdateRow update, RemoveRow remove, MoveRow move, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
     , m_update(std::move(update))
     , m_remove(std::move(remove))
+    , m_move(std::move(move))
 {
     setObjectName(m_options.name + QStringLiteral("Table"));
     // Rows keep their natural height however tall the page around them is.
@@ -165,6 +169,8 @@ void KeyValueTable::addRowWidgets()
         actionsLayout->addWidget(row.reveal);
     }
     actionsLayout->addStretch();
+    if (m_move)
+        actionsLayout->addWidget(rowMenuButton(suffix));
     auto* remove = new QToolButton;
     remove->setObjectName(m_options.name + QStringLiteral("Delete") + suffix);
     remove->setIcon(ThemedIconEngine::icon(QStringLiteral("trash"), IconTone::Error));
@@ -209,8 +215,11 @@ void KeyValueTable::addRowWidgets()
             if (m_widgets[at].revealed)
                 m_widgets[at].value->setFocus();
         });
-        row.value->installEventFilter(this);
     }
+    if (m_options.headers || m_move)
+        row.value->installEventFilter(this);
+    if (m_move)
+        row.key->installEventFilter(this);
     m_rowsLayout->addWidget(row.container);
     m_widgets.push_back(row);
 }
@@ -261,6 +270,13 @@ void KeyValueTable::showValue(std::size_t index)
 
 bool KeyValueTable::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_move && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveBy(watched, key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const std::size_t at = indexOf(watched);
         if (at < m_rows.size())
@@ -279,6 +295,41 @@ void KeyValueTable::edit(std::size_t index, const std::function<void(KeyValueRow
         return;
     m_rows[index] = row;
     m_update(index, std::move(row));
+}
+
+void KeyValueTable::moveBy(const QObject* rowWidget, int step)
+{
+    const std::size_t from = indexOf(rowWidget);
+    if (from >= m_rows.size() || (step < 0 && from == 0) || (step > 0 && from + 1 >= m_rows.size()))
+        return;
+    const std::size_t to = step < 0 ? from - 1 : from + 1;
+    const bool onValue = rowWidget == m_widgets[from].value;
+    m_move(from, to);
+    // The widgets stay in place and show the moved rows, so the caret follows its row.
+    if (to < m_widgets.size())
+        (onValue ? m_widgets[to].value : m_widgets[to].key)->setFocus();
+}
+
+QToolButton* KeyValueTable::rowMenuButton(const QString& suffix)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(m_options.name + QStringLiteral("Menu") + suffix);
+    button->setIcon(ThemedIconEngine::icon(QStringLiteral("more"), IconTone::Secondary));
+    button->setToolTip(tr("More actions"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    // The keys are shown, not bound: every row's menu has them, and the fields handle them.
+    QAction* up = menu->addAction(tr("Move Up") + QStringLiteral("\tAlt+Up"));
+    QAction* down = menu->addAction(tr("Move Down") + QStringLiteral("\tAlt+Down"));
+    connect(menu, &QMenu::aboutToShow, this, [this, button, up, down] {
+        const std::size_t at = indexOf(button);
+        up->setEnabled(at > 0 && at < m_rows.size());
+        down->setEnabled(at + 1 < m_rows.size());
+    });
+    connect(up, &QAction::triggered, this, [this, button] { moveBy(button, -1); });
+    connect(down, &QAction::triggered, this, [this, button] { moveBy(button, 1); });
+    button->setMenu(menu);
+    return button;
 }
 
 std::size_t KeyValueTable::indexOf(const QObject* widget) const

@@ -36,8 +36,12 @@ public:
     };
     using UpdateRow = std::function<void(std::size_t index, KeyValueRow row)>;
     using RemoveRow = std::function<void(std::size_t index)>;
+    using MoveRow = std::function<void(std::size_t from, std::size_t to)>;
 
-    KeyValueTable(Options options, UpdateRow update, RemoveRow remove, QWidget* parent = nullptr);
+    /// With `move`, each row's menu offers Move Up and Move Down (also Alt+Up and Alt+Down in
+    /// its fields).
+    KeyValueTable(
+        Options options, UpdateRow update, RemoveRow remove, MoveRow move = {}, QWidget* parent = nullptr);
 
     /// Shows `rows`, touching only the widgets whose value differs.
     void setRows(const std::vector<KeyValueRow>& rows);
@@ -62,11 +66,14 @@ private:
     void showRow(std::size_t index);
     void showValue(std::size_t index);
     void edit(std::size_t index, const std::function<void(KeyValueRow&)>& change);
+    void moveBy(const QObject* rowWidget, int step);
+    QToolButton* rowMenuButton(const QString& suffix);
     std::size_t indexOf(const QObject* widget) const;
 
     Options m_options;
     UpdateRow m_update;
     RemoveRow m_remove;
+    MoveRow m_move;
     QVBoxLayout* m_rowsLayout;
     QWidget* m_emptyHint;
     std::vector<KeyValueRow> m_rows;

@@ -35,7 +35,10 @@ ParamsTab::ParamsTab(Store& store, QWidget* parent)
         [&store](std::size_t index, KeyValueRow row) {
             store.dispatch(ops::request::UpdateQueryParam { index, std::move(row) });
         },
-        [&store](std::size_t index) { store.dispatch(ops::request::RemoveQueryParam { index }); });
+        [&store](std::size_t index) { store.dispatch(ops::request::RemoveQueryParam { index }); },
+        [&store](std::size_t from, std::size_t to) {
+            store.dispatch(ops::request::MoveQueryParam { from, to });
+        });
     layout->addWidget(m_table);
 
     m_preview = new QWidget;

@@ -1,5 +1,7 @@
 #include "ui/editor/UrlBar.h"
 
+#include "core/formats/CurlParser.h"
+#include "core/model/UrlText.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
@@ -111,7 +113,7 @@ UrlBar::UrlBar(AppCore& core, SendController& sends, QWidget* parent)
     connect(m_url, &QLineEdit::returnPressed, this, &UrlBar::send);
     connect(m_url, &QLineEdit::textEdited, this, &UrlBar::commitUrl);
     connect(m_url, &UrlField::focusLost, this, &UrlBar::commitUrl);
-    connect(m_url, &UrlField::pastedWithQuery, this, &UrlBar::pasteWithQuery);
+    connect(m_url, &UrlField::pastedCurl, this, &UrlBar::replaceWithCurl);
     connect(m_environment, &QPushButton::clicked, this, [this] {
         auto* popover = new EnvironmentPopover(m_core.store(), m_core.notifier(), m_url->text(), this);
         popover->openBelow(m_environment);
@@ -148,11 +150,11 @@ void UrlBar::refresh(const State& state)
     if (m_method->styleSheet() != methodStyle)
         m_method->setStyleSheet(methodStyle);
 
-    if (m_shownDraftUrl != draft.url) {
-        m_shownDraftUrl = draft.url;
-        const QString url = QString::fromStdString(draft.url);
-        if (m_url->text() != url)
-            m_url->setText(url);
+    // The typed text stays while it says the same, so a half-typed "?a=1&" keeps its "&".
+    if (splitUrlText(m_url->text().toStdString(), draft.params) != UrlWithRows { draft.url, draft.params }) {
+        const QString shown = QString::fromStdString(urlText(draft.url, draft.params));
+        if (m_url->text() != shown)
+            m_url->setText(shown);
     }
 
     const Environment* active = activeEnvironment(state.environment);
@@ -172,11 +174,7 @@ void UrlBar::refresh(const State& state)
 
 void UrlBar::commitUrl()
 {
-    const std::string typed = m_url->text().toStdString();
-    if (typed == m_core.store().state().request.draft().url)
-        return;
-    m_shownDraftUrl = typed;
-    m_core.store().dispatch(ops::request::SetUrl { typed });
+    m_core.store().dispatch(ops::request::SetUrlText { m_url->text().toStdString() });
 }
 
 void UrlBar::send()
@@ -193,21 +191,26 @@ void UrlBar::save()
         Q_EMIT saveRequested();
 }
 
-void UrlBar::pasteWithQuery(const QString& text)
+void UrlBar::replaceWithCurl(const QString& command)
 {
-    Store& store = m_core.store();
-    const std::size_t before = store.state().request.draft().params.size();
-    store.dispatch(ops::request::SetUrlAndExtractParams { text.toStdString() });
-    // The draft's URL is now what the field must show: the part before the query.
-    const std::string& url = store.state().request.draft().url;
-    m_shownDraftUrl = url;
-    m_url->setText(QString::fromStdString(url));
-    const std::size_t added = store.state().request.draft().params.size() - before;
-    if (added > 0) {
-        m_core.notifier().notify({ NoticeKind::Success,
-            "Extracted " + std::to_string(added) + " query param" + (added > 1 ? "s" : "") + " to Params tab",
-            std::nullopt, std::chrono::milliseconds(2000) });
+    Result<Request> pasted = parseCurlCommand(command.toStdString());
+    if (!pasted) {
+        m_core.notifier().notify(
+            { NoticeKind::Error, "The pasted cURL command could not be read: " + pasted.error().message });
+        return;
     }
+    Store& store = m_core.store();
+    const std::string tabId = store.state().request.activeTabId;
+    Request replaced = store.state().request.draft();
+    store.dispatch(ops::request::ReplaceDraft { std::move(*pasted) });
+    auto undo = [&store, tabId, replaced = std::move(replaced)] {
+        if (!store.state().request.findTab(tabId))
+            return;
+        store.dispatch(ops::request::ActivateTab { tabId });
+        store.dispatch(ops::request::ReplaceDraft { replaced });
+    };
+    m_core.notifier().notify({ NoticeKind::Success, "Request filled from the pasted cURL command",
+        NoticeAction { "Undo", std::move(undo) }, std::chrono::milliseconds(8000) });
 }
 
 void UrlBar::resizeEvent(QResizeEvent* event)

@@ -2,9 +2,6 @@
 
 #include <QWidget>
 
-#include <optional>
-#include <string>
-
 class QComboBox;
 class QHBoxLayout;
 class QPushButton;
@@ -24,10 +21,10 @@ class UrlBar final : public QWidget {
 public:
     UrlBar(AppCore& core, SendController& sends, QWidget* parent = nullptr);
 
-    /// Shows the draft, the environments and the busy state; the typed URL is kept unless the
-    /// draft's URL changed from elsewhere.
+    /// Shows the draft, the environments and the busy state; the typed URL is kept while it
+    /// still says what the draft's URL and parameter rows say.
     void refresh(const State& state);
-    /// Writes the typed URL to the draft when it differs.
+    /// Writes the typed URL to the draft, its query to the parameter rows.
     void commitUrl();
     /// Commits the URL, then sends the draft.
     void send();
@@ -50,7 +47,8 @@ private:
     /// line of their own below it.
     void placeButtons();
     void showBusy(bool busy);
-    void pasteWithQuery(const QString& text);
+    /// The tab becomes the request a pasted cURL command describes, with a way back.
+    void replaceWithCurl(const QString& command);
 
     AppCore& m_core;
     SendController& m_sends;
@@ -64,8 +62,6 @@ private:
     QWidget* m_buttons;
     QHBoxLayout* m_firstLine;
     QHBoxLayout* m_secondLine;
-    /// The draft URL the field last took, to tell a change from elsewhere from our own commit.
-    std::optional<std::string> m_shownDraftUrl;
 };
 
 } // namespace brindlet

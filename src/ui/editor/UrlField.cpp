@@ -1,5 +1,6 @@
 #include "ui/editor/UrlField.h"
 
+#include "core/formats/CurlParser.h"
 #include "ui/Theme.h"
 #include "ui/ThemedIconEngine.h"
 
@@ -26,8 +27,8 @@ UrlField::UrlField(QWidget* parent)
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(font().pointSizeF());
     setFont(mono);
-    m_variableAction = addAction(ThemedIconEngine::icon(QStringLiteral("braces"), IconTone::Error),
-        QLineEdit::TrailingPosition);
+    m_variableAction = addAction(
+        ThemedIconEngine::icon(QStringLiteral("braces"), IconTone::Error), QLineEdit::TrailingPosition);
     m_variableAction->setObjectName(QStringLiteral("urlVariableIcon"));
     m_variableAction->setToolTip(tr("URL contains environment variables that will be substituted"));
     m_variableAction->setVisible(false);
@@ -50,7 +51,8 @@ QList<UrlField::Placeholder> UrlField::placeholders(const QString& text)
     QList<Placeholder> found;
     for (auto it = pattern.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        found.push_back({ int(match.capturedStart()), int(match.capturedLength()), match.captured(1).trimmed() });
+        found.push_back(
+            { int(match.capturedStart()), int(match.capturedLength()), match.captured(1).trimmed() });
     }
     return found;
 }
@@ -73,8 +75,8 @@ void UrlField::refreshMarks()
     m_marking = true;
     const QList<Placeholder> found = placeholders(text());
     m_variableAction->setVisible(!found.isEmpty());
-    m_variableAction->setIcon(ThemedIconEngine::icon(
-        QStringLiteral("braces"), m_variables ? IconTone::Success : IconTone::Error));
+    m_variableAction->setIcon(
+        ThemedIconEngine::icon(QStringLiteral("braces"), m_variables ? IconTone::Success : IconTone::Error));
     // The line edit draws text formats given as input-method attributes, positioned from the
     // cursor; this colours the placeholders in place, scrolling and selection included.
     const ThemeColors& colors = Theme::instance().colors();
@@ -105,7 +107,8 @@ bool UrlField::event(QEvent* event)
                 continue;
             const std::optional<QString> value = valueOf(placeholder.name);
             QToolTip::showText(help->globalPos(),
-                value ? tr("Will be replaced with: %1").arg(*value) : tr("Variable not found in active environment"),
+                value ? tr("Will be replaced with: %1").arg(*value)
+                      : tr("Variable not found in active environment"),
                 this);
             return true;
         }
@@ -149,16 +152,10 @@ void UrlField::pasteFromClipboard()
     if (isReadOnly())
         return;
     const QString pasted = QApplication::clipboard()->text();
-    if (!pasted.contains(QLatin1Char('?')) || pasted.contains(QStringLiteral("{{"))) {
-        paste();
-        return;
-    }
-    QString combined = text();
-    if (hasSelectedText())
-        combined.replace(selectionStart(), selectedText().size(), pasted);
+    if (isCurlCommand(pasted.toStdString()))
+        Q_EMIT pastedCurl(pasted);
     else
-        combined.insert(cursorPosition(), pasted);
-    Q_EMIT pastedWithQuery(combined.trimmed());
+        paste();
 }
 
 } // namespace brindlet

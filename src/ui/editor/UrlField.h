@@ -11,7 +11,7 @@ namespace brindlet {
 
 /// The URL field: it marks each `{{variable}}` green when the active environment gives it a
 /// value and red otherwise (with the value or the problem as a tooltip), shows the variable
-/// icon while the text holds a placeholder, and hands a pasted URL with a query to its owner.
+/// icon while the text holds a placeholder, and hands a pasted cURL command to its owner.
 class UrlField final : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,8 +32,8 @@ public:
     QAction* variableAction() const { return m_variableAction; }
 
 Q_SIGNALS:
-    /// A paste was taken over: `text` is the field's text with the paste in place.
-    void pastedWithQuery(const QString& text);
+    /// A cURL command was pasted; the field's text is left as it was.
+    void pastedCurl(const QString& command);
     void focusLost();
 
 protected:

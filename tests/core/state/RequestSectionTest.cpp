@@ -152,5 +152,44 @@ TEST(RequestSection, SetRequestKeepsTheLinkAndMergesTheBody)
     EXPECT_FALSE(apply(state, UpdateSourceName { "x" }, {}));
 }
 
+TEST(RequestSection, UrlTextKeepsUrlAndRowsInStepAndMovesRows)
+{
+    Request draft = emptyDraft();
+    EXPECT_TRUE(apply(draft, SetUrlText { "http://h/p?a=1&b={{b}}" }, {}));
+    EXPECT_EQ(draft.url, "http://h/p");
+    EXPECT_EQ(draft.params, (std::vector { row("a", "1"), row("b", "{{b}}") }));
+    EXPECT_FALSE(apply(draft, SetUrlText { "http://h/p?a=1&b={{b}}&" }, {}));
+
+    EXPECT_TRUE(apply(draft, MoveQueryParam { 1, 0 }, {}));
+    EXPECT_EQ(draft.params, (std::vector { row("b", "{{b}}"), row("a", "1") }));
+    EXPECT_FALSE(apply(draft, MoveQueryParam { 0, 2 }, {}));
+    EXPECT_FALSE(apply(draft, MoveQueryParam { 1, 1 }, {}));
+}
+
+TEST(RequestSection, ReplaceDraftKeepsTheTabsIdAndItsSavedItem)
+{
+    Request draft = emptyDraft();
+    draft.sourceInfo = SourceInfo { "c1", "r1", "Orders", {} };
+    draft.auth = AuthConfig {};
+    Request pasted;
+    pasted.id = "from-curl";
+    pasted.method = "POST";
+    pasted.url = "https://api.test/orders";
+    pasted.body.json = "{\"a\":1}";
+    const Request before = draft;
+
+    EXPECT_TRUE(apply(draft, ReplaceDraft { pasted }, {}));
+    EXPECT_EQ(draft.id, "draft");
+    EXPECT_EQ(draft.sourceInfo, before.sourceInfo);
+    EXPECT_EQ(draft.method, "POST");
+    EXPECT_FALSE(draft.auth.has_value());
+    EXPECT_EQ(draft.body.json, pasted.body.json);
+    EXPECT_EQ(draft.body.raw, std::optional<std::string>(""));
+
+    // Putting the old draft back restores it whole, absent members included.
+    EXPECT_TRUE(apply(draft, ReplaceDraft { before }, {}));
+    EXPECT_EQ(draft, before);
+}
+
 } // namespace
 } // namespace brindlet
