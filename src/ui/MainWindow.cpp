@@ -217,6 +217,9 @@ void MainWindow::setWorkspacePanel(PanelBoundary::Factory factory)
     m_workspaceBoundary->setParent(nullptr);
     m_workspaceBoundary->deleteLater();
     m_workspaceBoundary = boundary;
+    // Made without a parent, it counts as hidden until told otherwise, and a window already on
+    // screen would keep the new panel out of sight.
+    boundary->show();
 }
 
 void MainWindow::clearScreens()
@@ -257,6 +260,12 @@ void MainWindow::showStorageFullWarning()
         std::nullopt, 8s));
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applySidebarGeometry();
+}
+
 int MainWindow::clampSidebarWidth(int width)
 {
     if (width <= 0)
@@ -283,7 +292,11 @@ void MainWindow::applySidebarGeometry()
 {
     if (Sidebar* bar = sidebar())
         bar->setCollapsed(m_sidebarCollapsed);
-    const int width = m_sidebarCollapsed ? Sidebar::kCollapsedWidth : m_sidebarWidth;
+    // A narrow window keeps its width for the work: the sidebar gives way, down to its minimum,
+    // and gets its chosen width back when the window grows again.
+    const int roomForSidebar = std::max(Sidebar::kMinExpandedWidth, this->width() * 28 / 100);
+    const int width
+        = m_sidebarCollapsed ? Sidebar::kCollapsedWidth : std::min(m_sidebarWidth, roomForSidebar);
     m_splitter->setCollapsible(0, !m_sidebarCollapsed);
     m_splitter->handle(1)->setEnabled(!m_sidebarCollapsed);
     const int total = std::max(m_splitter->width(), width + 1);

@@ -1,5 +1,7 @@
 #include "ui/WorkspacePanel.h"
 
+#include "core/state/Store.h"
+#include "ui/AppCore.h"
 #include "ui/EmptyState.h"
 #include "ui/ResponseViewer.h"
 #include "ui/SendController.h"
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brindlet {
 
@@ -26,9 +29,23 @@ constexpr int kHandleWidth = 6;
 // height of the small button the response row holds (28 cut off the button's lower border).
 constexpr int kHeaderHeight = 32;
 // A side keeps at least this much room while the handle is dragged.
-constexpr int kMinRequestWidth = 200;
+constexpr int kMinPaneWidth = 240;
 constexpr int kMinResponseHeight = 100;
 constexpr int kMinRequestHeight = 200;
+
+// `wanted` held so that both sides keep their minimum of `room`, or share it evenly when
+// `room` cannot hold both minimums.
+int heldWithin(int wanted, int room, int firstMinimum, int secondMinimum)
+{
+    if (room < firstMinimum + secondMinimum)
+        return room / 2;
+    return std::clamp(wanted, firstMinimum, room - secondMinimum);
+}
+
+double storedShare(double share)
+{
+    return std::isfinite(share) && share >= 0.1 && share <= 0.9 ? share : UiState {}.requestPaneShare;
+}
 
 QWidget* makeFavoritesPlaceholder()
 {
@@ -51,6 +68,7 @@ WorkspacePanel::WorkspacePanel(AppCore& core, SendController& sends, QWidget* re
     , m_layoutButton(new QPushButton(this))
 {
     setObjectName(QStringLiteral("workspacePanelContent"));
+    m_requestShare = storedShare(core.store().state().ui.requestPaneShare);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_favorites->setParent(this);
@@ -102,8 +120,8 @@ QWidget* WorkspacePanel::buildPane(
     auto* pane = new QWidget(this);
     pane->setObjectName(QString::fromLatin1(objectName));
     auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(6);
     headerRow = new QWidget(pane);
     headerRow->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Header"));
     auto* row = new QHBoxLayout(headerRow);
@@ -236,6 +254,10 @@ void WorkspacePanel::arrange()
             m_splitter->addWidget(m_responsePane);
             static_cast<QHBoxLayout*>(m_requestHeader->layout())->addWidget(m_layoutButton);
         }
+        // The panes say how narrow they may go, so their contents' wishes cannot make the
+        // window wider than the screen; the contents wrap and elide within that.
+        for (int i = 0; i < m_splitter->count(); ++i)
+            m_splitter->widget(i)->setMinimumWidth(kMinPaneWidth);
         m_splitter->setStretchFactor(0, 1);
         m_splitter->setStretchFactor(1, 1);
         connect(m_splitter, &QSplitter::splitterMoved, this, &WorkspacePanel::onSplitterMoved);
@@ -253,31 +275,48 @@ void WorkspacePanel::arrange()
     applySizes();
 }
 
+int WorkspacePanel::requestWidth() const
+{
+    return m_splitter && m_layout == Layout::Horizontal ? m_splitter->sizes().value(0) : -1;
+}
+
+int WorkspacePanel::responseHeight() const
+{
+    return m_splitter && m_layout == Layout::Vertical ? m_splitter->sizes().value(1) : -1;
+}
+
 void WorkspacePanel::applySizes()
 {
     if (m_splitter == nullptr || !m_sized)
         return;
     // The splitter scales sizes given before it has its own size; lay it out first.
     layout()->activate();
-    if (m_layout == Layout::Horizontal)
-        m_splitter->setSizes({ m_requestWidth, std::max(0, width() - m_requestWidth - kHandleWidth) });
-    else
-        m_splitter->setSizes({ std::max(0, height() - m_responseHeight - kHandleWidth), m_responseHeight });
+    if (m_layout == Layout::Horizontal) {
+        const int room = std::max(0, width() - kHandleWidth);
+        const int request
+            = heldWithin(int(std::lround(m_requestShare * room)), room, kMinPaneWidth, kMinPaneWidth);
+        m_splitter->setSizes({ request, room - request });
+    } else {
+        const int room = std::max(0, height() - kHandleWidth);
+        const int response = heldWithin(m_responseHeight, room, kMinResponseHeight, kMinRequestHeight);
+        m_splitter->setSizes({ room - response, response });
+    }
 }
 
 void WorkspacePanel::onSplitterMoved()
 {
     const QList<int> sizes = m_splitter->sizes();
+    const int room = sizes.value(0) + sizes.value(1);
+    if (room <= 0)
+        return;
+    // The handle follows the drag up to a side's minimum and stops there.
     if (m_layout == Layout::Horizontal) {
-        const int width = sizes.value(0);
-        if (width > kMinRequestWidth && width < this->width() - kMinRequestWidth)
-            m_requestWidth = width;
+        const int request = heldWithin(sizes.value(0), room, kMinPaneWidth, kMinPaneWidth);
+        m_requestShare = double(request) / room;
+        m_core.store().dispatch(ops::ui::SetRequestPaneShare { m_requestShare });
     } else {
-        const int height = sizes.value(1);
-        if (height > kMinResponseHeight && height < this->height() - kMinRequestHeight)
-            m_responseHeight = height;
+        m_responseHeight = heldWithin(sizes.value(1), room, kMinResponseHeight, kMinRequestHeight);
     }
-    // A size outside the limits is not taken: the handle goes back to the last one that was.
     applySizes();
 }
 
@@ -286,7 +325,6 @@ void WorkspacePanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_sized) {
         m_sized = true;
-        m_requestWidth = width() / 2;
         m_responseHeight = height() * 2 / 5;
         applySizes();
     }
@@ -295,10 +333,6 @@ void WorkspacePanel::showEvent(QShowEvent* event)
 void WorkspacePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_sized)
-        return;
-    m_requestWidth = std::min(m_requestWidth, width() / 2);
-    m_responseHeight = std::min(m_responseHeight, height() * 2 / 5);
     applySizes();
 }
 

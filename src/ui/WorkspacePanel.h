@@ -34,9 +34,10 @@ public:
     static QString layoutName(Layout layout);
     static Layout nextLayout(Layout layout);
 
-    /// The request side's width when side by side, and the response's height when top/bottom.
-    int requestWidth() const { return m_requestWidth; }
-    int responseHeight() const { return m_responseHeight; }
+    /// The request side's width when side by side, and the response's height when top/bottom;
+    /// -1 in the other layouts.
+    int requestWidth() const;
+    int responseHeight() const;
 
     ResponseViewer* viewer() const { return m_viewer; }
     /// Replaces the content of the "Favorites" tab (an empty list at first); takes ownership.
@@ -64,7 +65,9 @@ private:
     AppCore& m_core;
     SendController& m_sends;
     Layout m_layout = Layout::Horizontal;
-    int m_requestWidth = -1;
+    // The request's share of the width is kept, not its pixels, so a window made narrower and
+    // wide again gets its proportions back.
+    double m_requestShare = 0.5;
     int m_responseHeight = -1;
     bool m_sized = false;
 

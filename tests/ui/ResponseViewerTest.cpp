@@ -39,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <memory>
 
 using namespace brindlet;
@@ -938,28 +939,33 @@ private Q_SLOTS:
         }
     }
 
-    void dragHandlesKeepTheirLimits()
+    void dividerFollowsTheDragWithinLimitsAndKeepsItsShare()
     {
         Fixture f;
         f.panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
-        QCOMPARE(f.panel->requestWidth(), 550);
         auto* splitter = find<QSplitter>(*f.panel, "workspaceSplitter");
+        const int room = 1100 - splitter->handleWidth();
+        QCOMPARE(f.panel->requestWidth(), int(std::lround(UiState {}.requestPaneShare * room)));
         const auto dragTo = [&](int x) {
-            splitter->setSizes({ x, 1100 - x - splitter->handleWidth() });
+            splitter->setSizes({ x, room - x });
             Q_EMIT splitter->splitterMoved(x, 1);
         };
         dragTo(400);
         QCOMPARE(f.panel->requestWidth(), 400);
-        for (const int refused : { 150, 200 }) {
-            dragTo(refused);
-            QCOMPARE(f.panel->requestWidth(), 400);
-            QCOMPARE(splitter->sizes().constFirst(), 400); // the handle goes back
-        }
+        // Past a side's minimum the handle stops at it.
+        dragTo(150);
+        QCOMPARE(f.panel->requestWidth(), 240);
+        dragTo(room - 100);
+        QCOMPARE(f.panel->requestWidth(), room - 240);
 
         dragTo(520);
-        f.panel->resize(900, 700); // half the width is now below the stored width
-        QCOMPARE(f.panel->requestWidth(), 450);
+        QCOMPARE(f.core.store().state().ui.requestPaneShare, 520.0 / room);
+        // A narrower window keeps the proportions, and widening it again gives the pixels back.
+        f.panel->resize(900, 700);
+        QCOMPARE(f.panel->requestWidth(), int(std::lround(520.0 / room * (900 - splitter->handleWidth()))));
+        f.panel->resize(1100, 700);
+        QCOMPARE(f.panel->requestWidth(), 520);
     }
 
     void aNarrowPaneGivesTheWrappedButtonsTheirHeight()

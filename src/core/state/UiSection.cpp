@@ -4,6 +4,7 @@
 #include "core/state/Overloaded.h"
 
 #include <cmath>
+#include <utility>
 
 namespace brindlet {
 
@@ -58,6 +59,9 @@ bool apply(UiState& state, const UiOperation& operation, const ApplyContext&)
                           [&](const SetSidebarWidth& op) {
                               state.sidebarWidth = op.width;
                               return true;
+                          },
+                          [&](const SetRequestPaneShare& op) {
+                              return std::exchange(state.requestPaneShare, op.share) != op.share;
                           },
                           [&](const SetActiveSidebarPanel& op) {
                               state.activeSidebarPanel = op.panel;
@@ -148,6 +152,7 @@ void to_json(Json& json, const UiState& state)
     json["theme"] = state.theme;
     json["sidebarCollapsed"] = state.sidebarCollapsed;
     json["sidebarWidth"] = number(state.sidebarWidth);
+    json["requestPaneShare"] = number(state.requestPaneShare);
     json["activeSidebarPanel"] = state.activeSidebarPanel;
     json["editorFontSize"] = state.editorFontSize;
     json["responseView"] = state.responseView;
@@ -167,6 +172,7 @@ void from_json(const Json& json, UiState& state)
     read("theme", state.theme);
     read("sidebarCollapsed", state.sidebarCollapsed);
     readNumber(read, "sidebarWidth", state.sidebarWidth);
+    readNumber(read, "requestPaneShare", state.requestPaneShare);
     read("activeSidebarPanel", state.activeSidebarPanel);
     read("editorFontSize", state.editorFontSize);
     read("responseView", state.responseView);

@@ -29,6 +29,8 @@ struct UiState {
     std::string theme = "light";
     bool sidebarCollapsed = false;
     double sidebarWidth = 300;
+    /// The request pane's share of the work area when request and response stand side by side.
+    double requestPaneShare = 0.55;
     std::string activeSidebarPanel = "collections";
     int editorFontSize = 14;
     // The next five are stored with their initial values; nothing changes or reads them.
@@ -58,6 +60,10 @@ struct ToggleSidebar {
 struct SetSidebarWidth {
     static constexpr std::string_view type = "ui/setSidebarWidth";
     double width;
+};
+struct SetRequestPaneShare {
+    static constexpr std::string_view type = "ui/setRequestPaneShare";
+    double share;
 };
 struct SetActiveSidebarPanel {
     static constexpr std::string_view type = "ui/setActiveSidebarPanel";
@@ -100,7 +106,8 @@ struct SetAllowPrivateNetworkAddresses {
 using UiOperation = std::variant<ops::ui::SetTheme, ops::ui::ToggleSidebar, ops::ui::SetSidebarWidth,
     ops::ui::SetActiveSidebarPanel, ops::ui::SetEditorFontSize, ops::ui::UpdateGlobalRequestSettings,
     ops::ui::ResetGlobalRequestSettings, ops::ui::SetHasSeenWelcome, ops::ui::SetHasSeenTour,
-    ops::ui::SetHasLoadedExamples, ops::ui::ResetOnboarding, ops::ui::SetAllowPrivateNetworkAddresses>;
+    ops::ui::SetHasLoadedExamples, ops::ui::ResetOnboarding, ops::ui::SetAllowPrivateNetworkAddresses,
+    ops::ui::SetRequestPaneShare>;
 
 /// Applies one operation; answers whether anything changed.
 bool apply(UiState& state, const UiOperation& operation, const ApplyContext& context);

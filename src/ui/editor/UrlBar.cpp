@@ -43,6 +43,8 @@ void repolish(QWidget* widget)
 
 // Narrower than this, a URL field shows too little of an address to edit it.
 constexpr int kMinimumUrlWidth = 220;
+// Below this width the buttons' line has no room for the environment's name.
+constexpr int kFullButtonsWidth = 420;
 
 } // namespace
 
@@ -158,7 +160,8 @@ void UrlBar::refresh(const State& state)
     }
 
     const Environment* active = activeEnvironment(state.environment);
-    m_environment->setText(active ? QString::fromStdString(active->name) : tr("No Environment"));
+    m_environmentName = active ? QString::fromStdString(active->name) : tr("No Environment");
+    showEnvironmentName();
     std::optional<QHash<QString, QString>> variables;
     if (active) {
         variables.emplace();
@@ -219,8 +222,17 @@ void UrlBar::resizeEvent(QResizeEvent* event)
     placeButtons();
 }
 
+void UrlBar::showEnvironmentName()
+{
+    // Too narrow for the name beside the other buttons: the icon stays, the name is its tooltip.
+    const bool compact = width() < kFullButtonsWidth;
+    m_environment->setText(compact ? QString() : m_environmentName);
+    m_environment->setToolTip(compact ? tr("Environment: %1").arg(m_environmentName) : QString());
+}
+
 void UrlBar::placeButtons()
 {
+    showEnvironmentName();
     const int spacing = m_firstLine->spacing();
     const int oneLine = m_method->minimumSizeHint().width() + kMinimumUrlWidth + m_buttons->sizeHint().width()
         + 2 * spacing;

@@ -46,6 +46,7 @@ private:
     /// Puts the buttons beside the URL when the field keeps a usable width there, else on a
     /// line of their own below it.
     void placeButtons();
+    void showEnvironmentName();
     void showBusy(bool busy);
     /// The tab becomes the request a pasted cURL command describes, with a way back.
     void replaceWithCurl(const QString& command);
@@ -55,6 +56,7 @@ private:
     QComboBox* m_method;
     UrlField* m_url;
     QPushButton* m_environment;
+    QString m_environmentName;
     QToolButton* m_import;
     QToolButton* m_save;
     QToolButton* m_details;

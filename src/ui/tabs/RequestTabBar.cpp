@@ -1,15 +1,18 @@
 #include "ui/tabs/RequestTabBar.h"
 
+#include "core/model/UrlText.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/Theme.h"
+#include "ui/ThemedIconEngine.h"
 #include "ui/tabs/TabSaving.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 
 namespace brindlet {
 
@@ -46,7 +49,6 @@ RequestTabBar::RequestTabBar(AppCore& core, QWidget* parent)
     setDocumentMode(true);
     setExpanding(false);
     setMovable(true);
-    setTabsClosable(true);
     setUsesScrollButtons(true);
     setElideMode(Qt::ElideRight);
     setFocusPolicy(Qt::NoFocus);
@@ -59,7 +61,6 @@ RequestTabBar::RequestTabBar(AppCore& core, QWidget* parent)
         if (!m_syncing)
             m_core.store().dispatch(ops::request::MoveTab { tabIdAt(to), static_cast<std::size_t>(to) });
     });
-    connect(this, &QTabBar::tabCloseRequested, this, [this](int index) { closeRequestTab(tabIdAt(index)); });
     sync(false);
 }
 
@@ -80,8 +81,10 @@ void RequestTabBar::sync(bool activeOnly)
         while (this->count() > count)
             removeTab(this->count() - 1);
         for (int i = 0; i < count; ++i) {
-            if (i == this->count())
+            if (i == this->count()) {
                 addTab(QString());
+                setTabButton(i, QTabBar::RightSide, closeButton());
+            }
             setTabData(i, QString::fromStdString(state.tabs[static_cast<std::size_t>(i)].id));
         }
         activeOnly = false;
@@ -110,7 +113,7 @@ void RequestTabBar::label(int index)
     const QString text = tabName(tab) + (tab.changed() ? QStringLiteral(" ") + kUnsavedMark : QString());
     if (tabText(index) != text)
         setTabText(index, text);
-    const QString url = QString::fromStdString(tab.draft.url);
+    const QString url = QString::fromStdString(urlText(tab.draft.url, tab.draft.params));
     if (tabToolTip(index) != url)
         setTabToolTip(index, url);
 
@@ -127,6 +130,27 @@ void RequestTabBar::label(int index)
                               .arg(Theme::methodColor(name).name()));
     method->adjustSize();
     setTabButton(index, QTabBar::LeftSide, method);
+}
+
+QToolButton* RequestTabBar::closeButton()
+{
+    // Our own button: the style's stand-in is a red box that ignores the theme.
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("requestTabClose"));
+    button->setIcon(ThemedIconEngine::icon(QStringLiteral("close"), IconTone::Secondary));
+    button->setIconSize(QSize(12, 12));
+    button->setToolTip(tr("Close Tab (Ctrl+W)"));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, button] {
+        for (int i = 0; i < count(); ++i) {
+            if (tabButton(i, QTabBar::RightSide) == button) {
+                closeRequestTab(tabIdAt(i));
+                return;
+            }
+        }
+    });
+    return button;
 }
 
 QString RequestTabBar::activeTitle() const

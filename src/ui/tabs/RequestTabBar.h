@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class QToolButton;
+
 namespace brindlet {
 
 class AppCore;
@@ -45,6 +47,7 @@ protected:
 private:
     void sync(bool activeOnly);
     void label(int index);
+    QToolButton* closeButton();
     std::string tabIdAt(int index) const;
     // Asks about each changed tab among `tabIds`; false when the user cancelled. Saving a new
     // request goes through the save dialog and then runs `closeLater`.
