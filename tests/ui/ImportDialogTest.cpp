@@ -438,7 +438,7 @@ private Q_SLOTS:
         dialog->environmentTab()->importFile(path);
         QCOMPARE(detectedTag(dialog->environmentTab(), QStringLiteral("environment")),
             QStringLiteral("Detected: Postman"));
-        QCOMPARE(f.notifier.last(), QStringLiteral("Environment \"Staging\" imported with 1 variables"));
+        QCOMPARE(f.notifier.last(), QStringLiteral("Environment \"Staging\" imported with 1 variable"));
         QCOMPARE(f.store().state().ui.activeSidebarPanel, std::string("environments"));
         dialog->environmentTab()->importFile(path);
         QCOMPARE(f.environments().size(), std::size_t(2));

@@ -4,6 +4,7 @@
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/Plural.h"
 #include "ui/editor/FormParts.h"
 #include "ui/transfer/Background.h"
 #include "ui/transfer/CollectionClashDialog.h"
@@ -214,7 +215,9 @@ void CollectionImportTab::add(CollectionConversion conversion, const std::option
         for (const std::string& reason : conversion.skipped)
             reasons += QLatin1Char('\n') + transfer::text(reason);
         m_core.notifier().notify(Notice(NoticeKind::Warning,
-            tr("Skipped %n request(s) that could not be read:", nullptr, int(skipped)).toStdString()
+            counted(qint64(skipped), tr("Skipped %1 request that could not be read:"),
+                tr("Skipped %1 requests that could not be read:"))
+                    .toStdString()
                 + reasons.toStdString()));
     }
     if (!conversion.notConverted.empty()) {

@@ -4,6 +4,7 @@
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/Plural.h"
 #include "ui/transfer/ImportedItems.h"
 #include "ui/transfer/TransferText.h"
 
@@ -26,9 +27,9 @@ std::vector<FormatChoice::Option> environmentFormats()
 
 EnvironmentImportTab::EnvironmentImportTab(AppCore& core, QWidget* parent)
     : FileImportTab(core, environmentFormats(),
-          { QStringLiteral("environment"), tr("Environments (*.json)"), tr("Importing environment..."),
-              tr("Environment was successfully imported and added to your environments.") },
-          parent)
+        { QStringLiteral("environment"), tr("Environments (*.json)"), tr("Importing environment..."),
+            tr("Environment was successfully imported and added to your environments.") },
+        parent)
 {
     updateControls();
 }
@@ -50,7 +51,8 @@ void EnvironmentImportTab::importFile(const QString& path)
     const std::string chosen = chosenFormat().toStdString();
     const std::string format = chosen == kFormatUnknown ? detected : chosen;
     if (format == kFormatUnknown) {
-        fail(tr("Unknown environment format. Supported formats: Postman Environment (JSON) or Brindlet Environment (JSON)."));
+        fail(tr("Unknown environment format. Supported formats: Postman Environment (JSON) or Brindlet "
+                "Environment (JSON)."));
         return;
     }
     Result<Environment> imported = importEnvironmentData(text, format);
@@ -62,7 +64,10 @@ void EnvironmentImportTab::importFile(const QString& path)
     const std::string name = addImportedEnvironment(m_core, imported->name, std::move(imported->variables));
     m_core.store().dispatch(ops::ui::SetActiveSidebarPanel { "environments" });
     m_core.notifier().notify(Notice(NoticeKind::Success,
-        tr("Environment \"%1\" imported with %2 variables").arg(transfer::text(name)).arg(count).toStdString()));
+        counted(qint64(count), tr("Environment \"%2\" imported with %1 variable"),
+            tr("Environment \"%2\" imported with %1 variables"))
+            .arg(transfer::text(name))
+            .toStdString()));
     succeed();
 }
 

@@ -4,6 +4,7 @@
 #include "core/state/Store.h"
 #include "core/state/TextCase.h"
 #include "ui/AppCore.h"
+#include "ui/Plural.h"
 #include "ui/transfer/TransferText.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ QString tr(const char* text)
 
 QString variableCount(std::size_t count)
 {
-    return (count == 1 ? tr("%1 variable") : tr("%1 variables")).arg(count);
+    return counted(qint64(count), tr("%1 variable"), tr("%1 variables"));
 }
 
 void notify(AppCore& core, NoticeKind kind, const QString& message)
@@ -39,7 +40,8 @@ std::optional<std::string> clashingCollectionName(const CollectionState& state, 
     return std::nullopt;
 }
 
-std::string addImportedCollection(AppCore& core, Collection collection, const std::optional<std::string>& replacedName)
+std::string addImportedCollection(
+    AppCore& core, Collection collection, const std::optional<std::string>& replacedName)
 {
     Store& store = core.store();
     const std::string importedName = collection.name;
@@ -50,10 +52,12 @@ std::string addImportedCollection(AppCore& core, Collection collection, const st
             collections, [&](const Collection& c) { return equalsIgnoreCase(c.name, *replacedName); });
         position = static_cast<std::size_t>(found - collections.begin());
         store.dispatch(ops::collection::ReplaceCollection { *replacedName, std::move(collection) });
-        notify(core, NoticeKind::Success, tr("Collection \"%1\" replaced successfully").arg(transfer::text(importedName)));
+        notify(core, NoticeKind::Success,
+            tr("Collection \"%1\" replaced successfully").arg(transfer::text(importedName)));
     } else {
         store.dispatch(ops::collection::ImportCollection { std::move(collection) });
-        notify(core, NoticeKind::Success, tr("Collection \"%1\" imported successfully").arg(transfer::text(importedName)));
+        notify(core, NoticeKind::Success,
+            tr("Collection \"%1\" imported successfully").arg(transfer::text(importedName)));
     }
     // Replaced in place, or appended at the end: either way it now sits at `position`.
     const auto& after = store.state().collection.collections;
@@ -81,13 +85,16 @@ void offerCollectionVariables(AppCore& core, const std::string& collectionName, 
         return;
     const std::size_t count = variables.size();
     NoticeAction action { tr("Create Environment").toStdString(), [&core, collectionName, variables] {
-        const std::string name = addImportedEnvironment(core, collectionName + " Variables", variables);
-        notify(core, NoticeKind::Success,
-            tr("Environment \"%1\" created with %2").arg(transfer::text(name), variableCount(variables.size())));
-    } };
+                             const std::string name
+                                 = addImportedEnvironment(core, collectionName + " Variables", variables);
+                             notify(core, NoticeKind::Success,
+                                 tr("Environment \"%1\" created with %2")
+                                     .arg(transfer::text(name), variableCount(variables.size())));
+                         } };
     core.notifier().notify(Notice(NoticeKind::Info,
         tr("Collection \"%1\" brings %2. Add them as the environment \"%3\"?")
-            .arg(transfer::text(collectionName), variableCount(count), transfer::text(collectionName + " Variables"))
+            .arg(transfer::text(collectionName), variableCount(count),
+                transfer::text(collectionName + " Variables"))
             .toStdString(),
         std::move(action), std::chrono::seconds(10)));
 }
