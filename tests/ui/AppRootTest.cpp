@@ -288,8 +288,6 @@ private Q_SLOTS:
         auto& onboarding = program.find<Onboarding>();
         onboarding.forceShowTour();
         QuickTour* tour = onboarding.tour();
-        // Known fault: since the editor became tabs of requests the first step's ring stays hidden.
-        QSKIP("the tour's ring does not show over the tabbed editor yet");
         const QStringList controls { QStringLiteral("urlBar"), QStringLiteral("environmentButton"),
             QStringLiteral("collectionsButton"), QStringLiteral("exportButton"),
             QStringLiteral("importButton") };
