@@ -5,6 +5,7 @@
 #include "ui/AppCore.h"
 #include "ui/EmptyState.h"
 #include "ui/FileSaver.h"
+#include "ui/OverflowRow.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/response/BodyKind.h"
 #include "ui/response/CurlDialog.h"
@@ -185,13 +186,15 @@ QWidget* ResponseViewer::buildHeaderBar()
 {
     auto* tags = new QWidget;
     tags->setObjectName(QStringLiteral("responseTags"));
+    m_tags = tags;
     auto* tagRow = new QHBoxLayout(tags);
     tagRow->setContentsMargins(0, 0, 0, 0);
     tagRow->setSpacing(6);
     const auto addTag = [&](const QString& caption, const char* name) {
         if (tagRow->count() > 0)
             tagRow->addSpacing(8);
-        tagRow->addWidget(makeCaption(caption, tags));
+        m_tagCaptions.push_back(makeCaption(caption, tags));
+        tagRow->addWidget(m_tagCaptions.back());
         auto* tag = new Tag(tags);
         tag->setObjectName(QString::fromLatin1(name));
         tagRow->addWidget(tag);
@@ -201,11 +204,9 @@ QWidget* ResponseViewer::buildHeaderBar()
     m_timeTag = addTag(tr("Time: "), "timeTag");
     m_sizeTag = addTag(tr("Size: "), "sizeTag");
 
-    auto* actions = new QWidget;
+    // A narrow pane puts the buttons that do not fit into a menu instead of squeezing them.
+    auto* actions = new OverflowRow;
     actions->setObjectName(QStringLiteral("responseActions"));
-    auto* buttonRow = new QHBoxLayout(actions);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(6);
     m_copyButton = makeButton(tr("Copy Response"),
         tr("Copy Response Body (extracts data payload if available)"), "copyResponseButton", actions);
     // An icon alone: the row must still fit a narrow pane.
@@ -219,7 +220,7 @@ QWidget* ResponseViewer::buildHeaderBar()
     m_copyCurlButton = makeButton(tr("Copy cURL"), tr("Copy cURL Command"), "copyCurlButton", actions);
     for (QPushButton* button :
         { m_copyButton, m_saveFileButton, m_saveButton, m_compareButton, m_curlButton, m_copyCurlButton })
-        buttonRow->addWidget(button);
+        actions->addButton(button);
     connect(m_copyButton, &QPushButton::clicked, this, &ResponseViewer::copyResponse);
     connect(m_saveFileButton, &QPushButton::clicked, this, &ResponseViewer::saveToFile);
     connect(m_saveButton, &QPushButton::clicked, this, &ResponseViewer::saveRequested);
@@ -230,6 +231,26 @@ QWidget* ResponseViewer::buildHeaderBar()
     auto* bar = new WrapRow(tags, actions);
     bar->setObjectName(QStringLiteral("responseHeaderBar"));
     return bar;
+}
+
+void ResponseViewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showTagCaptions();
+}
+
+void ResponseViewer::showTagCaptions()
+{
+    // Too narrow for "Status:", "Time:" and "Size:": the tags stand alone, as they do in the
+    // response tab's title.
+    int captionsWidth = 0;
+    for (const QLabel* caption : m_tagCaptions)
+        captionsWidth += caption->sizeHint().width() + m_tags->layout()->spacing();
+    const int withCaptions
+        = m_tags->sizeHint().width() + (m_tagCaptions.front()->isHidden() ? captionsWidth : 0);
+    const bool fit = withCaptions <= width();
+    for (QLabel* caption : m_tagCaptions)
+        caption->setVisible(fit);
 }
 
 QWidget* ResponseViewer::buildContent()
@@ -398,6 +419,7 @@ void ResponseViewer::showSummary(const Response& response)
         sizeTip += QLatin1Char('\n') + tr("%1 transferred").arg(exactByteCount(*meta.transferredBytes));
     m_sizeTag->setToolTip(sizeTip);
     m_sizeTag->setTone(Tone::Neutral);
+    showTagCaptions();
     m_headers->setHeaders(meta.headers);
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -64,9 +65,13 @@ Q_SIGNALS:
     /// "Compare": this response is to be compared with another.
     void compareRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildContent();
     QWidget* buildHeaderBar();
+    void showTagCaptions();
     QWidget* buildPrettyTab();
     QWidget* buildRawTab();
     void showSummary(const Response& response);
@@ -100,6 +105,8 @@ private:
     Tag* m_statusTag = nullptr;
     Tag* m_timeTag = nullptr;
     Tag* m_sizeTag = nullptr;
+    QWidget* m_tags = nullptr;
+    std::vector<QLabel*> m_tagCaptions;
     QPushButton* m_copyButton = nullptr;
     QPushButton* m_saveFileButton = nullptr;
     QPushButton* m_saveButton = nullptr;

@@ -222,6 +222,10 @@ void WorkspacePanel::arrange()
     m_layoutButton->setText(layoutName(m_layout));
     m_layoutButton->setToolTip(tr("Switch to ") + layoutName(nextLayout(m_layout)));
     const bool tabbed = m_layout == Layout::Tabs;
+    // Stacked, the two panes share the height: they keep less of it for their edges.
+    const int edge = m_layout == Layout::Vertical ? 2 : 8;
+    for (QWidget* pane : { m_requestPane, m_responsePane })
+        pane->layout()->setContentsMargins(12, edge, 12, edge);
     m_requestHeader->setVisible(!tabbed);
     m_responseHeader->setVisible(!tabbed);
 

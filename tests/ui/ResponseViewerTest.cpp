@@ -5,6 +5,7 @@
 #include "ui/AppCore.h"
 #include "ui/EmptyState.h"
 #include "ui/FileSaver.h"
+#include "ui/OverflowRow.h"
 #include "ui/SendController.h"
 #include "ui/Theme.h"
 #include "ui/WorkspacePanel.h"
@@ -979,6 +980,21 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->wrapped());
         QTRY_VERIFY(bar->height() >= actions->geometry().bottom());
         QCOMPARE(actions->height(), actions->sizeHint().height());
+
+        // Narrower still, the buttons that do not fit go into the row's menu whole, never cut.
+        f.panel->resize(560, 700);
+        auto* row = qobject_cast<OverflowRow*>(actions);
+        QTRY_VERIFY(!row->overflowing().empty());
+        for (const QPushButton* button : actions->findChildren<QPushButton*>()) {
+            if (!button->isHidden())
+                QCOMPARE(button->width(), button->sizeHint().width());
+        }
+        auto* more = find<QToolButton>(*actions, "overflowMenuButton");
+        QVERIFY(more->isVisible());
+        Q_EMIT more->menu()->aboutToShow();
+        const QList<QAction*> offered = more->menu()->actions();
+        QCOMPARE(offered.size(), qsizetype(row->overflowing().size()));
+        QCOMPARE(offered.back()->text(), row->overflowing().back()->text());
     }
 
     void loadingShowsWhileBusyAndLeavesTheResponseAfter()

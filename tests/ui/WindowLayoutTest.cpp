@@ -6,6 +6,7 @@
 #include "ui/AppRoot.h"
 #include "ui/ElidedLabel.h"
 #include "ui/MainWindow.h"
+#include "ui/ResponseViewer.h"
 #include "ui/Screens.h"
 #include "ui/Theme.h"
 #include "ui/ToastOverlay.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
 #include <optional>
 
 using namespace brindlet;
@@ -138,6 +140,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&program.window));
         auto* work = program.window.findChild<WorkspacePanel*>();
         QVERIFY(work != nullptr);
+        // With a response on show, so its toolbar is laid out too.
+        Response response;
+        response.metadata.status = 200;
+        response.metadata.time_ms = 48;
+        response.body = R"({"id": 7, "name": "Ada"})";
+        response.metadata.size_bytes = static_cast<std::int64_t>(response.body.size());
+        work->viewer()->setResponse(std::make_shared<const Response>(std::move(response)));
 
         for (const char* panel : { "collections", "environments", "history", "favorites" }) {
             store.dispatch(ops::ui::SetActiveSidebarPanel { panel });

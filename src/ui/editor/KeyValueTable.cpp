@@ -317,6 +317,7 @@ QToolButton* KeyValueTable::rowMenuButton(const QString& suffix)
     button->setIcon(ThemedIconEngine::icon(QStringLiteral("more"), IconTone::Secondary));
     button->setToolTip(tr("More actions"));
     button->setPopupMode(QToolButton::InstantPopup);
+    button->setProperty("rowMenu", true);
     auto* menu = new QMenu(button);
     // The keys are shown, not bound: every row's menu has them, and the fields handle them.
     QAction* up = menu->addAction(tr("Move Up") + QStringLiteral("\tAlt+Up"));
