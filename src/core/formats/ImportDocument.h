@@ -2,6 +2,7 @@
 
 #include "core/model/Error.h"
 #include "core/model/Json.h"
+#include "core/model/JsonOutline.h"
 
 #include <cstdint>
 #include <memory>

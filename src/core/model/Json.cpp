@@ -1,5 +1,7 @@
 #include "core/model/Json.h"
 
+#include "core/model/JsonOutline.h"
+
 #include <cstddef>
 #include <iterator>
 #include <optional>

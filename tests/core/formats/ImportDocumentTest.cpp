@@ -92,7 +92,7 @@ TEST(ImportDocument, ImportsAsTheWholeTreeDoes)
 {
     const std::string petstore = readImporterFixture("petstore-3.0.yaml");
     const std::string shop = readImporterFixture("shop.postman_collection.json");
-    for (const std::string text : { std::string(kPostmanNested), std::string(kOpenApiReferences),
+    for (const std::string& text : { std::string(kPostmanNested), std::string(kOpenApiReferences),
              std::string(kNativeWithKeptPlaces), petstore, shop }) {
         const auto fromOutline = importCollectionData(text);
         const auto fromTree = importParsedCollectionData(*parseImportText(text));
@@ -105,7 +105,7 @@ TEST(ImportDocument, ImportsAsTheWholeTreeDoes)
 TEST(ImportDocument, CleansAndFailsAsTheTextParserDoes)
 {
     const std::string deep = std::string(300, '[') + std::string(300, ']');
-    for (const std::string text :
+    for (const std::string& text :
         { std::string("\xEF\xBB\xBF  {\"a\": [1]}\n"), std::string("{\"paths\": {\"/a\":\x01 {\"b\": 1}}}"),
             std::string("{\"item\": [{\"request\": {]}"), deep,
             std::string("openapi: 3.0.0\npaths: {/a: {get: {}}}\n"), std::string("key: [unclosed") }) {
