@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -479,15 +482,22 @@ void BM_Hostile_Postman100MB_ReferenceParse(benchmark::State& state)
     referencePlainParse(state, hugePostmanJson());
 }
 
-// Imports through the entry point the dialog and the CLI use; stops unless `items` nodes come out.
+// Imports through the entry point the dialog and the CLI use; stops unless `items` nodes come out
+// (any number when `items` is 0). `kept_x_doc` is what the imported collection itself holds: the
+// floor under the peak.
 void importCollection(benchmark::State& state, const std::string& text, std::size_t items)
 {
+    std::size_t kept = 0;
     measure(state, text, [&] {
+        const std::size_t before = g_liveBytes;
         const auto imported = importCollectionData(text);
-        if (!imported || !*imported || (*imported)->items.size() != items)
+        if (!imported || !*imported || (*imported)->items.empty()
+            || (items != 0 && (*imported)->items.size() != items))
             std::abort();
+        kept = g_liveBytes - before;
         benchmark::DoNotOptimize(imported);
     });
+    state.counters["kept_x_doc"] = static_cast<double>(kept) / static_cast<double>(text.size());
 }
 
 void BM_Hostile_Postman100MB_Import(benchmark::State& state)
@@ -537,6 +547,41 @@ void BM_Postman10000_Import(benchmark::State& state)
     importCollection(state, postman10000Json(), 50);
 }
 
+// GitHub's REST description, `api.github.com.json` of the npm package @octokit/openapi, read from
+// the path in BRINDLET_GITHUB_OPENAPI; not part of the repository.
+const std::string* gitHubDescription()
+{
+    static const std::optional<std::string> text = []() -> std::optional<std::string> {
+        const char* path = std::getenv("BRINDLET_GITHUB_OPENAPI");
+        std::ifstream in(path ? path : "", std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    return text ? &*text : nullptr;
+}
+
+constexpr const char* kNoGitHubDescription
+    = "set BRINDLET_GITHUB_OPENAPI to api.github.com.json (npm pack @octokit/openapi)";
+
+void BM_GitHubRest_ReferenceParse(benchmark::State& state)
+{
+    if (const std::string* text = gitHubDescription())
+        referencePlainParse(state, *text);
+    else
+        state.SkipWithError(kNoGitHubDescription);
+}
+
+void BM_GitHubRest_Import(benchmark::State& state)
+{
+    if (const std::string* text = gitHubDescription())
+        importCollection(state, *text, 0);
+    else
+        state.SkipWithError(kNoGitHubDescription);
+}
+
+BENCHMARK(BM_GitHubRest_ReferenceParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GitHubRest_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl10000_ReferenceParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl10000_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Postman10000_ReferenceParse)->Unit(benchmark::kMillisecond);

@@ -76,22 +76,22 @@ Result<LoadedCollection> loadCollection(std::string_view text, std::string_view 
             return std::unexpected(collection.error());
         return LoadedCollection { std::move(*collection), std::string(kFormatCurl), {} };
     }
-    const auto document = parseImportText(text);
+    const auto document = readImportDocument(text);
     if (!document) {
         if (document.error().code == "too_deep" || document.error().code == "yaml_limit")
             return std::unexpected(badInput("Import failed: " + document.error().message));
         return std::unexpected(formatName == "auto" ? unknownFileFormat() : invalidStructure());
     }
-    const std::string format = chosenFormat(*document, formatName);
+    const std::string format = chosenFormat(document->outline, formatName);
     if (format == kFormatUnknown)
         return std::unexpected(unknownFileFormat());
     if (format == kFormatPostman) {
-        auto postman = convertPostmanCollection(*document);
+        auto postman = convertPostmanCollection(document->outline, document->parts);
         if (!postman)
             return std::unexpected(badInput("Import failed: " + postman.error().message));
         return LoadedCollection { std::move(postman->collection), format, std::move(postman->skipped) };
     }
-    auto imported = importParsedCollectionData(*document, format);
+    auto imported = importParsedCollectionData(document->outline, document->parts, format);
     if (!imported)
         return std::unexpected(badInput("Import failed: " + imported.error().message));
     if (!*imported)

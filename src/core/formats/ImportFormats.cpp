@@ -1,6 +1,7 @@
 #include "core/formats/ImportFormats.h"
 
 #include "core/formats/CurlParser.h"
+#include "core/formats/ImportDocument.h"
 #include "core/formats/ImportValues.h"
 #include "core/formats/NativeFiles.h"
 #include "core/formats/OpenApiImport.h"
@@ -11,7 +12,7 @@
 namespace brindlet {
 namespace {
 
-using CollectionConverter = Result<Collection> (*)(const Json& document);
+using CollectionConverter = Result<Collection> (*)(const Json& outline, const DeferredParts& parts);
 using EnvironmentConverter = Result<Environment> (*)(const Json& document);
 
 struct CollectionFormat {
@@ -24,9 +25,9 @@ struct EnvironmentFormat {
     EnvironmentConverter convert;
 };
 
-Result<Collection> importPostmanCollection(const Json& document)
+Result<Collection> importPostmanCollection(const Json& outline, const DeferredParts& parts)
 {
-    auto imported = convertPostmanCollection(document);
+    auto imported = convertPostmanCollection(outline, parts);
     if (!imported)
         return std::unexpected(imported.error());
     return std::move(imported->collection);
@@ -37,11 +38,20 @@ Result<Environment> importPostmanEnvironment(const Json& document)
     return convertPostmanEnvironment(document);
 }
 
+// A converter that reads the whole tree, for formats whose documents keep nothing as text unless
+// they are unusual (the text is then read again).
+template <Result<Collection> (*Convert)(const Json&)>
+Result<Collection> wholeDocument(const Json& outline, const DeferredParts& parts)
+{
+    Json storage;
+    return Convert(parts.wholeDocument(outline, storage));
+}
+
 // The parsed formats the dispatchers know; a new format joins by adding its converter here and its
 // rule to the detection. cURL commands are text and are read before any parsing.
 constexpr CollectionFormat kCollectionFormats[] = {
-    { kFormatNativeCollection, importNativeCollection },
-    { kFormatNativeRequest, importNativeRequest },
+    { kFormatNativeCollection, wholeDocument<importNativeCollection> },
+    { kFormatNativeRequest, wholeDocument<importNativeRequest> },
     { kFormatPostman, importPostmanCollection },
     { kFormatOpenApi, convertOpenApiDocument },
 };
@@ -114,8 +124,8 @@ std::string detectCollectionFormat(std::string_view text)
 {
     if (isCurlCommandText(text))
         return std::string(kFormatCurl);
-    const auto parsed = parseImportText(text);
-    return parsed ? detectParsedCollectionFormat(*parsed) : std::string(kFormatUnknown);
+    const auto document = readImportDocument(text);
+    return document ? detectParsedCollectionFormat(document->outline) : std::string(kFormatUnknown);
 }
 
 std::string detectParsedCollectionFormat(const Json& value)
@@ -152,16 +162,22 @@ Result<std::optional<Collection>> importCollectionData(std::string_view text, st
     // cURL commands are recognised without parsing; any other format is detected on the one parse.
     if (format == kFormatCurl || ((format.empty() || format == kFormatUnknown) && isCurlCommandText(text)))
         return importCurlCommands(text);
-    const auto parsed = parseImportText(text);
+    const auto document = readImportDocument(text);
     // A document that hits a reading limit is refused with that cause, not taken for another format.
-    if (!parsed && (parsed.error().code == "too_deep" || parsed.error().code == "yaml_limit"))
-        return std::unexpected(parsed.error());
-    if (!parsed)
+    if (!document && (document.error().code == "too_deep" || document.error().code == "yaml_limit"))
+        return std::unexpected(document.error());
+    if (!document)
         return std::nullopt;
-    return importParsedCollectionData(*parsed, format);
+    return importParsedCollectionData(document->outline, document->parts, format);
 }
 
 Result<std::optional<Collection>> importParsedCollectionData(const Json& value, std::string_view format)
+{
+    return importParsedCollectionData(value, DeferredParts(), format);
+}
+
+Result<std::optional<Collection>> importParsedCollectionData(
+    const Json& value, const DeferredParts& parts, std::string_view format)
 {
     const std::string chosen = chosenFormat(format, [&] { return detectParsedCollectionFormat(value); });
     if (chosen == kFormatCurl) {
@@ -172,7 +188,7 @@ Result<std::optional<Collection>> importParsedCollectionData(const Json& value, 
     for (const auto& entry : kCollectionFormats) {
         if (entry.format != chosen)
             continue;
-        auto collection = entry.convert(value);
+        auto collection = entry.convert(value, parts);
         if (!collection)
             return std::unexpected(collection.error());
         return std::optional<Collection>(std::move(*collection));

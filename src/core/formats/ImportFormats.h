@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/ImportDocument.h"
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"
 #include "core/model/Error.h"
@@ -43,6 +44,9 @@ Result<std::optional<Collection>> importCollectionData(
     std::string_view text, std::string_view format = kFormatUnknown);
 Result<std::optional<Collection>> importParsedCollectionData(
     const Json& value, std::string_view format = kFormatUnknown);
+/// The same for a document read by `readImportDocument`: its outline and the parts kept as text.
+Result<std::optional<Collection>> importParsedCollectionData(
+    const Json& outline, const DeferredParts& parts, std::string_view format = kFormatUnknown);
 
 /// The environment format of a JSON text (no cleaning, no YAML) or of a parsed value.
 std::string detectEnvironmentFormat(std::string_view text);

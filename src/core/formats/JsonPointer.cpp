@@ -83,26 +83,28 @@ const Json* step(const Json& current, const std::string& token)
 
 } // namespace
 
-const Json* resolveJsonReference(const Json& document, std::string_view reference)
+const Json* resolveJsonReference(
+    const Json& document, std::string_view reference, const std::function<const Json&(const Json&)>& open)
 {
+    const auto opened = [&](const Json* value) { return value && open ? &open(*value) : value; };
     if (reference.empty() || reference.front() != '#')
         return nullptr;
     const auto pointer = percentDecode(reference.substr(1));
     if (!pointer)
         return nullptr;
     if (pointer->empty())
-        return &document;
+        return opened(&document);
     if (pointer->front() != '/')
         return nullptr;
 
-    const Json* current = &document;
+    const Json* current = opened(&document);
     std::string_view rest = std::string_view(*pointer).substr(1);
     while (current) {
         const std::size_t slash = rest.find('/');
         const auto token = unescapeToken(rest.substr(0, slash));
         if (!token)
             return nullptr;
-        current = step(*current, *token);
+        current = opened(step(*current, *token));
         if (slash == std::string_view::npos)
             break;
         rest.remove_prefix(slash + 1);

@@ -67,9 +67,10 @@ const Json* firstServer(const Json& document)
 const Json* followed(const Json& value, ReferenceResolver& resolver)
 {
     static const Json kEmptyObject = Json::object();
-    const std::string* reference = ReferenceResolver::referenceOf(value);
+    const Json& opened = resolver.open(value);
+    const std::string* reference = ReferenceResolver::referenceOf(opened);
     if (!reference)
-        return &value;
+        return &opened;
     const Json* target = resolver.resolve(*reference);
     return target ? target : &kEmptyObject;
 }
@@ -527,6 +528,11 @@ Result<Request> parseOpenApiRequest(std::string_view text)
 
 Result<Collection> convertOpenApiDocument(const Json& document)
 {
+    return convertOpenApiDocument(document, DeferredParts());
+}
+
+Result<Collection> convertOpenApiDocument(const Json& document, const DeferredParts& parts)
+{
     try {
         if (!hasFields(document))
             return std::unexpected(openApiError(kInvalidDocument));
@@ -543,13 +549,16 @@ Result<Collection> convertOpenApiDocument(const Json& document)
         if (firstServer(document))
             collection.variables.set("baseUrl", pasteBaseUrl(document));
 
-        ReferenceResolver resolver(document);
+        ReferenceResolver resolver(document, parts);
         SchemaExampleGenerator generator(resolver, Style::Collection);
         CollectionBuild build { resolver, generator, collection.variables };
         std::vector<Folder> folders;
         std::unordered_map<std::string, std::size_t> folderByTag;
         std::vector<CollectionNode> untagged;
-        for (const auto& [path, pathItem] : document["paths"].items()) {
+        Json pathItemRead;
+        for (const auto& [path, kept] : document["paths"].items()) {
+            // One path item at a time is read back from the text.
+            const Json& pathItem = parts.whole(kept, pathItemRead);
             if (!pathItem.is_object())
                 continue;
             for (const auto& [method, operation] : pathItem.items()) {

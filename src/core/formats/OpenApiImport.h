@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/ImportDocument.h"
 #include "core/model/Collection.h"
 #include "core/model/Error.h"
 #include "core/model/Json.h"
@@ -25,5 +26,8 @@ Result<Request> parseOpenApiRequest(std::string_view text);
 /// authentication, its secrets collection variables left empty. Fails with "Invalid OpenAPI specification
 /// format" when `openapi` or `paths` is missing, Swagger 2.0 documents included.
 Result<Collection> convertOpenApiDocument(const Json& document);
+
+/// The same for a document read by `readImportDocument`: its outline and the parts kept as text.
+Result<Collection> convertOpenApiDocument(const Json& outline, const DeferredParts& parts);
 
 } // namespace brindlet

@@ -555,17 +555,22 @@ std::optional<AuthConfig> authHandedDown(const Json& owner, const std::optional<
     return collectionAuth(*auth);
 }
 
-// Reads the tree; a request that cannot be read is left out and named in `skipped`.
-std::vector<CollectionNode> collectionItems(
-    const Json& items, const std::optional<AuthConfig>& inherited, std::vector<std::string>& skipped)
+// Reads the tree; a request that cannot be read is left out and named in `skipped`. Each request
+// kept as text in `parts` is read back on its own when reached.
+std::vector<CollectionNode> collectionItems(const Json& items, const std::optional<AuthConfig>& inherited,
+    const DeferredParts& parts, std::vector<std::string>& skipped)
 {
     std::vector<CollectionNode> nodes;
     nodes.reserve(items.size());
     for (const auto& item : items) {
         const Json* request = memberOf(item, "request");
-        if (request && isGiven(*request) && !(request->is_structured() && request->empty())) {
+        // A request kept as text is a non-empty list or map.
+        if (request
+            && (DeferredParts::isKept(*request)
+                || (isGiven(*request) && !(request->is_structured() && request->empty())))) {
             try {
-                nodes.push_back({ collectionRequest(item, inherited) });
+                Json read;
+                nodes.push_back({ collectionRequest(parts.whole(item, read), inherited) });
             } catch (const FormatError& e) {
                 skipped.push_back(e.message);
             } catch (const std::exception& e) {
@@ -586,7 +591,7 @@ std::vector<CollectionNode> collectionItems(
                     + "\" has an \"item\" member that is not a list");
         carryDescription(item, folder);
         folder.variables = collectionVariables(item);
-        folder.items = collectionItems(*children, authHandedDown(item, inherited), skipped);
+        folder.items = collectionItems(*children, authHandedDown(item, inherited), parts, skipped);
         nodes.push_back({ std::move(folder) });
     }
     return nodes;
@@ -650,6 +655,11 @@ Result<Request> parsePostmanRequest(std::string_view text)
 
 Result<PostmanCollectionImport> convertPostmanCollection(const Json& document)
 {
+    return convertPostmanCollection(document, DeferredParts());
+}
+
+Result<PostmanCollectionImport> convertPostmanCollection(const Json& document, const DeferredParts& parts)
+{
     return guarded([&]() -> Result<PostmanCollectionImport> {
         const Json* name = memberOf(document, "info", "name");
         if (!name || name->is_null())
@@ -663,7 +673,7 @@ Result<PostmanCollectionImport> convertPostmanCollection(const Json& document)
         carryDescription(*memberOf(document, "info"), collection);
         if (const Json* items = memberOf(document, "item"); items && items->is_array())
             collection.items
-                = collectionItems(*items, authHandedDown(document, std::nullopt), result.skipped);
+                = collectionItems(*items, authHandedDown(document, std::nullopt), parts, result.skipped);
         collection.variables = collectionVariables(document);
         result.variables = collection.variables;
         listNotConverted(collection.items, result.notConverted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formats/ImportDocument.h"
 #include "core/model/Collection.h"
 #include "core/model/Environment.h"
 #include "core/model/Error.h"
@@ -39,6 +40,9 @@ Result<Request> parsePostmanRequest(std::string_view text);
 /// request that cannot be read is skipped, the rest imported. Fails when `info.name` is missing or a part is
 /// malformed.
 Result<PostmanCollectionImport> convertPostmanCollection(const Json& collection);
+
+/// The same for a collection read by `readImportDocument`: its outline and the parts kept as text.
+Result<PostmanCollectionImport> convertPostmanCollection(const Json& outline, const DeferredParts& parts);
 
 /// Converts a parsed Postman environment; enabled entries with a key become variables.
 Environment convertPostmanEnvironment(const Json& environment);

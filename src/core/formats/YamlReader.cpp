@@ -355,14 +355,19 @@ Result<Json> parseJsonOrYaml(std::string_view text)
     auto json = parseJson(text);
     if (json)
         return json;
-    if (json.error().code == "too_deep")
-        return std::unexpected(Error::make("too_deep", "Invalid JSON: " + json.error().message));
+    return parseYamlAfterJson(text, json.error());
+}
+
+Result<Json> parseYamlAfterJson(std::string_view text, const Error& jsonError)
+{
+    if (jsonError.code == "too_deep")
+        return std::unexpected(Error::make("too_deep", "Invalid JSON: " + jsonError.message));
     auto yaml = parseYaml(text);
     if (yaml)
         return yaml;
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start != std::string_view::npos && (text[start] == '{' || text[start] == '['))
-        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + json.error().message));
+        return std::unexpected(Error::make("invalid_json", "Invalid JSON: " + jsonError.message));
     return yaml;
 }
 

@@ -17,4 +17,7 @@ Result<Json> parseYaml(std::string_view text);
 /// fails both reports the JSON error, which points at the real fault.
 Result<Json> parseJsonOrYaml(std::string_view text);
 
+/// What `parseJsonOrYaml` answers for a text that did not parse as JSON, `jsonError` saying why.
+Result<Json> parseYamlAfterJson(std::string_view text, const Error& jsonError);
+
 } // namespace brindlet

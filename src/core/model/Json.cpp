@@ -1,5 +1,9 @@
 #include "core/model/Json.h"
 
+#include "core/model/JsonOutline.h"
+
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -14,48 +18,62 @@ namespace {
 // once it is complete. The DOM parser inserts each member into the object being filled, and
 // since an ordered object's entries have const keys, every time that object grows it copies the
 // members already parsed, whole subtrees included, which makes large documents slow to read.
+// Given a `keepAsText` choice, the containers it picks are passed over and left as placeholders
+// holding the place of their text.
 class DocumentBuilder {
 public:
+    DocumentBuilder() = default;
+
+    // `cursor` is the reader's position, just past the last character it took from `text`.
+    DocumentBuilder(JsonKeepAsText keepAsText, std::vector<JsonTextSpan>& spans, std::string_view text,
+        const char* const& cursor)
+        : m_keepAsText(keepAsText)
+        , m_spans(&spans)
+        , m_text(text.data())
+        , m_cursor(&cursor)
+    {
+        m_open.reserve(kMaxJsonNesting);
+    }
+
     Json take() { return std::move(m_root); }
 
-    bool null() { return add(Json(nullptr)); }
-    bool boolean(bool value) { return add(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
-    bool number_float(Json::number_float_t value, const std::string&) { return add(Json(value)); }
-    bool string(std::string& value) { return add(Json(std::move(value))); }
-    bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
-
-    bool start_object(std::size_t)
+    bool null() { return m_passing ? passed() : add(Json(nullptr)); }
+    bool boolean(bool value) { return m_passing ? passed() : add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return m_passing ? passed() : add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return m_passing ? passed() : add(Json(value)); }
+    bool number_float(Json::number_float_t value, const std::string&)
     {
-        if (!canOpen())
-            return false;
-        m_open.push_back({ true, {}, {}, {} });
-        return true;
+        return m_passing ? passed() : add(Json(value));
     }
+    bool string(std::string& value) { return m_passing ? passed() : add(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return m_passing ? passed() : add(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(true); }
     bool key(std::string& name)
     {
+        if (m_passing)
+            return passed();
         m_open.back().key = std::move(name);
         return true;
     }
     bool end_object()
     {
+        if (m_passing)
+            return closePassed(Json::object());
         Container done = std::move(m_open.back());
         m_open.pop_back();
+        leave();
         Json object = objectOfMembers(std::move(done.members));
         return add(std::move(object));
     }
-    bool start_array(std::size_t)
-    {
-        if (!canOpen())
-            return false;
-        m_open.push_back({ false, {}, {}, {} });
-        return true;
-    }
+    bool start_array(std::size_t) { return open(false); }
     bool end_array()
     {
+        if (m_passing)
+            return closePassed(Json::array());
         Container done = std::move(m_open.back());
         m_open.pop_back();
+        leave();
         return add(Json(Json::array_t(
             std::make_move_iterator(done.items.begin()), std::make_move_iterator(done.items.end()))));
     }
@@ -75,13 +93,58 @@ private:
         std::vector<Json> items;
     };
 
-    bool canOpen()
+    bool open(bool isObject)
     {
-        if (m_open.size() < kMaxJsonNesting)
-            return true;
-        m_error = nestedTooDeeplyMessage();
-        return false;
+        if (m_open.size() + m_passing >= kMaxJsonNesting) {
+            m_error = nestedTooDeeplyMessage();
+            return false;
+        }
+        if (m_passing) {
+            ++m_passing;
+            return passed();
+        }
+        if (m_keepAsText && !m_open.empty()) {
+            // The step names the parent's current key, which stays put while this container is open:
+            // the stack never reallocates (it is reserved to the nesting limit).
+            const Container& parent = m_open.back();
+            m_path.push_back(
+                { parent.isObject ? std::string_view(parent.key) : std::string_view(), !parent.isObject });
+            if (m_keepAsText(m_path)) {
+                m_path.pop_back();
+                m_passing = 1;
+                m_passedSomething = false;
+                m_passedBegin = position() - 1;
+                return true;
+            }
+        }
+        m_open.push_back({ isObject, {}, {}, {} });
+        return true;
     }
+
+    void leave()
+    {
+        if (!m_path.empty() && m_path.size() >= m_open.size())
+            m_path.pop_back();
+    }
+
+    bool passed()
+    {
+        m_passedSomething = true;
+        return true;
+    }
+
+    // An empty container is kept as itself: a placeholder would hide that it is empty.
+    bool closePassed(Json empty)
+    {
+        if (--m_passing > 0)
+            return true;
+        if (!m_passedSomething)
+            return add(std::move(empty));
+        m_spans->push_back({ m_passedBegin, position() });
+        return add(Json::binary({}, m_spans->size() - 1));
+    }
+
+    std::size_t position() const { return static_cast<std::size_t>(*m_cursor - m_text); }
 
     bool add(Json value)
     {
@@ -95,8 +158,55 @@ private:
     }
 
     std::vector<Container> m_open;
+    // The step into each open container below the root.
+    std::vector<JsonPathStep> m_path;
     Json m_root;
     std::optional<std::string> m_error;
+
+    JsonKeepAsText m_keepAsText = nullptr;
+    std::vector<JsonTextSpan>* m_spans = nullptr;
+    const char* m_text = nullptr;
+    const char* const* m_cursor = nullptr;
+    // How deep the reader is inside a container kept as text; 0 when building.
+    std::size_t m_passing = 0;
+    bool m_passedSomething = false;
+    std::size_t m_passedBegin = 0;
+};
+
+// A character iterator that publishes how far the JSON reader has read, so that the builder can
+// note where a container's text begins and ends.
+class PositionIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    // The reading end: it moves `cursor`, which the builder watches.
+    explicit PositionIterator(const char** cursor)
+        : m_cursor(cursor)
+    {
+    }
+    // The end of the text.
+    explicit PositionIterator(const char* end)
+        : m_end(end)
+    {
+    }
+
+    reference operator*() const { return **m_cursor; }
+    PositionIterator& operator++()
+    {
+        ++*m_cursor;
+        return *this;
+    }
+    bool operator==(const PositionIterator& other) const { return at() == other.at(); }
+
+private:
+    const char* at() const { return m_cursor ? *m_cursor : m_end; }
+
+    const char** m_cursor = nullptr;
+    const char* m_end = nullptr;
 };
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] "; users need only the rest.
@@ -139,11 +249,13 @@ std::string nestedTooDeeplyMessage()
     return "The document is nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
 }
 
-Result<Json> parseJson(std::string_view text)
+namespace {
+
+// Runs `read` (which feeds the text to `builder`) and turns what went wrong into an Error.
+template <typename Read> Result<Json> built(DocumentBuilder& builder, Read&& read)
 {
-    DocumentBuilder builder;
     try {
-        Json::sax_parse(text, &builder);
+        read();
     } catch (const Json::exception& e) {
         return std::unexpected(Error::make("invalid_json", withoutExceptionTag(e.what())));
     }
@@ -153,6 +265,24 @@ Result<Json> parseJson(std::string_view text)
             Error::make(message == nestedTooDeeplyMessage() ? "too_deep" : "invalid_json", message));
     }
     return builder.take();
+}
+
+} // namespace
+
+Result<Json> parseJson(std::string_view text)
+{
+    DocumentBuilder builder;
+    return built(builder, [&] { Json::sax_parse(text, &builder); });
+}
+
+Result<Json> parseJsonOutline(
+    std::string_view text, JsonKeepAsText keepAsText, std::vector<JsonTextSpan>& spans)
+{
+    const char* cursor = text.data();
+    DocumentBuilder builder(keepAsText, spans, text, cursor);
+    return built(builder, [&] {
+        Json::sax_parse(PositionIterator(&cursor), PositionIterator(text.data() + text.size()), &builder);
+    });
 }
 
 std::string writeJsonFile(const Json& value)

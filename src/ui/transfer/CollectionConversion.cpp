@@ -39,13 +39,13 @@ std::string used(std::string_view chosen, const std::string& detected)
     return chosen.empty() || chosen == kFormatUnknown ? detected : std::string(chosen);
 }
 
-// Converts `value` as `format`, which is known and not cURL.
+// Converts `value` (with `parts`, those kept as text) as `format`, which is known and not cURL.
 CollectionConversion convertParsedAs(
-    CollectionConversion conversion, const Json& value, const std::string& format)
+    CollectionConversion conversion, const Json& value, const DeferredParts& parts, const std::string& format)
 {
     if (format == kFormatPostman) {
         // Straight to the converter rather than the dispatcher: the variables come with it.
-        auto imported = convertPostmanCollection(value);
+        auto imported = convertPostmanCollection(value, parts);
         if (!imported)
             return failed(std::move(conversion), std::move(imported.error().message));
         conversion.outcome = CollectionConversion::Outcome::Converted;
@@ -55,7 +55,7 @@ CollectionConversion convertParsedAs(
         conversion.notConverted = std::move(imported->notConverted);
         return conversion;
     }
-    return converted(std::move(conversion), importParsedCollectionData(value, format));
+    return converted(std::move(conversion), importParsedCollectionData(value, parts, format));
 }
 
 } // namespace
@@ -68,12 +68,13 @@ CollectionConversion convertCollectionText(std::string_view text, std::string_vi
     const bool commands = isCurlCommand(start);
     CollectionConversion conversion;
     // cURL commands are recognised without parsing; only another chosen format needs the parse.
-    std::optional<Result<Json>> parsed;
+    std::optional<Result<ImportDocument>> parsed;
     if (commands) {
         conversion.detected = std::string(kFormatCurl);
     } else {
-        parsed = parseImportText(text);
-        conversion.detected = *parsed ? detectParsedCollectionFormat(**parsed) : std::string(kFormatUnknown);
+        parsed = readImportDocument(text);
+        conversion.detected
+            = *parsed ? detectParsedCollectionFormat((*parsed)->outline) : std::string(kFormatUnknown);
     }
     const std::string format = used(chosenFormat, conversion.detected);
     if (format == kFormatUnknown)
@@ -81,12 +82,12 @@ CollectionConversion convertCollectionText(std::string_view text, std::string_vi
     if (format == kFormatCurl)
         return converted(std::move(conversion), importCollectionData(text, kFormatCurl));
     if (!parsed)
-        parsed = parseImportText(text);
+        parsed = readImportDocument(text);
     if (!*parsed) {
         conversion.outcome = CollectionConversion::Outcome::NoResult;
         return conversion;
     }
-    return convertParsedAs(std::move(conversion), **parsed, format);
+    return convertParsedAs(std::move(conversion), (*parsed)->outline, (*parsed)->parts, format);
 }
 
 CollectionConversion convertParsedCollection(const Json& value, std::string_view chosenFormat)
@@ -98,7 +99,7 @@ CollectionConversion convertParsedCollection(const Json& value, std::string_view
         return unknown(std::move(conversion));
     if (format == kFormatCurl)
         return converted(std::move(conversion), importParsedCollectionData(value, kFormatCurl));
-    return convertParsedAs(std::move(conversion), value, format);
+    return convertParsedAs(std::move(conversion), value, DeferredParts(), format);
 }
 
 } // namespace brindlet
