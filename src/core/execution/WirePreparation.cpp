@@ -247,6 +247,7 @@ Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryF
     else if (options.followRedirects == false)
         wire.maxRedirections = 0;
     wire.verifyPeer = options.validateSsl != false;
+    wire.auth = options.transportAuth;
     return wire;
 }
 

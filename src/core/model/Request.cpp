@@ -184,6 +184,37 @@ void from_json(const Json& json, ApiKey& key)
     key.extra = read.extra();
 }
 
+std::string awsSigV4Provider(const AwsSigV4& auth)
+{
+    std::string provider = "aws:amz";
+    if (!auth.region.empty() || !auth.service.empty())
+        provider += ":" + auth.region + (auth.service.empty() ? "" : ":" + auth.service);
+    return provider;
+}
+
+void to_json(Json& json, const AwsSigV4& auth)
+{
+    json = Json::object();
+    json["accessKey"] = auth.accessKey;
+    json["secretKey"] = auth.secretKey;
+    json["region"] = auth.region;
+    json["service"] = auth.service;
+    if (!auth.sessionToken.empty())
+        json["sessionToken"] = auth.sessionToken;
+    writeExtra(json, auth.extra);
+}
+
+void from_json(const Json& json, AwsSigV4& auth)
+{
+    FieldReader read(json);
+    read("accessKey", auth.accessKey);
+    read("secretKey", auth.secretKey);
+    read("region", auth.region);
+    read("service", auth.service);
+    read("sessionToken", auth.sessionToken);
+    auth.extra = read.extra();
+}
+
 void to_json(Json& json, const AuthConfig& auth)
 {
     json = Json::object();
@@ -195,6 +226,9 @@ void to_json(Json& json, const AuthConfig& auth)
     writeOptional(json, "oauth2", auth.oauth2);
     writeOptional(json, "apiKeyEnabled", auth.apiKeyEnabled);
     writeOptional(json, "apiKey", auth.apiKey);
+    writeOptional(json, "digestAuth", auth.digestAuth);
+    writeOptional(json, "ntlmAuth", auth.ntlmAuth);
+    writeOptional(json, "awsSigV4", auth.awsSigV4);
     writeExtra(json, auth.extra);
 }
 
@@ -209,6 +243,9 @@ void from_json(const Json& json, AuthConfig& auth)
     read("oauth2", auth.oauth2);
     read("apiKeyEnabled", auth.apiKeyEnabled);
     read("apiKey", auth.apiKey);
+    read("digestAuth", auth.digestAuth);
+    read("ntlmAuth", auth.ntlmAuth);
+    read("awsSigV4", auth.awsSigV4);
     auth.extra = read.extra();
 }
 

@@ -237,6 +237,35 @@ TEST(CurlRoundTrip, RawLineBreaksSurviveEveryShellThatCanCarryThem)
     EXPECT_EQ(parsed->body.raw, r.body.raw);
 }
 
+// The schemes libcurl carries out go out as curl's own options and read back whole.
+TEST(CurlRoundTrip, TransportSchemesComeBackWhole)
+{
+    AuthConfig digest;
+    digest.type = "digest";
+    digest.digestAuth = BasicAuth { "admin", "pa:ss 'q'", {} };
+    AuthConfig ntlm;
+    ntlm.type = "ntlm";
+    ntlm.ntlmAuth = BasicAuth { "CORP\\jo", "pw", {} };
+    AuthConfig aws;
+    aws.type = "awsv4";
+    aws.awsSigV4 = AwsSigV4 { "AKID", "se/cret", "eu-west-1", "execute-api", "TOKEN", {} };
+    AuthConfig awsFromHost;
+    awsFromHost.type = "awsv4";
+    awsFromHost.awsSigV4 = AwsSigV4 { "AKID", "{{secret}}", "", "", "", {} };
+    for (const AuthConfig& auth : { digest, ntlm, aws, awsFromHost }) {
+        for (const CurlShell shell : { CurlShell::Unix, CurlShell::Cmd, CurlShell::PowerShell }) {
+            Request r = request("GET", "https://a.test/x");
+            r.auth = auth;
+            const std::string command = generate(r, shell);
+            const auto parsed = parseCurlCommand(command);
+            ASSERT_TRUE(parsed.has_value()) << command;
+            ASSERT_TRUE(parsed->auth) << command;
+            EXPECT_EQ(Json(*parsed->auth), Json(auth)) << command;
+            EXPECT_TRUE(parsed->headers.empty()) << command;
+        }
+    }
+}
+
 RequestItem item(std::string name, Request r)
 {
     RequestItem i;

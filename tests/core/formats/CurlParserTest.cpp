@@ -209,6 +209,32 @@ INSTANTIATE_TEST_SUITE_P(DocumentationForms, CurlParserReads,
                 "auth":{"type":"basic","basicAuth":{"username":"user","password":""}}})" }),
     [](const auto& info) { return info.param.name; });
 
+// Credentials go with the scheme the command chose, whichever option came last, as curl reads them.
+INSTANTIATE_TEST_SUITE_P(AuthSchemes, CurlParserReads,
+    testing::Values(
+        ParseCase { "digest", "curl --digest -u admin:s3cr:et https://a.test/x",
+            R"({"method":"GET","url":"https://a.test/x","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"digest","digestAuth":{"username":"admin","password":"s3cr:et"}}})" },
+        ParseCase { "digestWithUrlCredentials", "curl --digest http://me:p%40ss@10.0.0.2/",
+            R"({"method":"GET","url":"http://10.0.0.2/","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"digest","digestAuth":{"username":"me","password":"p@ss"}}})" },
+        ParseCase { "ntlmWithDomain", R"(curl -u 'CORP\jo:pw' --ntlm https://a.test)",
+            R"({"method":"GET","url":"https://a.test","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"ntlm","ntlmAuth":{"username":"CORP\\jo","password":"pw"}}})" },
+        ParseCase { "basicAfterDigestWins", "curl --digest --basic -u a:b https://a.test",
+            R"({"method":"GET","url":"https://a.test","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"basic","basicAuth":{"username":"a","password":"b"}}})" },
+        ParseCase { "awsWithRegionServiceAndSessionToken",
+            "curl --aws-sigv4 aws:amz:eu-west-1:s3 -u AKID:SECRET -H 'x-amz-security-token: TOK' "
+            "https://b.s3.amazonaws.com/k",
+            R"({"method":"GET","url":"https://b.s3.amazonaws.com/k","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"awsv4","awsSigV4":{"accessKey":"AKID","secretKey":"SECRET","region":"eu-west-1",
+                "service":"s3","sessionToken":"TOK"}}})" },
+        ParseCase { "awsRegionFromTheHost", "curl --aws-sigv4=aws:amz --user AKID:SECRET https://a.test",
+            R"({"method":"GET","url":"https://a.test","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"awsv4","awsSigV4":{"accessKey":"AKID","secretKey":"SECRET","region":"","service":""}}})" }),
+    [](const auto& info) { return info.param.name; });
+
 TEST(CurlParser, RefusesUrlencodedFileContentWithTheReason)
 {
     for (const char* command : { "curl --data-urlencode @query.txt https://a.test",
