@@ -197,6 +197,7 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
             prepared.sent.body = formSummary(*options.formData);
         } else if (resolved.bodyType == "binary") {
             options.binaryPath = body.binaryPath.value_or("");
+            options.binaryUrlEncoded = body.binaryUrlEncoded;
         }
         if (options.body)
             prepared.sent.body = options.body;

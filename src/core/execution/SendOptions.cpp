@@ -110,6 +110,7 @@ void to_json(Json& json, const SendOptions& options)
     writeOptional(json, "body", options.body);
     writeOptional(json, "formData", options.formData);
     writeOptional(json, "binaryPath", options.binaryPath);
+    writeOptional(json, "binaryUrlEncoded", options.binaryUrlEncoded);
     writeOptional(json, "transportAuth", options.transportAuth);
     writeOptional(json, "timeout_ms", options.timeout_ms);
     writeOptional(json, "followRedirects", options.followRedirects);
@@ -142,6 +143,7 @@ void from_json(const Json& json, SendOptions& options)
     read("body", options.body);
     read("formData", options.formData);
     read("binaryPath", options.binaryPath);
+    read("binaryUrlEncoded", options.binaryUrlEncoded);
     read("transportAuth", options.transportAuth);
     read("timeout_ms", options.timeout_ms);
     read("followRedirects", options.followRedirects);

@@ -29,6 +29,8 @@ struct SendOptions {
     std::optional<std::vector<FormDataRow>> formData;
     /// Present only for a binary body: the file whose bytes are sent.
     std::optional<std::string> binaryPath;
+    /// With `binaryPath`: the file's bytes are sent percent-encoded, under this field name unless "".
+    std::optional<std::string> binaryUrlEncoded;
     /// Digest, NTLM or AWS Signature v4 credentials, applied by the transport.
     std::optional<TransportAuth> transportAuth;
     /// 0 or absent: no time-out.

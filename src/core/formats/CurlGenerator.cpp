@@ -282,7 +282,9 @@ void addBody(const Request& request, bool hasContentType, CommandWords& words)
         words.add("--data-raw", body.raw.value_or(""));
     } else if (type == "binary") {
         const std::string path = body.binaryPath.value_or("");
-        if (!path.empty())
+        if (!path.empty() && body.binaryUrlEncoded)
+            words.add("--data-urlencode", *body.binaryUrlEncoded + "@" + path);
+        else if (!path.empty())
             words.add("--data-binary", "@" + path);
     }
 }

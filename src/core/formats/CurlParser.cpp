@@ -389,28 +389,6 @@ KeyValueRow encodedPiece(std::string_view text)
     return row(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
 }
 
-// curl's own escaping of --data-urlencode content: every byte but ASCII letters, digits and
-// "-._~" as an upper-case escape.
-std::string curlEscape(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
-}
-
 // One --data-urlencode argument in curl's five forms: "content", "=content", "name=content",
 // "@file" and "name@file" (whichever of "=" and "@" comes first decides).
 struct EncodedPart {
@@ -462,7 +440,7 @@ std::string encodedBodyText(const std::vector<DataPart>& data)
         const EncodedPart encoded = encodedPart(part.text);
         if (encoded.name)
             text += *encoded.name + "=";
-        text += curlEscape(encoded.content);
+        text += percentEncodeAllButUnreserved(encoded.content);
     }
     return text;
 }
@@ -659,7 +637,7 @@ std::string uploadUrl(std::string url, std::string_view file)
         url += '/';
     else if (!url.ends_with('/'))
         return url;
-    return url + curlEscape(lastPathComponent(file));
+    return url + percentEncodeAllButUnreserved(lastPathComponent(file));
 }
 
 Result<Request> requestFromWords(const std::vector<std::string>& words)
@@ -779,14 +757,22 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
             rows.push_back(formRow(text, literal));
         request.body.formData = std::move(rows);
     } else if (hasEncodedFields(options.data) || (formContentType && readsAsFormFields(options.data))) {
-        for (const auto& part : options.data) {
-            if (part.kind == Action::DataEncoded && encodedPart(part.text).fromFile)
-                return std::unexpected(Error::make("parse",
-                    "--data-urlencode \"" + part.text
-                        + "\" encodes a file's content, which is read only when the request is sent; "
-                          "send the file as it is with --data-binary @file instead"));
-        }
-        if (encodedPartsAreFields(options.data)) {
+        // A file is read when the request is sent, so its encoded content can only be the whole
+        // body: the file alone, under its field name if it has one.
+        const auto fromFile = std::ranges::find_if(options.data, [](const DataPart& part) {
+            return part.kind == Action::DataEncoded && encodedPart(part.text).fromFile;
+        });
+        if (fromFile != options.data.end() && options.data.size() > 1)
+            return std::unexpected(Error::make("parse",
+                "--data-urlencode \"" + fromFile->text
+                    + "\" encodes a file's content, which is read only when the request is sent, so it "
+                      "cannot be joined with other data; send it in a request of its own"));
+        if (fromFile != options.data.end()) {
+            EncodedPart encoded = encodedPart(fromFile->text);
+            request.bodyType = "binary";
+            request.body.binaryPath = std::move(encoded.content);
+            request.body.binaryUrlEncoded = encoded.name.value_or("");
+        } else if (encodedPartsAreFields(options.data)) {
             std::vector<KeyValueRow> rows;
             for (const auto& part : options.data) {
                 if (part.kind == Action::DataEncoded) {

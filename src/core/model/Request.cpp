@@ -120,6 +120,7 @@ void to_json(Json& json, const RequestBody& body)
     writeOptional(json, "urlencoded", body.urlencoded);
     writeOptional(json, "raw", body.raw);
     writeOptional(json, "binaryPath", body.binaryPath);
+    writeOptional(json, "binaryUrlEncoded", body.binaryUrlEncoded);
     writeExtra(json, body.extra);
 }
 
@@ -131,6 +132,7 @@ void from_json(const Json& json, RequestBody& body)
     read("urlencoded", body.urlencoded);
     read("raw", body.raw);
     read("binaryPath", body.binaryPath);
+    read("binaryUrlEncoded", body.binaryUrlEncoded);
     body.extra = read.extra();
 }
 

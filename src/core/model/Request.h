@@ -47,6 +47,9 @@ struct RequestBody {
     std::optional<std::vector<KeyValueRow>> urlencoded;
     std::optional<std::string> raw;
     std::optional<std::string> binaryPath;
+    /// Set when the file's bytes go out percent-encoded as form data, as curl's
+    /// `--data-urlencode name@file` sends them: the field's name, or "" for the bytes alone.
+    std::optional<std::string> binaryUrlEncoded;
     Json extra;
 
     bool operator==(const RequestBody&) const = default;

@@ -152,6 +152,19 @@ TEST_F(ComposeToWireTest, TheServerReceivesWhatWasComposed)
                 EXPECT_TRUE(hasLine(wire.head, "Content-Length: 5000")) << wire.head;
                 EXPECT_TRUE(hasLine(wire.head, "Content-Type: image/png")) << wire.head;
             } },
+        { "a url-encoded file is its bytes encoded under the field name, read when sent",
+            [&] {
+                Request r = draft("POST", "/encoded");
+                r.bodyType = "binary";
+                r.body.binaryPath = writeFile(m_dir, "query.txt", "a b&c=d~*\xC3\xA9\n");
+                r.body.binaryUrlEncoded = "q";
+                return r;
+            },
+            [](const CapturedParts& wire) {
+                EXPECT_EQ(wire.body, "q=a%20b%26c%3Dd~%2A%C3%A9%0A");
+                EXPECT_TRUE(hasLine(wire.head, "Content-Type: application/x-www-form-urlencoded"))
+                    << wire.head;
+            } },
         { "a file part is named after its file",
             [&] {
                 Request r = draft("POST", "/form");

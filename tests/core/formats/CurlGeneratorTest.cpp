@@ -192,6 +192,10 @@ Request withBody(const std::string& type)
         r.body.formData = std::vector<FormDataRow> { text, file };
     } else if (type == "binary") {
         r.body.binaryPath = "/tmp/data.bin";
+    } else if (type == "url-encoded file") {
+        r.bodyType = "binary";
+        r.body.binaryPath = "/tmp/my query.txt";
+        r.body.binaryUrlEncoded = "q";
     }
     r.auth = AuthConfig {};
     r.auth->type = "bearer";
@@ -215,7 +219,8 @@ TEST_P(CurlRoundTrip, GivesBackTheSameRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBodiesAllShells, CurlRoundTrip,
-    testing::Combine(testing::Values("json", "raw", "x-www-form-urlencoded", "form-data", "binary"),
+    testing::Combine(
+        testing::Values("json", "raw", "x-www-form-urlencoded", "form-data", "binary", "url-encoded file"),
         testing::Values(CurlShell::Unix, CurlShell::Cmd, CurlShell::PowerShell), testing::Bool()));
 
 TEST(CurlRoundTrip, RawLineBreaksSurviveEveryShellThatCanCarryThem)
