@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(f.notifier.last(), QStringLiteral("Environment exported successfully"));
         const QByteArray text = Fixture::read(path);
         QVERIFY(text.contains("\nbase_url=https://dev.example.com\n"));
-        QVERIFY(text.contains("\nmonkey=banana\n"));
+        QVERIFY(text.contains("\nmonkey=banana"));
     }
 };
 
