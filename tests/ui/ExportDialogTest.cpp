@@ -183,6 +183,10 @@ private Q_SLOTS:
                                 << "Bearer.brindlet.json"
                                 << "Collection exported as Brindlet format"
                                 << QByteArray("\"type\": \"brindlet_collection\"");
+        QTest::newRow("postman") << "postman"
+                                 << "Bearer.postman_collection.json"
+                                 << "Collection exported as a Postman collection"
+                                 << QByteArray("collection/v2.1.0/collection.json");
         QTest::newRow("curl") << "curl"
                               << "Bearer_curl.sh"
                               << "Collection exported as cURL commands" << QByteArray("curl");
@@ -284,6 +288,22 @@ private Q_SLOTS:
         QCOMPARE(f.notifier.last(), QStringLiteral("Environment exported successfully"));
         QVERIFY(Fixture::read(path).contains("\"monkey\": \"banana\""));
         QVERIFY(!dialog->isVisible());
+    }
+
+    void environmentExportsAsADotEnvFileWithTheSameWarning()
+    {
+        Fixture f;
+        ExportDialog* dialog = f.open();
+        ExportTab* tab = dialog->environmentTab();
+        tab->choose("dev");
+        tab->chooseFormat(QStringLiteral("env"));
+        QVERIFY(tab->warningText().startsWith(QStringLiteral("•  2 variables may contain secrets")));
+        const QString path = f.saveTo(QStringLiteral("dev-box.env"));
+        QTest::mouseClick(exportButton(tab, QStringLiteral("environmentExport")), Qt::LeftButton);
+        QCOMPARE(f.notifier.last(), QStringLiteral("Environment exported successfully"));
+        const QByteArray text = Fixture::read(path);
+        QVERIFY(text.contains("\nbase_url=https://dev.example.com\n"));
+        QVERIFY(text.contains("\nmonkey=banana"));
     }
 };
 

@@ -569,6 +569,36 @@ private Q_SLOTS:
         QVERIFY(!f.find<QAbstractButton>(QStringLiteral("getAccessTokenButton"))->isEnabled());
     }
 
+    void transportSchemesHaveTheirFormsWithSecretsHidden()
+    {
+        Fixture f;
+        f.showTab(QStringLiteral("Auth"));
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_digest")), Qt::LeftButton);
+        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("digestUsername")), QStringLiteral("ann"));
+        auto* digestPassword = f.find<QLineEdit>(QStringLiteral("digestPassword"));
+        QTest::keyClicks(digestPassword, QStringLiteral("pw"));
+        QCOMPARE(f.draft().auth->digestAuth, (std::optional<BasicAuth>(BasicAuth { "ann", "pw", {} })));
+        QCOMPARE(digestPassword->echoMode(), QLineEdit::Password);
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_ntlm")), Qt::LeftButton);
+        QTest::keyClicks(f.find<QLineEdit>(QStringLiteral("ntlmUsername")), QStringLiteral("CORP\\jo"));
+        QCOMPARE(f.draft().auth->ntlmAuth->username, std::string("CORP\\jo"));
+        QCOMPARE(
+            f.find<QLabel>(QStringLiteral("authSummaryTag0"))->text(), QStringLiteral("NTLM (incomplete)"));
+
+        QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("authType_awsv4")), Qt::LeftButton);
+        for (const auto& [name, text] : { std::pair { "awsAccessKey", "AKID" },
+                 std::pair { "awsSecretKey", "sk" }, std::pair { "awsRegion", "eu-west-1" },
+                 std::pair { "awsService", "s3" }, std::pair { "awsSessionToken", "tok" } })
+            QTest::keyClicks(f.find<QLineEdit>(QString::fromLatin1(name)), QString::fromLatin1(text));
+        QCOMPARE(f.draft().auth->awsSigV4,
+            (std::optional<AwsSigV4>(AwsSigV4 { "AKID", "sk", "eu-west-1", "s3", "tok", {} })));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("awsSecretKey"))->echoMode(), QLineEdit::Password);
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("awsSessionToken"))->echoMode(), QLineEdit::Password);
+        // The other schemes' members stay.
+        QCOMPARE(f.draft().auth->digestAuth->password, std::string("pw"));
+    }
+
     void apiKeyComesBackAsItWasAfterOffAndOn()
     {
         Fixture f;
@@ -768,6 +798,13 @@ private Q_SLOTS:
             << QStringList { "K: *** (Header)" };
         QTest::newRow("api key empty") << R"({"type":"none","apiKeyEnabled":true})"
                                        << QStringList { "No Authorization Header", "API Key (empty value)" };
+        QTest::newRow("digest") << R"({"type":"digest","digestAuth":{"username":"u","password":"p"}})"
+                                << QStringList { "Authorization: Digest *** (after the server's challenge)" };
+        QTest::newRow("aws without keys")
+            << R"({"type":"awsv4"})" << QStringList { "AWS Signature (incomplete)" };
+        QTest::newRow("aws from host")
+            << R"({"type":"awsv4","awsSigV4":{"accessKey":"A","secretKey":"S","region":"","service":""}})"
+            << QStringList { "Authorization: AWS4-HMAC-SHA256 *** (region from host, service from host)" };
         QTest::newRow("nothing at all")
             << R"({"type":"apikey"})" << QStringList { "No authentication configured" };
     }

@@ -10,6 +10,7 @@
 #include "ui/Theme.h"
 #include "ui/WorkspacePanel.h"
 #include "ui/response/BodyKind.h"
+#include "ui/response/CurlDialog.h"
 #include "ui/response/FindBar.h"
 #include "ui/response/HeadersTable.h"
 #include "ui/response/HexDump.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -720,6 +722,28 @@ private Q_SLOTS:
         QCOMPARE(f.notices.last(), QStringLiteral("cURL command copied to clipboard"));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("https://example.org/users")));
         QVERIFY(!QGuiApplication::clipboard()->text().contains(QLatin1Char('\n')));
+    }
+
+    void curlDialogKeepsPlaceholdersWhenAskedTo()
+    {
+        Fixture f;
+        TextMap variables;
+        variables.set("token", "s3cret");
+        f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", variables });
+        f.core.store().dispatch(ops::request::SetUrl { "https://a.test/?t={{token}}" });
+        CurlDialog dialog(f.core);
+        auto* resolve = dialog.findChild<QCheckBox*>(QStringLiteral("curlResolveVariables"));
+        QVERIFY(resolve->isChecked());
+        QVERIFY(dialog.findChild<TextView*>(QStringLiteral("curlText"))
+                    ->text()
+                    .contains(QStringLiteral("s3cret")));
+        resolve->setChecked(false);
+        QVERIFY(dialog.findChild<TextView*>(QStringLiteral("curlText"))
+                    ->text()
+                    .contains(QStringLiteral("{{token}}")));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("curlCopyButton")), Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("{{token}}")));
+        QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("s3cret")));
     }
 
     void binaryBodiesAreRecognised_data()

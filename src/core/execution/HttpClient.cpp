@@ -45,6 +45,16 @@ bool isValidHeaderValue(std::string_view value)
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// libcurl reads the region and service out of the scope by its colons, so they are kept to the
+// letters, digits and "-" that AWS names use.
+bool isAwsScope(std::string_view scope)
+{
+    return scope.starts_with("aws:amz") && std::all_of(scope.begin(), scope.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == ':';
+    }) && std::count(scope.begin(), scope.end(), ':') <= 3;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -380,10 +390,42 @@ struct HttpClient::Impl {
             setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
 
+        if (request.auth) {
+            if (auto problem = configureAuth(transfer))
+                return problem;
+        }
+
         setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         setopt(easy, CURLOPT_HEADERDATA, &transfer);
         setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
         setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        return std::nullopt;
+    }
+
+    // User name and password go in separately, so a colon in either stays part of it. libcurl
+    // sends them only to the host of the request, not to one a redirect leads to.
+    static std::optional<TransportFailure> configureAuth(Transfer& transfer)
+    {
+        CURL* easy = transfer.easy.get();
+        const auto setopt = transfer.curl.easySetopt;
+        const TransportAuth& auth = *transfer.request.auth;
+        setopt(easy, CURLOPT_USERNAME, auth.user.c_str());
+        setopt(easy, CURLOPT_PASSWORD, auth.password.c_str());
+        switch (auth.scheme) {
+        case TransportAuth::Scheme::Digest:
+            setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_DIGEST));
+            break;
+        case TransportAuth::Scheme::Ntlm:
+            setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NTLM));
+            break;
+        case TransportAuth::Scheme::AwsSigV4:
+            if (!isAwsScope(auth.awsScope))
+                return failure(FailureKind::Preparation,
+                    "The AWS region and service may hold only letters, digits and \"-\"");
+            if (setopt(easy, CURLOPT_AWS_SIGV4, auth.awsScope.c_str()) != CURLE_OK)
+                return failure(FailureKind::Preparation, "This libcurl cannot sign requests for AWS");
+            break;
+        }
         return std::nullopt;
     }
 

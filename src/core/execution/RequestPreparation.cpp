@@ -82,6 +82,28 @@ const ApiKey* apiKeyToSend(const AuthConfig& auth)
     return auth.apiKeyEnabled.value_or(false) || auth.type == "apikey" ? &*auth.apiKey : nullptr;
 }
 
+// The schemes the transport carries out itself; without a user name nothing is sent, as with
+// the other schemes' empty credentials.
+std::optional<TransportAuth> transportAuth(const AuthConfig& auth)
+{
+    const auto withCredentials
+        = [](TransportAuth::Scheme scheme, const std::optional<BasicAuth>& credentials) {
+              std::optional<TransportAuth> out;
+              if (credentials && !credentials->username.empty())
+                  out = TransportAuth { scheme, credentials->username, credentials->password, {} };
+              return out;
+          };
+    if (auth.type == "digest")
+        return withCredentials(TransportAuth::Scheme::Digest, auth.digestAuth);
+    if (auth.type == "ntlm")
+        return withCredentials(TransportAuth::Scheme::Ntlm, auth.ntlmAuth);
+    if (auth.type != "awsv4" || !auth.awsSigV4 || auth.awsSigV4->accessKey.empty())
+        return std::nullopt;
+    const AwsSigV4& aws = *auth.awsSigV4;
+    return TransportAuth { TransportAuth::Scheme::AwsSigV4, aws.accessKey, aws.secretKey,
+        awsSigV4Provider(aws) };
+}
+
 std::string encodeFormRows(const std::vector<KeyValueRow>& rows)
 {
     UrlSearchParams params;
@@ -136,6 +158,9 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
     const AuthConfig auth = effectiveAuth(resolved);
     if (auto value = authorization(auth, false))
         options.headers.set(kAuthorization, std::move(*value));
+    options.transportAuth = transportAuth(auth);
+    if (options.transportAuth && auth.type == "awsv4" && !auth.awsSigV4->sessionToken.empty())
+        options.headers.set("X-Amz-Security-Token", auth.awsSigV4->sessionToken);
     const ApiKey* apiKey = apiKeyToSend(auth);
     if (apiKey && apiKey->in == "header")
         options.headers.set(apiKey->key, apiKey->value);
@@ -172,6 +197,7 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
             prepared.sent.body = formSummary(*options.formData);
         } else if (resolved.bodyType == "binary") {
             options.binaryPath = body.binaryPath.value_or("");
+            options.binaryUrlEncoded = body.binaryUrlEncoded;
         }
         if (options.body)
             prepared.sent.body = options.body;

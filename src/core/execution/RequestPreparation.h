@@ -22,9 +22,9 @@ struct PreparedSend {
 };
 
 /// From a resolved request to what is sent: enabled rows with a key, authentication as
-/// "Authorization", the API key, a default content type for JSON and URL-encoded bodies, and a
-/// body only for POST, PUT, PATCH and DELETE. Settings are the request's own, else the global
-/// defaults of `ui`.
+/// "Authorization" (Digest, NTLM and AWS Signature v4 as credentials for the transport), the API key, a
+/// default content type for JSON and URL-encoded bodies, and a body only for POST, PUT, PATCH and DELETE.
+/// Settings are the request's own, else the global defaults of `ui`.
 PreparedSend buildSendOptions(const Request& resolved, const UiState& ui);
 
 /// Why `prepareSend` refused a request.

@@ -2,6 +2,9 @@
 
 #include "core/model/JsonRecord.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace brindlet {
 
 using json_record::FieldReader;
@@ -56,7 +59,41 @@ std::vector<std::pair<std::string, std::string>> readParams(const Json& json)
     return params;
 }
 
+constexpr std::pair<TransportAuth::Scheme, std::string_view> kSchemeNames[] = {
+    { TransportAuth::Scheme::Digest, "digest" },
+    { TransportAuth::Scheme::Ntlm, "ntlm" },
+    { TransportAuth::Scheme::AwsSigV4, "awsv4" },
+};
+
 } // namespace
+
+void to_json(Json& json, const TransportAuth& auth)
+{
+    json = Json::object();
+    for (const auto& [scheme, name] : kSchemeNames) {
+        if (scheme == auth.scheme)
+            json["scheme"] = name;
+    }
+    json["user"] = auth.user;
+    json["password"] = auth.password;
+    if (!auth.awsScope.empty())
+        json["awsScope"] = auth.awsScope;
+}
+
+void from_json(const Json& json, TransportAuth& auth)
+{
+    FieldReader read(json);
+    std::string scheme;
+    read("scheme", scheme);
+    const auto known = std::find_if(std::begin(kSchemeNames), std::end(kSchemeNames),
+        [&scheme](const auto& entry) { return entry.second == scheme; });
+    if (known == std::end(kSchemeNames))
+        throw RecordError("scheme", "expected \"digest\", \"ntlm\" or \"awsv4\", got \"" + scheme + "\"");
+    auth.scheme = known->first;
+    read("user", auth.user);
+    read("password", auth.password);
+    read("awsScope", auth.awsScope);
+}
 
 void to_json(Json& json, const SendOptions& options)
 {
@@ -73,6 +110,8 @@ void to_json(Json& json, const SendOptions& options)
     writeOptional(json, "body", options.body);
     writeOptional(json, "formData", options.formData);
     writeOptional(json, "binaryPath", options.binaryPath);
+    writeOptional(json, "binaryUrlEncoded", options.binaryUrlEncoded);
+    writeOptional(json, "transportAuth", options.transportAuth);
     writeOptional(json, "timeout_ms", options.timeout_ms);
     writeOptional(json, "followRedirects", options.followRedirects);
     writeOptional(json, "maxRedirects", options.maxRedirects);
@@ -104,6 +143,8 @@ void from_json(const Json& json, SendOptions& options)
     read("body", options.body);
     read("formData", options.formData);
     read("binaryPath", options.binaryPath);
+    read("binaryUrlEncoded", options.binaryUrlEncoded);
+    read("transportAuth", options.transportAuth);
     read("timeout_ms", options.timeout_ms);
     read("followRedirects", options.followRedirects);
     read("maxRedirects", options.maxRedirects);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/execution/WireRequest.h"
 #include "core/model/Json.h"
 #include "core/model/Request.h"
 #include "core/model/TextMap.h"
@@ -28,6 +29,10 @@ struct SendOptions {
     std::optional<std::vector<FormDataRow>> formData;
     /// Present only for a binary body: the file whose bytes are sent.
     std::optional<std::string> binaryPath;
+    /// With `binaryPath`: the file's bytes are sent percent-encoded, under this field name unless "".
+    std::optional<std::string> binaryUrlEncoded;
+    /// Digest, NTLM or AWS Signature v4 credentials, applied by the transport.
+    std::optional<TransportAuth> transportAuth;
     /// 0 or absent: no time-out.
     std::optional<std::int64_t> timeout_ms;
     std::optional<bool> followRedirects;
@@ -39,6 +44,8 @@ struct SendOptions {
     bool operator==(const SendOptions&) const = default;
 };
 
+void to_json(Json& json, const TransportAuth& auth);
+void from_json(const Json& json, TransportAuth& auth);
 void to_json(Json& json, const SendOptions& options);
 /// Header values and parameter values that are null count as absent and empty respectively.
 void from_json(const Json& json, SendOptions& options);

@@ -313,6 +313,24 @@ std::vector<UnresolvedVariable> listUnresolvedVariables(const Request& request, 
     }
     if (auth.type == "oauth2" && auth.oauth2)
         appendUnresolved(out, auth.oauth2->accessToken, "OAuth2 Access Token", scope);
+    const auto credentials = [&](const std::optional<BasicAuth>& user, const std::string& scheme) {
+        if (user) {
+            appendUnresolved(out, user->username, scheme + " Username", scope);
+            appendUnresolved(out, user->password, scheme + " Password", scope);
+        }
+    };
+    if (auth.type == "digest")
+        credentials(auth.digestAuth, "Digest Auth");
+    if (auth.type == "ntlm")
+        credentials(auth.ntlmAuth, "NTLM Auth");
+    if (auth.type == "awsv4" && auth.awsSigV4) {
+        const AwsSigV4& aws = *auth.awsSigV4;
+        appendUnresolved(out, aws.accessKey, "AWS Access Key", scope);
+        appendUnresolved(out, aws.secretKey, "AWS Secret Key", scope);
+        appendUnresolved(out, aws.region, "AWS Region", scope);
+        appendUnresolved(out, aws.service, "AWS Service", scope);
+        appendUnresolved(out, aws.sessionToken, "AWS Session Token", scope);
+    }
     if (auth.apiKeyEnabled.value_or(false) && auth.apiKey) {
         appendUnresolved(out, auth.apiKey->key, "API Key Name", scope);
         appendUnresolved(out, auth.apiKey->value, "API Key Value", scope);
@@ -382,6 +400,19 @@ Result<Request> resolveRequest(const Request& request, const VariableScope& scop
         }
         if (auth.type == "oauth2" && auth.oauth2)
             resolveInPlace(auth.oauth2->accessToken, scope);
+        std::optional<BasicAuth>* user = auth.type == "digest" ? &auth.digestAuth
+            : auth.type == "ntlm"                              ? &auth.ntlmAuth
+                                                               : nullptr;
+        if (user && *user) {
+            resolveInPlace((*user)->username, scope);
+            resolveInPlace((*user)->password, scope);
+        }
+        if (auth.type == "awsv4" && auth.awsSigV4) {
+            AwsSigV4& aws = *auth.awsSigV4;
+            for (std::string* text :
+                { &aws.accessKey, &aws.secretKey, &aws.region, &aws.service, &aws.sessionToken })
+                resolveInPlace(*text, scope);
+        }
         if (auth.apiKeyEnabled.value_or(false) && auth.apiKey) {
             resolveInPlace(auth.apiKey->key, scope);
             resolveInPlace(auth.apiKey->value, scope);

@@ -31,6 +31,7 @@ constexpr std::array<std::string_view, 9> kBrowserHeaders = {
 
 constexpr std::string_view kDefaultUserAgent = "Brindlet/1.0";
 constexpr std::string_view kTextBodyType = "text/plain;charset=UTF-8";
+constexpr std::string_view kFormBodyType = "application/x-www-form-urlencoded";
 
 std::string lowerCased(std::string_view text)
 {
@@ -135,6 +136,23 @@ Result<std::string> checkedBodyFile(const std::string& path)
     return path;
 }
 
+// A file's bytes percent-encoded as one form field (the bytes alone for an empty name), read now:
+// encoding needs every byte before the first goes out.
+Result<std::string> urlEncodedFileBody(
+    const std::string& path, const std::string& field, const BinaryFileReader& readFile)
+{
+    const auto failed = [&] { return Error::make("file_unreadable", "Failed to read file: " + path); };
+    if (auto checked = checkedBodyFile(path); !checked)
+        return std::unexpected(checked.error());
+    const auto encoded = readFile(path);
+    if (!encoded)
+        return std::unexpected(failed());
+    const auto bytes = base64Decode(*encoded);
+    if (!bytes)
+        return std::unexpected(failed());
+    return (field.empty() ? std::string() : field + "=") + percentEncodeAllButUnreserved(*bytes);
+}
+
 std::string fileNameOf(const std::string& path)
 {
     const std::string name = std::filesystem::path(path).filename().string();
@@ -223,6 +241,13 @@ Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryF
             std::erase_if(
                 wire.headers, [](const HeaderPair& h) { return sameName(h.first, "content-type"); });
             bodyType = form.contentType();
+        } else if (options.binaryPath && options.binaryUrlEncoded) {
+            auto body = urlEncodedFileBody(*options.binaryPath, *options.binaryUrlEncoded, readFile);
+            if (!body)
+                return std::unexpected(body.error());
+            wire.body = std::move(*body);
+            if (findHeader(wire.headers, "content-type") == wire.headers.end())
+                bodyType = std::string(kFormBodyType);
         } else if (options.binaryPath) {
             auto path = checkedBodyFile(*options.binaryPath);
             if (!path)
@@ -247,6 +272,7 @@ Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryF
     else if (options.followRedirects == false)
         wire.maxRedirections = 0;
     wire.verifyPeer = options.validateSsl != false;
+    wire.auth = options.transportAuth;
     return wire;
 }
 

@@ -282,7 +282,9 @@ void addBody(const Request& request, bool hasContentType, CommandWords& words)
         words.add("--data-raw", body.raw.value_or(""));
     } else if (type == "binary") {
         const std::string path = body.binaryPath.value_or("");
-        if (!path.empty())
+        if (!path.empty() && body.binaryUrlEncoded)
+            words.add("--data-urlencode", *body.binaryUrlEncoded + "@" + path);
+        else if (!path.empty())
             words.add("--data-binary", "@" + path);
     }
 }
@@ -303,6 +305,20 @@ void addAuth(const AuthConfig& auth, CommandWords& words)
         if (auth.oauth2 && !auth.oauth2->accessToken.empty()) {
             const std::string tokenType = auth.oauth2->tokenType.empty() ? "Bearer" : auth.oauth2->tokenType;
             words.add("-H", "Authorization: " + tokenType + " " + auth.oauth2->accessToken);
+        }
+    } else if (auth.type == "digest" || auth.type == "ntlm") {
+        const std::optional<BasicAuth>& user = auth.type == "digest" ? auth.digestAuth : auth.ntlmAuth;
+        if (user && !user->username.empty()) {
+            words.addWord(auth.type == "digest" ? "--digest" : "--ntlm");
+            words.add("-u", user->username + ":" + user->password);
+        }
+    } else if (auth.type == "awsv4") {
+        if (auth.awsSigV4 && !auth.awsSigV4->accessKey.empty()) {
+            const AwsSigV4& aws = *auth.awsSigV4;
+            words.add("--aws-sigv4", awsSigV4Provider(aws));
+            words.add("-u", aws.accessKey + ":" + aws.secretKey);
+            if (!aws.sessionToken.empty())
+                words.add("-H", "X-Amz-Security-Token: " + aws.sessionToken);
         }
     }
 }

@@ -44,6 +44,10 @@ enum class Action {
     MaxTime,
     MaxRedirs,
     OAuth2Bearer,
+    AuthBasic,
+    AuthDigest,
+    AuthNtlm,
+    AwsSigV4,
     UploadFile,
     Skip,
 };
@@ -81,6 +85,10 @@ constexpr std::array kOptions {
     OptionSpec { "max-time", 'm', Action::MaxTime, true },
     OptionSpec { "max-redirs", 0, Action::MaxRedirs, true },
     OptionSpec { "oauth2-bearer", 0, Action::OAuth2Bearer, true },
+    OptionSpec { "basic", 0, Action::AuthBasic, false },
+    OptionSpec { "digest", 0, Action::AuthDigest, false },
+    OptionSpec { "ntlm", 0, Action::AuthNtlm, false },
+    OptionSpec { "aws-sigv4", 0, Action::AwsSigV4, true },
     OptionSpec { "cookie-jar", 'c', Action::Skip, true },
     OptionSpec { "continue-at", 'C', Action::Skip, true },
     OptionSpec { "dump-header", 'D', Action::Skip, true },
@@ -100,10 +108,10 @@ constexpr std::array kOptions {
     OptionSpec { "time-cond", 'z', Action::Skip, true },
 };
 
-constexpr std::string_view kOtherOptionsWithArgument[] = { "abstract-unix-socket", "alt-svc", "aws-sigv4",
-    "cacert", "capath", "cert-type", "ciphers", "connect-timeout", "connect-to", "create-file-mode",
-    "crlfile", "curves", "delegation", "dns-interface", "dns-ipv4-addr", "dns-ipv6-addr", "dns-servers",
-    "doh-url", "egd-file", "engine", "etag-compare", "etag-save", "expect100-timeout", "ftp-account",
+constexpr std::string_view kOtherOptionsWithArgument[] = { "abstract-unix-socket", "alt-svc", "cacert",
+    "capath", "cert-type", "ciphers", "connect-timeout", "connect-to", "create-file-mode", "crlfile",
+    "curves", "delegation", "dns-interface", "dns-ipv4-addr", "dns-ipv6-addr", "dns-servers", "doh-url",
+    "egd-file", "engine", "etag-compare", "etag-save", "expect100-timeout", "ftp-account",
     "ftp-alternative-to-user", "ftp-method", "ftp-ssl-ccc-mode", "happy-eyeballs-timeout-ms",
     "haproxy-clientip", "hostpubmd5", "hostpubsha256", "hsts", "interface", "ipfs-gateway", "keepalive-time",
     "key", "key-type", "krb", "libcurl", "limit-rate", "local-port", "login-options", "mail-auth",
@@ -169,6 +177,10 @@ struct CommandOptions {
     std::vector<std::string> cookies;
     std::optional<std::string> user;
     std::optional<std::string> oauth2Bearer;
+    // The scheme of the credentials: the last of --basic, --digest, --ntlm and --aws-sigv4, as
+    // curl reads them; the AWS provider string goes with its scheme.
+    std::string userScheme = "basic";
+    std::string awsProvider;
     std::optional<std::string> uploadFile;
     std::vector<DataPart> data;
     std::vector<std::pair<std::string, bool>> form; // text, and whether it is --form-string
@@ -253,6 +265,19 @@ void apply(CommandOptions& options, Action action, std::string value)
     }
     case Action::OAuth2Bearer:
         options.oauth2Bearer = std::move(value);
+        break;
+    case Action::AuthBasic:
+        options.userScheme = "basic";
+        break;
+    case Action::AuthDigest:
+        options.userScheme = "digest";
+        break;
+    case Action::AuthNtlm:
+        options.userScheme = "ntlm";
+        break;
+    case Action::AwsSigV4:
+        options.userScheme = "awsv4";
+        options.awsProvider = std::move(value);
         break;
     case Action::UploadFile:
         options.uploadFile = std::move(value);
@@ -364,28 +389,6 @@ KeyValueRow encodedPiece(std::string_view text)
     return row(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
 }
 
-// curl's own escaping of --data-urlencode content: every byte but ASCII letters, digits and
-// "-._~" as an upper-case escape.
-std::string curlEscape(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
-}
-
 // One --data-urlencode argument in curl's five forms: "content", "=content", "name=content",
 // "@file" and "name@file" (whichever of "=" and "@" comes first decides).
 struct EncodedPart {
@@ -437,7 +440,7 @@ std::string encodedBodyText(const std::vector<DataPart>& data)
         const EncodedPart encoded = encodedPart(part.text);
         if (encoded.name)
             text += *encoded.name + "=";
-        text += curlEscape(encoded.content);
+        text += percentEncodeAllButUnreserved(encoded.content);
     }
     return text;
 }
@@ -577,6 +580,33 @@ std::string normaliseUrl(std::string url)
     return (plain ? "http://" : "https://") + url;
 }
 
+// The authentication of credentials given with -u or in the URL, in the scheme the command chose.
+// The AWS provider string "aws:amz:<region>:<service>" gives the region and service; AWS reads
+// both from the host name when they are left out.
+AuthConfig credentialsAuth(BasicAuth credentials, const CommandOptions& options)
+{
+    AuthConfig auth;
+    auth.type = options.userScheme;
+    if (auth.type == "digest") {
+        auth.digestAuth = std::move(credentials);
+    } else if (auth.type == "ntlm") {
+        auth.ntlmAuth = std::move(credentials);
+    } else if (auth.type == "awsv4") {
+        AwsSigV4 aws;
+        aws.accessKey = std::move(credentials.username);
+        aws.secretKey = std::move(credentials.password);
+        const std::vector<std::string_view> parts = splitView(options.awsProvider, ':');
+        if (parts.size() > 2)
+            aws.region = std::string(parts[2]);
+        if (parts.size() > 3)
+            aws.service = std::string(parts[3]);
+        auth.awsSigV4 = std::move(aws);
+    } else {
+        auth.basicAuth = std::move(credentials);
+    }
+    return auth;
+}
+
 // Takes "user:password@" out of the URL's authority and answers them decoded; none when the
 // URL carries no credentials.
 std::optional<BasicAuth> takeUrlCredentials(std::string& url)
@@ -607,7 +637,7 @@ std::string uploadUrl(std::string url, std::string_view file)
         url += '/';
     else if (!url.ends_with('/'))
         return url;
-    return url + curlEscape(lastPathComponent(file));
+    return url + percentEncodeAllButUnreserved(lastPathComponent(file));
 }
 
 Result<Request> requestFromWords(const std::vector<std::string>& words)
@@ -685,19 +715,22 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
         auth.bearerToken = *options.oauth2Bearer;
         request.auth = std::move(auth);
     }
-    if (urlCredentials) {
-        AuthConfig auth;
-        auth.type = "basic";
-        auth.basicAuth = std::move(*urlCredentials);
-        request.auth = std::move(auth);
-    }
+    if (urlCredentials)
+        request.auth = credentialsAuth(std::move(*urlCredentials), options);
     if (options.user) {
         const auto colon = options.user->find(':');
-        AuthConfig auth;
-        auth.type = "basic";
-        auth.basicAuth = basicAuth(options.user->substr(0, colon),
-            colon == std::string::npos ? "" : options.user->substr(colon + 1));
-        request.auth = std::move(auth);
+        request.auth = credentialsAuth(basicAuth(options.user->substr(0, colon),
+                                           colon == std::string::npos ? "" : options.user->substr(colon + 1)),
+            options);
+    }
+    // A session token travels as a header beside the AWS keys; it belongs with them.
+    if (request.auth && request.auth->type == "awsv4") {
+        const auto token = std::ranges::find_if(request.headers,
+            [](const KeyValueRow& header) { return toLowerAscii(header.key) == "x-amz-security-token"; });
+        if (token != request.headers.end()) {
+            request.auth->awsSigV4->sessionToken = token->value;
+            request.headers.erase(token);
+        }
     }
 
     // Body. Like curl, every data option sends a POST unless -G moves the data into the query.
@@ -724,14 +757,22 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
             rows.push_back(formRow(text, literal));
         request.body.formData = std::move(rows);
     } else if (hasEncodedFields(options.data) || (formContentType && readsAsFormFields(options.data))) {
-        for (const auto& part : options.data) {
-            if (part.kind == Action::DataEncoded && encodedPart(part.text).fromFile)
-                return std::unexpected(Error::make("parse",
-                    "--data-urlencode \"" + part.text
-                        + "\" encodes a file's content, which is read only when the request is sent; "
-                          "send the file as it is with --data-binary @file instead"));
-        }
-        if (encodedPartsAreFields(options.data)) {
+        // A file is read when the request is sent, so its encoded content can only be the whole
+        // body: the file alone, under its field name if it has one.
+        const auto fromFile = std::ranges::find_if(options.data, [](const DataPart& part) {
+            return part.kind == Action::DataEncoded && encodedPart(part.text).fromFile;
+        });
+        if (fromFile != options.data.end() && options.data.size() > 1)
+            return std::unexpected(Error::make("parse",
+                "--data-urlencode \"" + fromFile->text
+                    + "\" encodes a file's content, which is read only when the request is sent, so it "
+                      "cannot be joined with other data; send it in a request of its own"));
+        if (fromFile != options.data.end()) {
+            EncodedPart encoded = encodedPart(fromFile->text);
+            request.bodyType = "binary";
+            request.body.binaryPath = std::move(encoded.content);
+            request.body.binaryUrlEncoded = encoded.name.value_or("");
+        } else if (encodedPartsAreFields(options.data)) {
             std::vector<KeyValueRow> rows;
             for (const auto& part : options.data) {
                 if (part.kind == Action::DataEncoded) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace brindlet {
@@ -108,6 +109,26 @@ AuthParameter authParameter(const Json& parameters, std::string_view key)
             return { true, memberOf(pair, "value") };
     }
     return {};
+}
+
+// The schemes the transport carries out itself, from the parameters `value` reads; other types
+// leave `config` as it is. An NTLM domain joins the user name as "DOMAIN\user".
+void readTransportScheme(
+    std::string_view type, const std::function<std::string(std::string_view)>& value, AuthConfig& config)
+{
+    if (type == "digest") {
+        config.type = "digest";
+        config.digestAuth = BasicAuth { value("username"), value("password"), {} };
+    } else if (type == "ntlm") {
+        const std::string domain = value("domain");
+        config.type = "ntlm";
+        config.ntlmAuth = BasicAuth { domain.empty() ? value("username") : domain + "\\" + value("username"),
+            value("password"), {} };
+    } else if (type == "awsv4") {
+        config.type = "awsv4";
+        config.awsSigV4 = AwsSigV4 { value("accessKey"), value("secretKey"), value("region"),
+            value("service"), value("sessionToken"), {} };
+    }
 }
 
 // Collection variables, replaced in list order so that a value may hold a placeholder that a later
@@ -273,6 +294,11 @@ AuthConfig pasteAuth(const Json& auth, const VariableSubstitution& variables)
         key.value = variables.apply(authParameter(*parameters, "value").value);
         key.in = textOr(authParameter(*parameters, "in").value, "header");
         config.apiKey = std::move(key);
+    } else {
+        readTransportScheme(
+            type,
+            [&](std::string_view key) { return variables.apply(authParameter(*parameters, key).value); },
+            config);
     }
     return config;
 }
@@ -393,14 +419,20 @@ void collectionBody(const Json& body, Request& request)
         request.bodyType = "form-data";
         std::vector<FormDataRow> formData;
         for (const auto& row : *rows) {
+            // A file field names its file in `src`.
             const Json* type = memberOf(row, "type");
-            formData.push_back({ textOf(memberOf(row, "key")), textOf(memberOf(row, "value")),
-                type && *type == "file" ? "file" : "text", !isDisabled(row), std::nullopt, {} });
+            const bool file = type && *type == "file";
+            const Json* src = file ? memberOf(row, "src") : nullptr;
+            formData.push_back({ textOf(memberOf(row, "key")), textOf(src ? src : memberOf(row, "value")),
+                file ? "file" : "text", !isDisabled(row), std::nullopt, {} });
         }
         request.body.formData = std::move(formData);
     } else if (mode == "urlencoded" && rows && rows->is_array()) {
         request.bodyType = "x-www-form-urlencoded";
         request.body.urlencoded = everyRow(*rows);
+    } else if (mode == "file" && rows) {
+        request.bodyType = "binary";
+        request.body.binaryPath = textOf(memberOf(*rows, "src"));
     }
 }
 
@@ -422,6 +454,15 @@ AuthConfig collectionAuth(const Json& auth)
         config.type = "apikey";
         config.apiKey
             = ApiKey { value("key"), value("value"), value("in") == "query" ? "query" : "header", {} };
+    } else if (type == "oauth2") {
+        // A token that goes anywhere but the header is not one the request can send.
+        if (const std::string to = value("addTokenTo"); to.empty() || to == "header") {
+            const std::string prefix = value("headerPrefix");
+            config.type = "oauth2";
+            config.oauth2 = OAuth2 { value("accessToken"), prefix.empty() ? "Bearer" : prefix, {} };
+        }
+    } else {
+        readTransportScheme(type, value, config);
     }
     return config;
 }

@@ -143,6 +143,12 @@ bool hasAuthFinding(const Request& request)
         return auth.oauth2 && counts(auth.oauth2->accessToken);
     if (auth.type == "apikey")
         return auth.apiKey && counts(auth.apiKey->value);
+    if (auth.type == "digest" || auth.type == "ntlm") {
+        const std::optional<BasicAuth>& user = auth.type == "digest" ? auth.digestAuth : auth.ntlmAuth;
+        return user && (counts(user->username) || counts(user->password));
+    }
+    if (auth.type == "awsv4")
+        return auth.awsSigV4 && (counts(auth.awsSigV4->secretKey) || counts(auth.awsSigV4->sessionToken));
     return false;
 }
 

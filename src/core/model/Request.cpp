@@ -120,6 +120,7 @@ void to_json(Json& json, const RequestBody& body)
     writeOptional(json, "urlencoded", body.urlencoded);
     writeOptional(json, "raw", body.raw);
     writeOptional(json, "binaryPath", body.binaryPath);
+    writeOptional(json, "binaryUrlEncoded", body.binaryUrlEncoded);
     writeExtra(json, body.extra);
 }
 
@@ -131,6 +132,7 @@ void from_json(const Json& json, RequestBody& body)
     read("urlencoded", body.urlencoded);
     read("raw", body.raw);
     read("binaryPath", body.binaryPath);
+    read("binaryUrlEncoded", body.binaryUrlEncoded);
     body.extra = read.extra();
 }
 
@@ -184,6 +186,37 @@ void from_json(const Json& json, ApiKey& key)
     key.extra = read.extra();
 }
 
+std::string awsSigV4Provider(const AwsSigV4& auth)
+{
+    std::string provider = "aws:amz";
+    if (!auth.region.empty() || !auth.service.empty())
+        provider += ":" + auth.region + (auth.service.empty() ? "" : ":" + auth.service);
+    return provider;
+}
+
+void to_json(Json& json, const AwsSigV4& auth)
+{
+    json = Json::object();
+    json["accessKey"] = auth.accessKey;
+    json["secretKey"] = auth.secretKey;
+    json["region"] = auth.region;
+    json["service"] = auth.service;
+    if (!auth.sessionToken.empty())
+        json["sessionToken"] = auth.sessionToken;
+    writeExtra(json, auth.extra);
+}
+
+void from_json(const Json& json, AwsSigV4& auth)
+{
+    FieldReader read(json);
+    read("accessKey", auth.accessKey);
+    read("secretKey", auth.secretKey);
+    read("region", auth.region);
+    read("service", auth.service);
+    read("sessionToken", auth.sessionToken);
+    auth.extra = read.extra();
+}
+
 void to_json(Json& json, const AuthConfig& auth)
 {
     json = Json::object();
@@ -195,6 +228,9 @@ void to_json(Json& json, const AuthConfig& auth)
     writeOptional(json, "oauth2", auth.oauth2);
     writeOptional(json, "apiKeyEnabled", auth.apiKeyEnabled);
     writeOptional(json, "apiKey", auth.apiKey);
+    writeOptional(json, "digestAuth", auth.digestAuth);
+    writeOptional(json, "ntlmAuth", auth.ntlmAuth);
+    writeOptional(json, "awsSigV4", auth.awsSigV4);
     writeExtra(json, auth.extra);
 }
 
@@ -209,6 +245,9 @@ void from_json(const Json& json, AuthConfig& auth)
     read("oauth2", auth.oauth2);
     read("apiKeyEnabled", auth.apiKeyEnabled);
     read("apiKey", auth.apiKey);
+    read("digestAuth", auth.digestAuth);
+    read("ntlmAuth", auth.ntlmAuth);
+    read("awsSigV4", auth.awsSigV4);
     auth.extra = read.extra();
 }
 

@@ -47,12 +47,16 @@ struct RequestBody {
     std::optional<std::vector<KeyValueRow>> urlencoded;
     std::optional<std::string> raw;
     std::optional<std::string> binaryPath;
+    /// Set when the file's bytes go out percent-encoded as form data, as curl's
+    /// `--data-urlencode name@file` sends them: the field's name, or "" for the bytes alone.
+    std::optional<std::string> binaryUrlEncoded;
     Json extra;
 
     bool operator==(const RequestBody&) const = default;
 };
 
-/// `basicAuth` of an `AuthConfig`.
+/// `basicAuth`, `digestAuth` and `ntlmAuth` of an `AuthConfig`. An NTLM user of a Windows
+/// domain is written "DOMAIN\user".
 struct BasicAuth {
     std::string username;
     std::string password;
@@ -80,7 +84,25 @@ struct ApiKey {
     bool operator==(const ApiKey&) const = default;
 };
 
-/// Authentication of one request. `type` is "none", "basic", "bearer", "oauth2" or "apikey";
+/// `awsSigV4` of an `AuthConfig`: the keys and the scope each request is signed for;
+/// `sessionToken` only for temporary credentials.
+struct AwsSigV4 {
+    std::string accessKey;
+    std::string secretKey;
+    std::string region;
+    std::string service;
+    std::string sessionToken;
+    Json extra;
+
+    bool operator==(const AwsSigV4&) const = default;
+};
+
+/// The provider string curl signs with, "aws:amz:<region>:<service>"; without a region and
+/// service AWS reads both from the host name, so they are left out.
+std::string awsSigV4Provider(const AwsSigV4& auth);
+
+/// Authentication of one request. `type` is "none", "basic", "bearer", "oauth2", "apikey",
+/// "digest", "ntlm" or "awsv4";
 /// the members of the other schemes stay when the type changes. An absent member reads as its
 /// default (basicAuthMode "credentials", empty texts, apiKeyEnabled false, `ApiKey{}`).
 struct AuthConfig {
@@ -92,6 +114,9 @@ struct AuthConfig {
     std::optional<OAuth2> oauth2;
     std::optional<bool> apiKeyEnabled;
     std::optional<ApiKey> apiKey;
+    std::optional<BasicAuth> digestAuth;
+    std::optional<BasicAuth> ntlmAuth;
+    std::optional<AwsSigV4> awsSigV4;
     Json extra;
 
     bool operator==(const AuthConfig&) const = default;
@@ -184,6 +209,8 @@ void to_json(Json& json, const OAuth2& auth);
 void from_json(const Json& json, OAuth2& auth);
 void to_json(Json& json, const ApiKey& key);
 void from_json(const Json& json, ApiKey& key);
+void to_json(Json& json, const AwsSigV4& auth);
+void from_json(const Json& json, AwsSigV4& auth);
 void to_json(Json& json, const AuthConfig& auth);
 void from_json(const Json& json, AuthConfig& auth);
 void to_json(Json& json, const RequestSettings& settings);

@@ -164,6 +164,22 @@ std::string encodeUriComponent(std::string_view input)
     return percentEncode(input, PercentEncodeSet::Component);
 }
 
+std::string percentEncodeAllButUnreserved(std::string_view input)
+{
+    std::string out;
+    out.reserve(input.size());
+    for (const char ch : input) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved)
+            out += ch;
+        else
+            appendEscape(out, c);
+    }
+    return out;
+}
+
 Result<std::string> decodeUriComponent(std::string_view input)
 {
     const auto malformed = [] { return std::unexpected(Error::make("uri_malformed", "URI malformed")); };

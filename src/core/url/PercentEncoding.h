@@ -30,6 +30,10 @@ void appendPercentEncoded(
 /// `input` with every byte of `set` written as "%" and two upper-case hexadecimal digits.
 std::string percentEncode(std::string_view input, PercentEncodeSet set, bool spaceAsPlus = false);
 
+/// `input` with every byte but ASCII letters, digits and "-._~" (the unreserved characters of
+/// RFC 3986) written as an upper-case percent escape, as curl's --data-urlencode writes it.
+std::string percentEncodeAllButUnreserved(std::string_view input);
+
 /// The URL Standard's lenient decoding: "%" followed by two hexadecimal digits becomes that byte,
 /// anything else is kept as it is. The result may be invalid UTF-8.
 std::string percentDecode(std::string_view input);

@@ -106,7 +106,8 @@ AuthTab::AuthTab(Store& store, QWidget* parent)
 
     layout->addWidget(sectionTitle(tr("Authorization")));
     layout->addWidget(segmented(QStringLiteral("authType"),
-        { { "none", "No Auth" }, { "basic", "Basic" }, { "bearer", "Bearer" }, { "oauth2", "OAuth 2.0" } },
+        { { "none", "No Auth" }, { "basic", "Basic" }, { "bearer", "Bearer" }, { "oauth2", "OAuth 2.0" },
+            { "digest", "Digest" }, { "ntlm", "NTLM" }, { "awsv4", "AWS Signature" } },
         m_typeButtons, [this](const std::string& type) {
             edit([&type](AuthConfig& auth) { auth = editor::withAuthType(std::move(auth), type); });
         }));
@@ -126,6 +127,15 @@ AuthTab::AuthTab(Store& store, QWidget* parent)
     m_formPages["basic"] = m_forms->addWidget(buildBasicForm());
     m_formPages["bearer"] = m_forms->addWidget(buildBearerForm());
     m_formPages["oauth2"] = m_forms->addWidget(buildOAuth2Form());
+    m_formPages["digest"]
+        = m_forms->addWidget(buildChallengeForm(QStringLiteral("digest"), tr("Digest Authentication"),
+            tr("The server's challenge is answered with a hash of the password; the password itself is never "
+               "sent."),
+            &AuthConfig::digestAuth, m_digestUsername, m_digestPassword));
+    m_formPages["ntlm"] = m_forms->addWidget(buildChallengeForm(QStringLiteral("ntlm"),
+        tr("NTLM Authentication"), tr("For a Windows domain account, write the user as DOMAIN\\user."),
+        &AuthConfig::ntlmAuth, m_ntlmUsername, m_ntlmPassword));
+    m_formPages["awsv4"] = m_forms->addWidget(buildAwsForm());
     layout->addWidget(m_forms);
 
     auto* divider = new QFrame;
@@ -257,6 +267,76 @@ QWidget* AuthTab::buildOAuth2Form()
             auth.oauth2->tokenType = type;
         });
     });
+    return page;
+}
+
+QWidget* AuthTab::buildChallengeForm(const QString& prefix, const QString& title, const QString& note,
+    std::optional<BasicAuth> AuthConfig::*member, form::Field& username, form::Field& password)
+{
+    auto* page = new QWidget;
+    auto* layout = form::column(10);
+    page->setLayout(layout);
+    username = form::field(prefix + QStringLiteral("Username"), tr("Username"),
+        tr("Username or {{env_variable}}"), tr("Please enter your username"), false, tip());
+    password = form::field(prefix + QStringLiteral("Password"), tr("Password"),
+        tr("Password or {{env_variable}}"), tr("Please enter your password"), true);
+    layout->addWidget(username.container);
+    layout->addWidget(password.container);
+    layout->addWidget(form::box(QStringLiteral("info"), title, note));
+
+    const auto editUser = [this, member](const std::function<void(BasicAuth&)>& change) {
+        edit([&](AuthConfig& auth) {
+            BasicAuth user = (auth.*member).value_or(BasicAuth {});
+            change(user);
+            auth.*member = std::move(user);
+        });
+    };
+    connect(username.edit, &QLineEdit::textEdited, this, [editUser](const QString& text) {
+        editUser([&text](BasicAuth& user) { user.username = text.toStdString(); });
+    });
+    connect(password.edit, &QLineEdit::textEdited, this, [editUser](const QString& text) {
+        editUser([&text](BasicAuth& user) { user.password = text.toStdString(); });
+    });
+    return page;
+}
+
+QWidget* AuthTab::buildAwsForm()
+{
+    auto* page = new QWidget;
+    auto* layout = form::column(10);
+    page->setLayout(layout);
+    m_awsAccessKey = form::field(QStringLiteral("awsAccessKey"), tr("Access Key"),
+        tr("AKIA… or {{env_variable}}"), tr("Please enter your access key"), false, tip());
+    m_awsSecretKey = form::field(QStringLiteral("awsSecretKey"), tr("Secret Key"),
+        tr("Secret key or {{env_variable}}"), tr("Please enter your secret key"), true);
+    m_awsRegion = form::field(QStringLiteral("awsRegion"), tr("Region"), tr("e.g. us-east-1"), QString(),
+        false, tr("Left empty, the region and service are read from the host name."));
+    m_awsService
+        = form::field(QStringLiteral("awsService"), tr("Service"), tr("e.g. s3, execute-api"), QString());
+    m_awsSessionToken = form::field(QStringLiteral("awsSessionToken"), tr("Session Token"),
+        tr("Only for temporary credentials"), QString(), true);
+    for (const form::Field* field :
+        { &m_awsAccessKey, &m_awsSecretKey, &m_awsRegion, &m_awsService, &m_awsSessionToken })
+        layout->addWidget(field->container);
+    layout->addWidget(form::box(QStringLiteral("info"), tr("AWS Signature Version 4"),
+        tr("Each request is signed as it is sent, over its method, URL, headers and body.")));
+
+    const std::pair<QLineEdit*, std::string AwsSigV4::*> members[] = {
+        { m_awsAccessKey.edit, &AwsSigV4::accessKey },
+        { m_awsSecretKey.edit, &AwsSigV4::secretKey },
+        { m_awsRegion.edit, &AwsSigV4::region },
+        { m_awsService.edit, &AwsSigV4::service },
+        { m_awsSessionToken.edit, &AwsSigV4::sessionToken },
+    };
+    for (const auto& [line, member] : members) {
+        connect(line, &QLineEdit::textEdited, this, [this, member](const QString& text) {
+            edit([&](AuthConfig& auth) {
+                AwsSigV4 aws = auth.awsSigV4.value_or(AwsSigV4 {});
+                aws.*member = text.toStdString();
+                auth.awsSigV4 = std::move(aws);
+            });
+        });
+    }
     return page;
 }
 
@@ -413,6 +493,18 @@ void AuthTab::refresh(const State& state)
             m_tokenType->addItem(tokenType);
         m_tokenType->setCurrentText(tokenType);
     }
+    const BasicAuth digest = auth.digestAuth.value_or(BasicAuth {});
+    m_digestUsername.show(QString::fromStdString(digest.username));
+    m_digestPassword.show(QString::fromStdString(digest.password));
+    const BasicAuth ntlm = auth.ntlmAuth.value_or(BasicAuth {});
+    m_ntlmUsername.show(QString::fromStdString(ntlm.username));
+    m_ntlmPassword.show(QString::fromStdString(ntlm.password));
+    const AwsSigV4 aws = auth.awsSigV4.value_or(AwsSigV4 {});
+    m_awsAccessKey.show(QString::fromStdString(aws.accessKey));
+    m_awsSecretKey.show(QString::fromStdString(aws.secretKey));
+    m_awsRegion.show(QString::fromStdString(aws.region));
+    m_awsService.show(QString::fromStdString(aws.service));
+    m_awsSessionToken.show(QString::fromStdString(aws.sessionToken));
     m_oauthInfoHeader->setTextFormat(Qt::PlainText);
     m_oauthInfoHeader->setText(
         tr("Adds header: ") + QStringLiteral("Authorization: %1 <token>").arg(tokenType));

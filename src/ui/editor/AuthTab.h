@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ private:
     QWidget* buildBasicForm();
     QWidget* buildBearerForm();
     QWidget* buildOAuth2Form();
+    /// The user name and password form of Digest and NTLM, which edits `member` of the auth.
+    QWidget* buildChallengeForm(const QString& prefix, const QString& title, const QString& note,
+        std::optional<BasicAuth> AuthConfig::*member, form::Field& username, form::Field& password);
+    QWidget* buildAwsForm();
     QWidget* buildApiKeySection();
     /// Writes the draft's auth after `change`.
     void edit(const std::function<void(AuthConfig&)>& change);
@@ -59,6 +64,15 @@ private:
     form::Field m_accessToken;
     QComboBox* m_tokenType;
     QLabel* m_oauthInfoHeader;
+    form::Field m_digestUsername;
+    form::Field m_digestPassword;
+    form::Field m_ntlmUsername;
+    form::Field m_ntlmPassword;
+    form::Field m_awsAccessKey;
+    form::Field m_awsSecretKey;
+    form::Field m_awsRegion;
+    form::Field m_awsService;
+    form::Field m_awsSessionToken;
 
     ToggleSwitch* m_apiKeySwitch;
     QLabel* m_apiKeyState;

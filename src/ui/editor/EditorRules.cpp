@@ -60,6 +60,16 @@ std::size_t charCount(const std::string& text)
 
 bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// The user name and password of the schemes answered after the server's challenge.
+const std::optional<BasicAuth>* challengeCredentials(const AuthConfig& auth)
+{
+    if (auth.type == "digest")
+        return &auth.digestAuth;
+    if (auth.type == "ntlm")
+        return &auth.ntlmAuth;
+    return nullptr;
+}
+
 // Whether the scheme of `auth.type` would put an Authorization header on the wire.
 bool schemeComplete(const AuthConfig& auth)
 {
@@ -72,7 +82,23 @@ bool schemeComplete(const AuthConfig& auth)
         return hasText(auth.bearerToken);
     if (auth.type == "oauth2")
         return auth.oauth2 && !auth.oauth2->accessToken.empty();
+    if (const std::optional<BasicAuth>* user = challengeCredentials(auth))
+        return *user && !(*user)->username.empty() && !(*user)->password.empty();
+    if (auth.type == "awsv4")
+        return auth.awsSigV4 && !auth.awsSigV4->accessKey.empty() && !auth.awsSigV4->secretKey.empty();
     return false;
+}
+
+// What the summary and warnings call each scheme.
+std::string schemeName(const std::string& type)
+{
+    if (type == "ntlm")
+        return "NTLM";
+    if (type == "awsv4")
+        return "AWS Signature";
+    std::string name = type;
+    name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
 }
 
 } // namespace
@@ -206,11 +232,17 @@ std::vector<std::string> authSummary(const AuthConfig& auth)
     std::vector<std::string> tags;
     if (auth.type == "none") {
         tags.emplace_back("No Authorization Header");
-    } else if (auth.type == "basic" || auth.type == "bearer" || auth.type == "oauth2") {
+    } else if (auth.type == "basic" || auth.type == "bearer" || auth.type == "oauth2" || auth.type == "digest"
+        || auth.type == "ntlm" || auth.type == "awsv4") {
         if (!schemeComplete(auth)) {
-            std::string name = auth.type;
-            name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
-            tags.push_back(name + " (incomplete)");
+            tags.push_back(schemeName(auth.type) + " (incomplete)");
+        } else if (challengeCredentials(auth)) {
+            tags.push_back("Authorization: " + schemeName(auth.type) + " *** (after the server's challenge)");
+        } else if (auth.type == "awsv4") {
+            const AwsSigV4& aws = *auth.awsSigV4;
+            tags.push_back("Authorization: AWS4-HMAC-SHA256 *** ("
+                + (aws.region.empty() ? std::string("region from host") : aws.region) + ", "
+                + (aws.service.empty() ? std::string("service from host") : aws.service) + ")");
         } else if (auth.type == "basic") {
             tags.emplace_back("Authorization: Basic ***");
         } else if (auth.type == "bearer") {
@@ -245,6 +277,12 @@ std::optional<std::string> authWarning(const AuthConfig& auth)
         return "Bearer auth selected but token is empty - no Authorization header will be sent";
     if (auth.type == "oauth2")
         return "OAuth2 selected but access token is empty - no Authorization header will be sent";
+    if (challengeCredentials(auth))
+        return schemeName(auth.type)
+            + " auth selected but credentials are empty - no Authorization header will be sent";
+    if (auth.type == "awsv4")
+        return "AWS Signature selected but the access key or secret key is empty - the request will not be "
+               "signed";
     return std::nullopt;
 }
 
@@ -266,6 +304,12 @@ AuthConfig withAuthType(AuthConfig auth, const std::string& type)
             auth.oauth2 = OAuth2 {};
         if (auth.oauth2->tokenType.empty())
             auth.oauth2->tokenType = "Bearer";
+    } else if (type == "digest" && !auth.digestAuth) {
+        auth.digestAuth = BasicAuth {};
+    } else if (type == "ntlm" && !auth.ntlmAuth) {
+        auth.ntlmAuth = BasicAuth {};
+    } else if (type == "awsv4" && !auth.awsSigV4) {
+        auth.awsSigV4 = AwsSigV4 {};
     }
     return auth;
 }

@@ -10,6 +10,7 @@
 #include "ui/response/TextView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -74,16 +75,18 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    auto* view = new TextView(this);
-    view->setObjectName(QStringLiteral("curlText"));
-    view->setFixedHeight(300);
-    view->setProperty("role", QStringLiteral("code"));
-    const Result<std::string> command = draftCommand(core, true);
-    const QString text = command ? QString::fromStdString(*command)
-                                 : tr("# Cannot generate cURL command: URL is required\n"
-                                      "# Please enter a URL in the request bar first");
-    view->setText(text, command ? shellSpans(text) : std::vector<TextView::Span> {});
-    layout->addWidget(view);
+    m_resolve = new QCheckBox(tr("Resolve variables with the active environment"), this);
+    m_resolve->setObjectName(QStringLiteral("curlResolveVariables"));
+    m_resolve->setChecked(true);
+    layout->addWidget(m_resolve);
+
+    m_view = new TextView(this);
+    m_view->setObjectName(QStringLiteral("curlText"));
+    m_view->setFixedHeight(300);
+    m_view->setProperty("role", QStringLiteral("code"));
+    layout->addWidget(m_view);
+    showCommand();
+    connect(m_resolve, &QCheckBox::toggled, this, &CurlDialog::showCommand);
 
     auto* tip = new QLabel(
         tr("Tip: You can run this command directly in your terminal to reproduce this request."), this);
@@ -103,16 +106,27 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
     copy->setDefault(true);
 }
 
-Result<std::string> CurlDialog::draftCommand(AppCore& core, bool multiLine)
+void CurlDialog::showCommand()
+{
+    const Result<std::string> command = draftCommand(m_core, true, m_resolve->isChecked());
+    const QString text = command ? QString::fromStdString(*command)
+                                 : tr("# Cannot generate cURL command: URL is required\n"
+                                      "# Please enter a URL in the request bar first");
+    m_view->setText(text, command ? shellSpans(text) : std::vector<TextView::Span> {});
+}
+
+Result<std::string> CurlDialog::draftCommand(AppCore& core, bool multiLine, bool resolve)
 {
     const State& state = core.store().state();
+    const CurlOptions options { multiLine, detectCurlShell(QSysInfo::productType().toStdString(), {}) };
+    if (!resolve)
+        return generateCurlCommand(state.request.draft(), options);
     const BuiltInVariables builtIns(core.executor());
     const VariableScope scope { activeEnvironment(state.environment), &builtIns,
         draftVariableLayers(state.collection, state.request.draft()) };
     Result<Request> resolved = resolveRequest(state.request.draft(), scope, false);
     if (!resolved)
         return std::unexpected(resolved.error());
-    const CurlOptions options { multiLine, detectCurlShell(QSysInfo::productType().toStdString(), {}) };
     return generateCurlCommand(*resolved, options);
 }
 
@@ -123,7 +137,7 @@ QString CurlDialog::failureText()
 
 void CurlDialog::copyAndClose()
 {
-    const Result<std::string> command = draftCommand(m_core, true);
+    const Result<std::string> command = draftCommand(m_core, true, m_resolve->isChecked());
     if (!command) {
         m_core.notifier().notify(Notice(NoticeKind::Error, failureText().toStdString()));
         accept();

@@ -4,29 +4,37 @@
 
 #include <QDialog>
 
+class QCheckBox;
+
 #include <string>
 
 namespace brindlet {
 
 class AppCore;
+class TextView;
 
-/// Shows the cURL command of the draft, resolved against the active environment, for the
-/// shell of this machine, with a button that copies it.
+/// Shows the cURL command of the draft for the shell of this machine, with its placeholders
+/// resolved against the active environment or, to share it without the values, as typed; with a
+/// button that copies it.
 class CurlDialog final : public QDialog {
     Q_OBJECT
 public:
     explicit CurlDialog(AppCore& core, QWidget* parent = nullptr);
 
-    /// The draft as a cURL command: placeholders of the active environment and built-in
-    /// variables replaced, unknown ones left as typed.
-    static Result<std::string> draftCommand(AppCore& core, bool multiLine);
+    /// The draft as a cURL command. With `resolve`, placeholders of the active environment,
+    /// the collection and built-in variables are replaced and unknown ones left as typed;
+    /// without it every placeholder stays as typed.
+    static Result<std::string> draftCommand(AppCore& core, bool multiLine, bool resolve = true);
     /// The notice shown when no command can be made.
     static QString failureText();
 
 private:
+    void showCommand();
     void copyAndClose();
 
     AppCore& m_core;
+    TextView* m_view;
+    QCheckBox* m_resolve;
 };
 
 } // namespace brindlet

@@ -1,8 +1,10 @@
 #include "ui/transfer/ExportDialog.h"
 
 #include "core/formats/CurlScripts.h"
+#include "core/formats/EnvFile.h"
 #include "core/formats/ImportFormats.h"
 #include "core/formats/NativeFiles.h"
+#include "core/formats/PostmanExport.h"
 #include "core/formats/SecretScan.h"
 #include "core/state/Logger.h"
 #include "core/state/Store.h"
@@ -66,6 +68,7 @@ ExportDialog::ExportDialog(AppCore& core, QWidget* parent)
     m_collection = new ExportTab(
         { QStringLiteral("collectionExport"), tr("Choose collection to export"), tr("Select collection"),
             { { transfer::text(kFormatNativeCollection), tr("Brindlet Format (.json)"), true },
+                { transfer::text(kFormatPostman), tr("Postman Collection v2.1 (.json)") },
                 { transfer::text(kFormatCurl), tr("cURL commands (.sh)") } },
             tr("Review before sharing. Other secrets may exist that weren't detected."),
             [state] { return namesOf(state().collection.collections); },
@@ -80,7 +83,8 @@ ExportDialog::ExportDialog(AppCore& core, QWidget* parent)
     m_environment = new ExportTab(
         { QStringLiteral("environmentExport"), tr("Choose environment to export"), tr("Select environment"),
             { { transfer::text(kFormatNativeEnvironment), tr("Brindlet Format (.json)"), true },
-                { transfer::text(kFormatPostman), tr("Postman Format (.json)") } },
+                { transfer::text(kFormatPostman), tr("Postman Format (.json)") },
+                { QStringLiteral("env"), tr("Environment file (.env)") } },
             tr("Environment variables often contain secrets. Review before sharing."),
             [state] { return namesOf(state().environment.environments); },
             [state](const std::string& id) {
@@ -88,7 +92,9 @@ ExportDialog::ExportDialog(AppCore& core, QWidget* parent)
                 return environment ? findingsOf(scanEnvironmentForSecrets(*environment))
                                    : std::vector<std::string> {};
             },
-            [this](const std::optional<std::string>& id, const QString&) { return exportEnvironment(id); } });
+            [this](const std::optional<std::string>& id, const QString& format) {
+                return exportEnvironment(id, format);
+            } });
     auto* folder = new FolderTab({ tr("Export for Git / Version Control"),
         tr("Export all your collections and environments to a folder structure that you can commit to Git "
            "for "
@@ -148,6 +154,9 @@ bool ExportDialog::exportCollection(const std::optional<std::string>& id, const 
             return false;
         }
         success = tr("Collection exported as cURL commands");
+    } else if (format == transfer::text(kFormatPostman)) {
+        saver.save(postmanCollectionFile(*collection));
+        success = tr("Collection exported as a Postman collection");
     } else {
         exportCollectionFile(*collection, m_core.executor().nowMs(), saver);
         success = tr("Collection exported as Brindlet format");
@@ -164,7 +173,7 @@ bool ExportDialog::exportCollection(const std::optional<std::string>& id, const 
     return true;
 }
 
-bool ExportDialog::exportEnvironment(const std::optional<std::string>& id)
+bool ExportDialog::exportEnvironment(const std::optional<std::string>& id, const QString& format)
 {
     if (!id) {
         notify(NoticeKind::Warning, tr("Please select an environment to export"));
@@ -175,9 +184,14 @@ bool ExportDialog::exportEnvironment(const std::optional<std::string>& id)
         notify(NoticeKind::Error, tr("Environment not found"));
         return false;
     }
-    // Both choices write the environment file: it is the one environment file this program writes.
+    // The JSON choices both write the environment file: it is the one JSON environment file this
+    // program writes.
     DialogFileSaver saver(this);
-    exportEnvironmentFile(*environment, saver);
+    if (format == QStringLiteral("env"))
+        exportEnvFile(
+            environment->variables, envFileName(environment->name), m_core.executor().nowMs(), saver);
+    else
+        exportEnvironmentFile(*environment, saver);
     if (!saver.outcome) {
         m_core.logger().error("Export failed:", { saver.outcome.error().message });
         notify(NoticeKind::Error, transfer::text(saver.outcome.error().message));

@@ -28,7 +28,7 @@ protected:
 
 private:
     bool exportCollection(const std::optional<std::string>& id, const QString& format);
-    bool exportEnvironment(const std::optional<std::string>& id);
+    bool exportEnvironment(const std::optional<std::string>& id, const QString& format);
     void notify(NoticeKind kind, const QString& message);
 
     AppCore& m_core;

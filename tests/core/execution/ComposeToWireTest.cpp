@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -56,11 +57,10 @@ protected:
         return r;
     }
 
-    /// Sends `request` as the editor does and answers the bytes the server received.
-    CapturedParts sendAndCapture(const Request& request)
+    /// Sends `request` as the editor does and waits for its outcome.
+    void send(const Request& request)
     {
         m_store.dispatch(ops::request::LoadRequest { request });
-        const std::size_t before = m_server.requests().size();
         m_outcome.reset();
         const SendPipeline::Handle handle = m_pipeline.sendDraft();
         for (int i = 0; i < 5000 && handle.running(); ++i) {
@@ -70,6 +70,13 @@ protected:
         m_executor.advance(1s); // past the duplicate window
         EXPECT_TRUE(m_outcome && *m_outcome)
             << (m_outcome && !*m_outcome ? m_outcome->error().cause : "no outcome");
+    }
+
+    /// Sends `request` as the editor does and answers the bytes the server received.
+    CapturedParts sendAndCapture(const Request& request)
+    {
+        const std::size_t before = m_server.requests().size();
+        send(request);
         const std::vector<std::string> received = m_server.requests();
         EXPECT_EQ(received.size(), before + 1);
         return received.size() > before ? splitCaptured(received.back()) : CapturedParts {};
@@ -145,6 +152,19 @@ TEST_F(ComposeToWireTest, TheServerReceivesWhatWasComposed)
                 EXPECT_TRUE(hasLine(wire.head, "Content-Length: 5000")) << wire.head;
                 EXPECT_TRUE(hasLine(wire.head, "Content-Type: image/png")) << wire.head;
             } },
+        { "a url-encoded file is its bytes encoded under the field name, read when sent",
+            [&] {
+                Request r = draft("POST", "/encoded");
+                r.bodyType = "binary";
+                r.body.binaryPath = writeFile(m_dir, "query.txt", "a b&c=d~*\xC3\xA9\n");
+                r.body.binaryUrlEncoded = "q";
+                return r;
+            },
+            [](const CapturedParts& wire) {
+                EXPECT_EQ(wire.body, "q=a%20b%26c%3Dd~%2A%C3%A9%0A");
+                EXPECT_TRUE(hasLine(wire.head, "Content-Type: application/x-www-form-urlencoded"))
+                    << wire.head;
+            } },
         { "a file part is named after its file",
             [&] {
                 Request r = draft("POST", "/form");
@@ -176,6 +196,72 @@ TEST_F(ComposeToWireTest, TheServerReceivesWhatWasComposed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         c.check(sendAndCapture(c.compose()));
+    }
+}
+
+// Digest, NTLM and AWS Signature v4 are carried out by libcurl: the server sees the scheme's own
+// Authorization, never the secret itself.
+TEST_F(ComposeToWireTest, TransportSchemesPutTheirOwnAuthorizationOnTheWire)
+{
+    Request ntlm = draft("GET", "/ntlm");
+    ntlm.auth = AuthConfig {};
+    ntlm.auth->type = "ntlm";
+    ntlm.auth->ntlmAuth = BasicAuth { "CORP\\jo", "n-secret", {} };
+    const CapturedParts negotiate = sendAndCapture(ntlm);
+    // The first of NTLM's three messages: "NTLMSSP\0" and type 1.
+    EXPECT_TRUE(negotiate.head.find("\r\nAuthorization: NTLM TlRMTVNTUAAB") != std::string::npos)
+        << negotiate.head;
+
+    Request aws = draft("POST", "/aws");
+    aws.bodyType = "raw";
+    aws.body.raw = "payload";
+    aws.auth = AuthConfig {};
+    aws.auth->type = "awsv4";
+    aws.auth->awsSigV4
+        = AwsSigV4 { "AKIDEXAMPLE", "{{quote}}", "eu-west-1", "execute-api", "sess-token", {} };
+    const CapturedParts signature = sendAndCapture(aws);
+    EXPECT_TRUE(signature.head.find("\r\nAuthorization: AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/")
+        != std::string::npos)
+        << signature.head;
+    EXPECT_NE(signature.head.find("/eu-west-1/execute-api/aws4_request"), std::string::npos)
+        << signature.head;
+    EXPECT_NE(signature.head.find("\r\nX-Amz-Date: "), std::string::npos) << signature.head;
+    EXPECT_TRUE(hasLine(signature.head, "X-Amz-Security-Token: sess-token")) << signature.head;
+    EXPECT_EQ(signature.body, "payload");
+
+    // Without the server's challenge Digest sends nothing; the password never travels.
+    Request digest = draft("GET", "/digest");
+    digest.auth = AuthConfig {};
+    digest.auth->type = "digest";
+    digest.auth->digestAuth = BasicAuth { "me", "d-secret", {} };
+    const CapturedParts unchallenged = sendAndCapture(digest);
+    EXPECT_EQ(unchallenged.head.find("Authorization"), std::string::npos) << unchallenged.head;
+
+    for (const std::string& request : m_server.requests()) {
+        for (const char* secret : { "n-secret", "he said", "d-secret" })
+            EXPECT_EQ(request.find(secret), std::string::npos) << request;
+    }
+}
+
+// A real Digest exchange: challenge, answer, and the protected resource.
+TEST_F(ComposeToWireTest, DigestAnswersARealServersChallenge)
+{
+    const char* httpbin = std::getenv("BRINDLET_HTTPBIN_URL");
+    if (!httpbin)
+        GTEST_SKIP() << "BRINDLET_HTTPBIN_URL is not set";
+    for (const auto& [password, status] : { std::pair { "passwd", 200 }, std::pair { "wrong", 401 } }) {
+        Request r = makeEmptyRequest();
+        r.url = std::string(httpbin) + "/digest-auth/auth/user/passwd";
+        r.auth = AuthConfig {};
+        r.auth->type = "digest";
+        r.auth->digestAuth = BasicAuth { "user", password, {} };
+        send(r);
+        ASSERT_TRUE(m_outcome && *m_outcome);
+        EXPECT_EQ((*m_outcome)->metadata.status, status) << password;
+        if (status == 200) {
+            EXPECT_EQ(Json::parse((*m_outcome)->body).value("authenticated", false), true)
+                << (*m_outcome)->body;
+        }
     }
 }
 

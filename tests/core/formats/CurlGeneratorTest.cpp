@@ -192,6 +192,10 @@ Request withBody(const std::string& type)
         r.body.formData = std::vector<FormDataRow> { text, file };
     } else if (type == "binary") {
         r.body.binaryPath = "/tmp/data.bin";
+    } else if (type == "url-encoded file") {
+        r.bodyType = "binary";
+        r.body.binaryPath = "/tmp/my query.txt";
+        r.body.binaryUrlEncoded = "q";
     }
     r.auth = AuthConfig {};
     r.auth->type = "bearer";
@@ -215,7 +219,8 @@ TEST_P(CurlRoundTrip, GivesBackTheSameRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBodiesAllShells, CurlRoundTrip,
-    testing::Combine(testing::Values("json", "raw", "x-www-form-urlencoded", "form-data", "binary"),
+    testing::Combine(
+        testing::Values("json", "raw", "x-www-form-urlencoded", "form-data", "binary", "url-encoded file"),
         testing::Values(CurlShell::Unix, CurlShell::Cmd, CurlShell::PowerShell), testing::Bool()));
 
 TEST(CurlRoundTrip, RawLineBreaksSurviveEveryShellThatCanCarryThem)
@@ -235,6 +240,35 @@ TEST(CurlRoundTrip, RawLineBreaksSurviveEveryShellThatCanCarryThem)
     const auto parsed = parseCurlCommand(generate(r, CurlShell::Cmd));
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->body.raw, r.body.raw);
+}
+
+// The schemes libcurl carries out go out as curl's own options and read back whole.
+TEST(CurlRoundTrip, TransportSchemesComeBackWhole)
+{
+    AuthConfig digest;
+    digest.type = "digest";
+    digest.digestAuth = BasicAuth { "admin", "pa:ss 'q'", {} };
+    AuthConfig ntlm;
+    ntlm.type = "ntlm";
+    ntlm.ntlmAuth = BasicAuth { "CORP\\jo", "pw", {} };
+    AuthConfig aws;
+    aws.type = "awsv4";
+    aws.awsSigV4 = AwsSigV4 { "AKID", "se/cret", "eu-west-1", "execute-api", "TOKEN", {} };
+    AuthConfig awsFromHost;
+    awsFromHost.type = "awsv4";
+    awsFromHost.awsSigV4 = AwsSigV4 { "AKID", "{{secret}}", "", "", "", {} };
+    for (const AuthConfig& auth : { digest, ntlm, aws, awsFromHost }) {
+        for (const CurlShell shell : { CurlShell::Unix, CurlShell::Cmd, CurlShell::PowerShell }) {
+            Request r = request("GET", "https://a.test/x");
+            r.auth = auth;
+            const std::string command = generate(r, shell);
+            const auto parsed = parseCurlCommand(command);
+            ASSERT_TRUE(parsed.has_value()) << command;
+            ASSERT_TRUE(parsed->auth) << command;
+            EXPECT_EQ(Json(*parsed->auth), Json(auth)) << command;
+            EXPECT_TRUE(parsed->headers.empty()) << command;
+        }
+    }
 }
 
 RequestItem item(std::string name, Request r)

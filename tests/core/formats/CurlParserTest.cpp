@@ -191,6 +191,12 @@ INSTANTIATE_TEST_SUITE_P(DocumentationForms, CurlParserReads,
         ParseCase { "urlencodeLeadingEquals", "curl --data-urlencode '=name=x&y' https://a.test",
             R"({"method":"POST","url":"https://a.test","params":[],"headers":["Content-Type: application/x-www-form-urlencoded"],
                 "bodyType":"raw","body":"name%3Dx%26y"})" },
+        ParseCase { "urlencodeFile", "curl --data-urlencode @query.txt https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":[],"bodyType":"binary",
+                "body":"@query.txt [url-encoded]"})" },
+        ParseCase { "urlencodeNamedFile", "curl --data-urlencode 'q@/tmp/my query.txt' https://a.test",
+            R"({"method":"POST","url":"https://a.test","params":[],"headers":[],"bodyType":"binary",
+                "body":"q@/tmp/my query.txt [url-encoded]"})" },
         ParseCase { "urlencodeAtInsideNamedContent", "curl --data-urlencode 'mail=me@a.test' https://a.test",
             R"({"method":"POST","url":"https://a.test","params":[],"headers":[],"bodyType":"x-www-form-urlencoded",
                 "body":["mail=me@a.test"]})" },
@@ -207,15 +213,43 @@ INSTANTIATE_TEST_SUITE_P(DocumentationForms, CurlParserReads,
         ParseCase { "publicHostGetsHttps", "curl user@api.example.com",
             R"({"method":"GET","url":"https://api.example.com","params":[],"headers":[],"bodyType":"none",
                 "auth":{"type":"basic","basicAuth":{"username":"user","password":""}}})" }),
+    [](const auto& info) {
+    return info.param.name; });
+
+// Credentials go with the scheme the command chose, whichever option came last, as curl reads them.
+INSTANTIATE_TEST_SUITE_P(AuthSchemes, CurlParserReads,
+    testing::Values(
+        ParseCase { "digest", "curl --digest -u admin:s3cr:et https://a.test/x",
+            R"({"method":"GET","url":"https://a.test/x","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"digest","digestAuth":{"username":"admin","password":"s3cr:et"}}})" },
+        ParseCase { "digestWithUrlCredentials", "curl --digest http://me:p%40ss@10.0.0.2/",
+            R"({"method":"GET","url":"http://10.0.0.2/","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"digest","digestAuth":{"username":"me","password":"p@ss"}}})" },
+        ParseCase { "ntlmWithDomain", R"(curl -u 'CORP\jo:pw' --ntlm https://a.test)",
+            R"({"method":"GET","url":"https://a.test","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"ntlm","ntlmAuth":{"username":"CORP\\jo","password":"pw"}}})" },
+        ParseCase { "basicAfterDigestWins", "curl --digest --basic -u a:b https://a.test",
+            R"({"method":"GET","url":"https://a.test","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"basic","basicAuth":{"username":"a","password":"b"}}})" },
+        ParseCase { "awsWithRegionServiceAndSessionToken",
+            "curl --aws-sigv4 aws:amz:eu-west-1:s3 -u AKID:SECRET -H 'x-amz-security-token: TOK' "
+            "https://b.s3.amazonaws.com/k",
+            R"({"method":"GET","url":"https://b.s3.amazonaws.com/k","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"awsv4","awsSigV4":{"accessKey":"AKID","secretKey":"SECRET","region":"eu-west-1",
+                "service":"s3","sessionToken":"TOK"}}})" },
+        ParseCase { "awsRegionFromTheHost", "curl --aws-sigv4=aws:amz --user AKID:SECRET https://a.test",
+            R"({"method":"GET","url":"https://a.test","params":[],"headers":[],"bodyType":"none",
+                "auth":{"type":"awsv4","awsSigV4":{"accessKey":"AKID","secretKey":"SECRET","region":"","service":""}}})" }),
     [](const auto& info) { return info.param.name; });
 
-TEST(CurlParser, RefusesUrlencodedFileContentWithTheReason)
+// A file's encoded content is read when the request is sent, so it cannot share the body.
+TEST(CurlParser, RefusesUrlencodedFileContentJoinedWithOtherDataWithTheReason)
 {
-    for (const char* command : { "curl --data-urlencode @query.txt https://a.test",
-             "curl --data-urlencode q@query.txt https://a.test" }) {
+    for (const char* command : { "curl --data-urlencode @query.txt -d a=1 https://a.test",
+             "curl --data-urlencode q@query.txt --data-urlencode r=2 https://a.test" }) {
         const auto request = parseCurlCommand(command);
         ASSERT_FALSE(request) << command;
-        EXPECT_NE(request.error().message.find("--data-binary @file"), std::string::npos)
+        EXPECT_NE(request.error().message.find("cannot be joined with other data"), std::string::npos)
             << request.error().message;
     }
 }

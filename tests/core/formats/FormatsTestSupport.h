@@ -37,6 +37,8 @@ inline Json describe(const Request& request)
         view["body"] = body.json.value_or("{}");
     else if (request.bodyType == "raw")
         view["body"] = body.raw.value_or("");
+    else if (request.bodyType == "binary" && body.binaryUrlEncoded)
+        view["body"] = *body.binaryUrlEncoded + "@" + body.binaryPath.value_or("") + " [url-encoded]";
     else if (request.bodyType == "binary")
         view["body"] = body.binaryPath.value_or("");
     else if (request.bodyType == "x-www-form-urlencoded")

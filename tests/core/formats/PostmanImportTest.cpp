@@ -195,8 +195,8 @@ TEST(PostmanCollection, ConvertsEveryRequestAsWritten)
     const Request& upload = requestAt(collection.items, 2).request;
     EXPECT_EQ(upload.bodyType, "form-data");
     EXPECT_EQ(upload.body.formData,
-        (std::vector<FormDataRow> { formRow("note", "March", "text"), formRow("file", "", "file"),
-            formRow("old", "x", "text", false) }));
+        (std::vector<FormDataRow> { formRow("note", "March", "text"),
+            formRow("file", "/home/me/invoice.pdf", "file"), formRow("old", "x", "text", false) }));
 
     const Request& login = requestAt(collection.items, 3).request;
     EXPECT_EQ(login.bodyType, "x-www-form-urlencoded");
@@ -339,6 +339,33 @@ TEST(PostmanCollection, RequestsInheritAuthenticationFromTheirFolderOrTheCollect
     EXPECT_EQ(requestAt(keys, 0).request.auth->apiKey, header);
     EXPECT_EQ(requestAt(keys, 1).request.auth->apiKey, header);
     EXPECT_EQ(requestAt(keys[2].folder().items, 0).request.auth->apiKey, header);
+}
+
+TEST(PostmanCollection, ReadsTheSchemesTheTransportCarriesOut)
+{
+    const auto imported = convertPostmanCollection(Json::parse(R"({"info": {"name": "C"},
+      "auth": {"type": "awsv4", "awsv4": [{"key": "accessKey", "value": "AKID"}, {"key": "secretKey", "value": "{{secret}}"},
+        {"key": "region", "value": "eu-west-1"}, {"key": "service", "value": "s3"}, {"key": "sessionToken", "value": "T"}]},
+      "item": [
+        {"name": "aws", "request": {"url": "u"}},
+        {"name": "digest", "request": {"url": "u", "auth": {"type": "digest", "digest": [
+          {"key": "realm", "value": "r"}, {"key": "password", "value": "pw"}, {"key": "username", "value": "me"}]}}},
+        {"name": "ntlm", "request": {"url": "u", "auth": {"type": "ntlm", "ntlm": [
+          {"key": "username", "value": "jo"}, {"key": "password", "value": "pw"}, {"key": "domain", "value": "CORP"}]}}},
+        {"name": "ntlm alone", "request": {"url": "u", "auth": {"type": "ntlm", "ntlm": {"username": "jo"}}}}]})"));
+    ASSERT_TRUE(imported) << imported.error().message;
+    const auto& items = imported->collection.items;
+    EXPECT_EQ(requestAt(items, 0).request.auth->type, "awsv4");
+    EXPECT_EQ(requestAt(items, 0).request.auth->awsSigV4,
+        (AwsSigV4 { "AKID", "{{secret}}", "eu-west-1", "s3", "T", {} }));
+    EXPECT_EQ(requestAt(items, 1).request.auth->digestAuth, (BasicAuth { "me", "pw", {} }));
+    EXPECT_EQ(requestAt(items, 2).request.auth->ntlmAuth, (BasicAuth { "CORP\\jo", "pw", {} }));
+    EXPECT_EQ(requestAt(items, 3).request.auth->ntlmAuth, (BasicAuth { "jo", "", {} }));
+
+    const auto pasted = parsePostmanRequest(R"({"method": "GET", "url": "u",
+      "auth": {"type": "digest", "digest": [{"key": "username", "value": "me"}, {"key": "password", "value": "pw"}]}})");
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->auth->digestAuth, (BasicAuth { "me", "pw", {} }));
 }
 
 TEST(PostmanEnvironment, KeepsEnabledVariablesLaterOnesWinning)
