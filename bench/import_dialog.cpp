@@ -45,12 +45,14 @@ const std::string& openApiText()
                 const std::string path = "/resource" + std::to_string(j) + "/{id}";
                 for (const char* method : { "get", "post" }) {
                     Json operation = { { "tags", { "group" + std::to_string(j % 20) } },
-                        { "summary", std::string(method) + " resource " + std::to_string(j) }, { "description", prose },
+                        { "summary", std::string(method) + " resource " + std::to_string(j) },
+                        { "description", prose },
                         { "parameters",
                             { { { "name", "id" }, { "in", "path" }, { "required", true } },
                                 { { "name", "limit" }, { "in", "query" }, { "example", "10" } } } } };
                     if (std::string(method) == "post")
-                        operation["requestBody"]["content"]["application/json"]["schema"]["$ref"] = "#/components/schemas/Item";
+                        operation["requestBody"]["content"]["application/json"]["schema"]["$ref"]
+                            = "#/components/schemas/Item";
                     paths[path][method] = std::move(operation);
                 }
             }
@@ -160,6 +162,9 @@ void BM_ImportDialog_OpenApi10MB_LongestStall(benchmark::State& state)
     state.counters["reference_direct_ms"] = referenceMs;
     state.counters["stall_x_reference"] = longestStallMs / referenceMs;
 }
-BENCHMARK(BM_ImportDialog_OpenApi10MB_LongestStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportDialog_OpenApi10MB_LongestStall)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

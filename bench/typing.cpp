@@ -45,7 +45,8 @@ std::string jsonBody()
 {
     std::string body = "{\n  \"items\": [\n";
     for (int i = 0; body.size() < kJsonBytes; ++i)
-        body += "    { \"id\": " + std::to_string(i) + ", \"name\": \"item " + std::to_string(i) + "\", \"active\": true },\n";
+        body += "    { \"id\": " + std::to_string(i) + ", \"name\": \"item " + std::to_string(i)
+            + "\", \"active\": true },\n";
     return body + "    {}\n  ]\n}\n";
 }
 

@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <string>

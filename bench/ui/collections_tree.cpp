@@ -42,8 +42,8 @@ public:
     void notify(Notice) override { }
 };
 
-constexpr std::array kResources { "users", "orders", "invoices", "products", "payments", "webhooks", "sessions",
-    "reports", "customers", "shipments" };
+constexpr std::array kResources { "users", "orders", "invoices", "products", "payments", "webhooks",
+    "sessions", "reports", "customers", "shipments" };
 constexpr std::array kVerbs { "List", "Get", "Create", "Update", "Delete" };
 constexpr std::array kMethods { "GET", "GET", "POST", "PUT", "DELETE" };
 
@@ -56,7 +56,8 @@ RequestItem requestItem(const std::string& id, int n)
     item.name = std::string(kVerbs[verb]) + " " + resource + " " + std::to_string(n);
     item.request = makeEmptyRequest();
     item.request.method = kMethods[verb];
-    item.request.url = "https://api.example.test/v2/" + resource + (verb == 0 ? "" : "/{{id}}") + "?trace=" + std::to_string(n);
+    item.request.url = "https://api.example.test/v2/" + resource + (verb == 0 ? "" : "/{{id}}")
+        + "?trace=" + std::to_string(n);
     return item;
 }
 
@@ -106,7 +107,11 @@ struct Program {
     AppCore core { &context, std::nullopt, notifier, [](std::string_view) {} };
     std::vector<Collection> collections = largeCollections();
 
-    Program() { core.store().dispatch(ops::collection::ApplyCollectionsSnapshot { collections, SnapshotMode::Replace }); }
+    Program()
+    {
+        core.store().dispatch(
+            ops::collection::ApplyCollectionsSnapshot { collections, SnapshotMode::Replace });
+    }
 };
 
 Program& program()
@@ -150,7 +155,8 @@ void addNodes(QStandardItem& parent, const std::vector<CollectionNode>& nodes)
     for (const CollectionNode& node : nodes) {
         auto* item = new QStandardItem(QString::fromStdString(node.name()));
         if (node.isFolder()) {
-            item->setData(QString::fromStdString(node.folder().description.value_or(std::string())), Qt::UserRole);
+            item->setData(
+                QString::fromStdString(node.folder().description.value_or(std::string())), Qt::UserRole);
             addNodes(*item, node.folder().items);
         } else {
             item->setData(QString::fromStdString(node.requestItem().request.url), Qt::UserRole);
@@ -264,15 +270,16 @@ BENCHMARK(BM_Reference_StandardFilterKeystroke)->DenseRange(0, 5)->Unit(benchmar
 void BM_Reference_SubstringScan(benchmark::State& state)
 {
     std::vector<QString> texts;
-    const std::function<void(const std::vector<CollectionNode>&)> collect = [&](const std::vector<CollectionNode>& nodes) {
-        for (const CollectionNode& node : nodes) {
-            texts.push_back(QString::fromStdString(node.name()));
-            if (node.isFolder())
-                collect(node.folder().items);
-            else
-                texts.push_back(QString::fromStdString(node.requestItem().request.url));
-        }
-    };
+    const std::function<void(const std::vector<CollectionNode>&)> collect
+        = [&](const std::vector<CollectionNode>& nodes) {
+              for (const CollectionNode& node : nodes) {
+                  texts.push_back(QString::fromStdString(node.name()));
+                  if (node.isFolder())
+                      collect(node.folder().items);
+                  else
+                      texts.push_back(QString::fromStdString(node.requestItem().request.url));
+              }
+          };
     for (const Collection& collection : program().collections) {
         texts.push_back(QString::fromStdString(collection.name));
         collect(collection.items);

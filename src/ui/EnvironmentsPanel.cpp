@@ -79,7 +79,8 @@ EnvironmentsPanel::EnvironmentsPanel(AppCore& core, QWidget* parent)
     m_tabs->addTab(buildVariablesPage(), tr("Variables"));
     layout->addWidget(m_tabs);
 
-    connect(m_actions, &EnvironmentActions::variablesTabRequested, this, [this] { setCurrentTab(VariablesTab); });
+    connect(
+        m_actions, &EnvironmentActions::variablesTabRequested, this, [this] { setCurrentTab(VariablesTab); });
     m_subscription = core.store().subscribe([this](const StoreChange& change) {
         if (change.section == Section::Environment && change.changed)
             refresh();
@@ -113,7 +114,8 @@ QWidget* EnvironmentsPanel::buildEnvironmentsPage()
     m_countLabel->setObjectName(QStringLiteral("environmentCountLabel"));
     m_countLabel->setProperty("role", QStringLiteral("strong"));
     header->addWidget(m_countLabel, 1);
-    QPushButton* add = smallButton(tr("New"), QStringLiteral("newEnvironmentButton"), QString(), QStringLiteral("plus"), true);
+    QPushButton* add = smallButton(
+        tr("New"), QStringLiteral("newEnvironmentButton"), QString(), QStringLiteral("plus"), true);
     connect(add, &QPushButton::clicked, m_actions, [this] { m_actions->edit(std::nullopt); });
     header->addWidget(add);
     layout->addLayout(header);
@@ -171,8 +173,8 @@ QWidget* EnvironmentsPanel::buildVariablesPage()
         = smallButton(tr("Import .env"), QStringLiteral("importEnvButton"), tr("Import from .env file"));
     QPushButton* exportButton
         = smallButton(tr("Export .env"), QStringLiteral("exportEnvButton"), tr("Export to .env file"));
-    QPushButton* addButton
-        = smallButton(tr("Add Variable"), QStringLiteral("addVariableButton"), QString(), QStringLiteral("plus"), true);
+    QPushButton* addButton = smallButton(
+        tr("Add Variable"), QStringLiteral("addVariableButton"), QString(), QStringLiteral("plus"), true);
     connect(importButton, &QPushButton::clicked, m_actions, &EnvironmentActions::importEnvFile);
     connect(exportButton, &QPushButton::clicked, m_actions, &EnvironmentActions::exportEnvFile);
     connect(addButton, &QPushButton::clicked, m_actions, [this] { m_actions->editVariable(std::nullopt); });
@@ -242,7 +244,8 @@ EnvironmentsPanel::Tab EnvironmentsPanel::currentTab() const
 std::vector<EnvironmentCard*> EnvironmentsPanel::visibleCards() const
 {
     std::vector<EnvironmentCard*> shown;
-    std::ranges::copy_if(m_cards, std::back_inserter(shown), [](EnvironmentCard* card) { return !card->isHidden(); });
+    std::ranges::copy_if(
+        m_cards, std::back_inserter(shown), [](EnvironmentCard* card) { return !card->isHidden(); });
     return shown;
 }
 
@@ -257,9 +260,9 @@ bool EnvironmentsPanel::passesFilter(const Environment& environment) const
 {
     if (m_term.isEmpty())
         return true;
-    return holds(environment.name, m_term) || std::ranges::any_of(environment.variables, [this](const auto& entry) {
-        return holds(entry.first, m_term) || holds(entry.second, m_term);
-    });
+    return holds(environment.name, m_term)
+        || std::ranges::any_of(environment.variables,
+            [this](const auto& entry) { return holds(entry.first, m_term) || holds(entry.second, m_term); });
 }
 
 void EnvironmentsPanel::updateCards()
@@ -278,8 +281,10 @@ void EnvironmentsPanel::updateCards()
         } else {
             card = new EnvironmentCard;
             connect(card, &EnvironmentCard::activateRequested, m_actions, &EnvironmentActions::setActive);
-            connect(card, &EnvironmentCard::editRequested, m_actions, [this](const QString& id) { m_actions->edit(id); });
-            connect(card, &EnvironmentCard::deleteRequested, m_actions, &EnvironmentActions::deleteEnvironment);
+            connect(card, &EnvironmentCard::editRequested, m_actions,
+                [this](const QString& id) { m_actions->edit(id); });
+            connect(
+                card, &EnvironmentCard::deleteRequested, m_actions, &EnvironmentActions::deleteEnvironment);
         }
         ordered.push_back(card);
     }
@@ -310,7 +315,8 @@ void EnvironmentsPanel::updateListEmptyState()
     const bool searching = !m_term.isEmpty();
     m_listEmpty->setIcon(searching ? QString() : QStringLiteral("environments"));
     m_listEmpty->setHeading(searching ? msg::noEnvironmentsMatch(m_term) : tr("No environments yet"));
-    m_listEmpty->setText(searching ? QString() : tr("Environments let you set and use variables across requests"));
+    m_listEmpty->setText(
+        searching ? QString() : tr("Environments let you set and use variables across requests"));
     m_listEmpty->setActionVisible(!searching);
 }
 
@@ -348,22 +354,26 @@ QWidget* EnvironmentsPanel::rowButtons(const QString& name)
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(0);
-    const auto add = [&](const QString& icon, IconTone tone, const QString& toolTip, const QString& objectName) {
-        auto* button = new QToolButton;
-        button->setObjectName(objectName);
-        button->setIcon(ThemedIconEngine::icon(icon, tone));
-        button->setIconSize(QSize(kRowButtonIcon, kRowButtonIcon));
-        button->setFixedSize(kRowButton, kRowButton);
-        button->setToolTip(toolTip);
-        button->setAccessibleName(toolTip);
-        layout->addWidget(button);
-        return button;
-    };
-    connect(add(QStringLiteral("edit"), IconTone::Secondary, tr("Edit Variable"), QStringLiteral("editVariableButton")),
+    const auto add
+        = [&](const QString& icon, IconTone tone, const QString& toolTip, const QString& objectName) {
+              auto* button = new QToolButton;
+              button->setObjectName(objectName);
+              button->setIcon(ThemedIconEngine::icon(icon, tone));
+              button->setIconSize(QSize(kRowButtonIcon, kRowButtonIcon));
+              button->setFixedSize(kRowButton, kRowButton);
+              button->setToolTip(toolTip);
+              button->setAccessibleName(toolTip);
+              layout->addWidget(button);
+              return button;
+          };
+    connect(add(QStringLiteral("edit"), IconTone::Secondary, tr("Edit Variable"),
+                QStringLiteral("editVariableButton")),
         &QToolButton::clicked, m_actions, [this, name] { m_actions->editVariable(name); });
-    connect(add(QStringLiteral("trash"), IconTone::Error, tr("Delete Variable"), QStringLiteral("deleteVariableButton")),
+    connect(add(QStringLiteral("trash"), IconTone::Error, tr("Delete Variable"),
+                QStringLiteral("deleteVariableButton")),
         &QToolButton::clicked, m_actions, [this, name] { m_actions->deleteVariable(name); });
-    connect(add(QStringLiteral("copy"), IconTone::Secondary, msg::copyAs(name), QStringLiteral("copyVariableButton")),
+    connect(add(QStringLiteral("copy"), IconTone::Secondary, msg::copyAs(name),
+                QStringLiteral("copyVariableButton")),
         &QToolButton::clicked, m_actions, [this, name] { m_actions->copyReference(name); });
     layout->addStretch(1);
     return holder;
@@ -379,11 +389,13 @@ bool EnvironmentsPanel::eventFilter(QObject* watched, QEvent* event)
 void EnvironmentsPanel::fitNameColumn()
 {
     // Names are short; the value takes what they leave, but a long name cannot crowd it out.
-    const int available = m_table->viewport()->width() - m_table->horizontalHeader()->sectionSize(VariableTableModel::ActionsColumn);
+    const int available = m_table->viewport()->width()
+        - m_table->horizontalHeader()->sectionSize(VariableTableModel::ActionsColumn);
     QHeaderView* header = m_table->horizontalHeader();
     m_table->resizeColumnToContents(VariableTableModel::NameColumn);
     const int wanted = header->sectionSize(VariableTableModel::NameColumn) + 8;
-    header->resizeSection(VariableTableModel::NameColumn, std::clamp(wanted, 60, std::max(60, available * 40 / 100)));
+    header->resizeSection(
+        VariableTableModel::NameColumn, std::clamp(wanted, 60, std::max(60, available * 40 / 100)));
 }
 
 } // namespace brindlet

@@ -485,7 +485,8 @@ void Sidebar::setPanel(SidebarPanel panel, PanelBoundary::Factory factory)
 {
     // Pages not on show are built when first opened: the history and environment lists cost
     // nothing at start.
-    auto* boundary = new PanelBoundary(std::move(factory), fallbackText(panel), PanelBoundary::Build::WhenShown);
+    auto* boundary
+        = new PanelBoundary(std::move(factory), fallbackText(panel), PanelBoundary::Build::WhenShown);
     boundary->setObjectName(panelKey(panel) + QStringLiteral("PanelBoundary"));
     m_emptyStates[indexOf(panel)] = nullptr;
     replacePanel(panel, boundary);

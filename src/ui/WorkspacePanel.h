@@ -53,8 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildPane(const QString& title, const char* objectName, QWidget* body, QLabel*& heading,
-        QWidget*& headerRow);
+    QWidget* buildPane(
+        const QString& title, const char* objectName, QWidget* body, QLabel*& heading, QWidget*& headerRow);
     void arrange();
     void release(QWidget* widget);
     void applySizes();

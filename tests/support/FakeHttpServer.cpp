@@ -16,7 +16,7 @@ constexpr std::size_t kWorkerThreads = 32;
 
 std::string gzipped(std::string_view text)
 {
-    z_stream stream{};
+    z_stream stream {};
     // Window bits 15 + 16 selects the gzip wrapper rather than zlib's own.
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("cannot start gzip");
@@ -41,17 +41,21 @@ void echo(const httplib::Request& request, httplib::Response& response)
     nlohmann::ordered_json headers = nlohmann::ordered_json::array();
     for (const auto& [name, value] : request.headers) {
         if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
-            headers.push_back({name, value});
+            headers.push_back({ name, value });
     }
     nlohmann::ordered_json parts = nlohmann::ordered_json::array();
     for (const auto& [name, part] : request.files)
-        parts.push_back({{"name", name}, {"filename", part.filename}, {"type", part.content_type}, {"content", part.content}});
+        parts.push_back({ { "name", name }, { "filename", part.filename }, { "type", part.content_type },
+            { "content", part.content } });
     const nlohmann::ordered_json reply = {
-        {"method", request.method}, {"target", request.target}, {"headers", headers},
-        {"body", request.body},     {"parts", parts},
+        { "method", request.method },
+        { "target", request.target },
+        { "headers", headers },
+        { "body", request.body },
+        { "parts", parts },
     };
-    response.set_content(reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
-                         "application/json");
+    response.set_content(
+        reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), "application/json");
 }
 
 void addRoutes(httplib::Server& server)
@@ -124,30 +128,32 @@ void addRoutes(httplib::Server& server)
     server.Get("/bytes", [](const httplib::Request& request, httplib::Response& response) {
         const auto size = static_cast<std::size_t>(queryInt(request, "n", 0));
         response.set_content_provider(size, "application/octet-stream",
-                                      [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                          static const std::string block = [] {
-                                              std::string text;
-                                              while (text.size() < 64 * 1024)
-                                                  text += "The quick brown fox jumps over the lazy dog.\n";
-                                              return text;
-                                          }();
-                                          const std::size_t start = offset % block.size();
-                                          const std::size_t n = std::min(length, block.size() - start);
-                                          return sink.write(block.data() + start, n);
-                                      });
+            [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                static const std::string block = [] {
+                    std::string text;
+                    while (text.size() < 64 * 1024)
+                        text += "The quick brown fox jumps over the lazy dog.\n";
+                    return text;
+                }();
+                const std::size_t start = offset % block.size();
+                const std::size_t n = std::min(length, block.size() - start);
+                return sink.write(block.data() + start, n);
+            });
     });
     server.Get("/truncated", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(100, "application/octet-stream",
-                                      [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                          sink.write("hello", 5);
-                                          return false;
-                                      });
+        response.set_content_provider(
+            100, "application/octet-stream", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                sink.write("hello", 5);
+                return false;
+            });
     });
 }
 
 } // namespace
 
-FakeHttpServer::FakeHttpServer() : m_server(std::make_unique<httplib::Server>()), m_scheme("http")
+FakeHttpServer::FakeHttpServer()
+    : m_server(std::make_unique<httplib::Server>())
+    , m_scheme("http")
 {
     start();
 }

@@ -18,7 +18,8 @@ inline FormDataRow textRow(std::string key, std::string value, bool enabled = tr
 }
 
 /// An enabled file field of a form-data body; `path` is the file to read.
-inline FormDataRow fileRow(std::string key, std::string path, std::optional<std::string> fileName = std::nullopt)
+inline FormDataRow fileRow(
+    std::string key, std::string path, std::optional<std::string> fileName = std::nullopt)
 {
     FormDataRow row;
     row.key = std::move(key);

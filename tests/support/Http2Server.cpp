@@ -45,14 +45,18 @@ bool accepts(int port)
 {
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     const sockaddr_in address = loopback(port);
-    const bool connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool connected
+        = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(client);
     return connected;
 }
 
 } // namespace
 
-bool Http2Server::available() { return ::access(kProgram, X_OK) == 0; }
+bool Http2Server::available()
+{
+    return ::access(kProgram, X_OK) == 0;
+}
 
 Http2Server::Http2Server()
     : m_port(freePort())

@@ -36,8 +36,8 @@ TlsCertificate::TlsCertificate()
     X509_gmtime_adj(X509_getm_notAfter(m_certificate), 24 * 3600);
     X509_set_pubkey(m_certificate, m_key);
     X509_NAME* name = X509_get_subject_name(m_certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
     X509_set_issuer_name(m_certificate, name);
     addExtension(m_certificate, NID_subject_alt_name, "DNS:localhost");
     addExtension(m_certificate, NID_basic_constraints, "critical,CA:TRUE");
@@ -54,7 +54,9 @@ void TlsCertificate::writePem(const std::string& keyPath, const std::string& cer
         if (!written)
             throw std::runtime_error("cannot write " + path);
     };
-    write(keyPath, [this](BIO* file) { return PEM_write_bio_PrivateKey(file, m_key, nullptr, nullptr, 0, nullptr, nullptr); });
+    write(keyPath, [this](BIO* file) {
+        return PEM_write_bio_PrivateKey(file, m_key, nullptr, nullptr, 0, nullptr, nullptr);
+    });
     write(certificatePath, [this](BIO* file) { return PEM_write_bio_X509(file, m_certificate); });
 }
 

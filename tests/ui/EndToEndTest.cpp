@@ -42,10 +42,12 @@ private Q_SLOTS:
 
         auto* status = window.findChild<Tag*>(QStringLiteral("statusTag"));
         QVERIFY(status != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible() && status->text().startsWith(QStringLiteral("200")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status->isVisible() && status->text().startsWith(QStringLiteral("200")), 10000);
         auto* pretty = window.findChild<TextView*>(QStringLiteral("prettyView"));
         QVERIFY(pretty != nullptr);
-        QVERIFY2(pretty->text().contains(QStringLiteral("\"greeting\": \"hello\"")), qPrintable(pretty->text().left(200)));
+        QVERIFY2(pretty->text().contains(QStringLiteral("\"greeting\": \"hello\"")),
+            qPrintable(pretty->text().left(200)));
     }
 };
 

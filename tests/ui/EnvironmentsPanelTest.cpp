@@ -2,7 +2,6 @@
 
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
-#include "ui/support/RecordingNotifier.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/EmptyState.h"
 #include "ui/FileSaver.h"
@@ -16,6 +15,7 @@
 #include "ui/environments/ImportVariablesDialog.h"
 #include "ui/environments/VariableDialog.h"
 #include "ui/environments/VariableTableModel.h"
+#include "ui/support/RecordingNotifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -35,7 +35,6 @@ using namespace brindlet;
 
 namespace {
 
-
 Environment environment(std::string id, std::string name, std::vector<TextMap::Entry> variables = {})
 {
     Environment value;
@@ -50,7 +49,8 @@ std::vector<Environment> sample()
 {
     return {
         environment("dev", "Development", { { "baseUrl", "https://dev.example.com" }, { "token", "abc" } }),
-        environment("prod", "Production", { { "baseUrl", "https://api.example.com" }, { "region", "prod-only" } }),
+        environment(
+            "prod", "Production", { { "baseUrl", "https://api.example.com" }, { "region", "prod-only" } }),
         environment("empty", "Empty"),
     };
 }
@@ -67,7 +67,8 @@ struct Fixture {
     explicit Fixture(std::vector<Environment> environments = sample())
         : core(&context, std::nullopt, notifier, [](std::string_view) {})
     {
-        store().dispatch(ops::environment::ApplyEnvironmentsSnapshot { std::move(environments), SnapshotMode::Replace });
+        store().dispatch(
+            ops::environment::ApplyEnvironmentsSnapshot { std::move(environments), SnapshotMode::Replace });
         panel = std::make_unique<EnvironmentsPanel>(core);
         panel->resize(320, 600);
         panel->show();
@@ -87,7 +88,8 @@ struct Fixture {
     {
         QStringList shown;
         for (EnvironmentCard* card : panel->visibleCards())
-            shown << card->findChild<QLabel*>(QStringLiteral("environmentName"))->toolTip(); // the name unshortened
+            shown << card->findChild<QLabel*>(QStringLiteral("environmentName"))
+                         ->toolTip(); // the name unshortened
         return shown;
     }
     EnvironmentCard* card(const QString& id)
@@ -162,7 +164,8 @@ private Q_SLOTS:
     void cardsShowCountsAndTheActiveEnvironment()
     {
         Fixture f({ environment("a", "One", { { "x", "1" } }), environment("b", "Two") });
-        QCOMPARE(f.panel->findChild<QLabel*>(QStringLiteral("environmentCountLabel"))->text(), QStringLiteral("2 Environments"));
+        QCOMPARE(f.panel->findChild<QLabel*>(QStringLiteral("environmentCountLabel"))->text(),
+            QStringLiteral("2 Environments"));
         const auto countOf = [&](const QString& id) {
             return f.card(id)->findChild<QLabel*>(QStringLiteral("variableCount"))->text();
         };
@@ -184,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(f.state().activeEnvironmentId, std::optional<std::string>("a"));
 
         f.store().dispatch(ops::environment::DeleteEnvironment { "b" });
-        QCOMPARE(f.panel->findChild<QLabel*>(QStringLiteral("environmentCountLabel"))->text(), QStringLiteral("1 Environment"));
+        QCOMPARE(f.panel->findChild<QLabel*>(QStringLiteral("environmentCountLabel"))->text(),
+            QStringLiteral("1 Environment"));
         QCOMPARE(f.cardNames(), QStringList { QStringLiteral("One") });
     }
 
@@ -207,11 +211,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("other's name in other case") << "PRODUCTION" << "An environment with the name \"PRODUCTION\" already exists" << false << "Development";
-        QTest::newRow("other's name padded") << " production " << "An environment with the name \"production\" already exists" << false << "Development";
-        QTest::newRow("own name in other case") << "DEVELOPMENT" << "" << true << "DEVELOPMENT";
-        QTest::newRow("blank does nothing") << "   " << "" << false << "Development";
-        QTest::newRow("new name, trimmed") << "  Local  " << "" << true << "Local";
+        QTest::newRow("other's name in other case")
+            << "PRODUCTION"
+            << "An environment with the name \"PRODUCTION\" already exists" << false << "Development";
+        QTest::newRow("other's name padded")
+            << " production "
+            << "An environment with the name \"production\" already exists" << false << "Development";
+        QTest::newRow("own name in other case") << "DEVELOPMENT"
+                                                << "" << true << "DEVELOPMENT";
+        QTest::newRow("blank does nothing") << "   "
+                                            << "" << false << "Development";
+        QTest::newRow("new name, trimmed") << "  Local  "
+                                           << "" << true << "Local";
     }
     void editDialogRefusesTakenNames()
     {
@@ -222,7 +233,8 @@ private Q_SLOTS:
         Fixture f;
         f.click(f.card(QStringLiteral("dev")), "editEnvironmentButton");
         QPointer<EditEnvironmentDialog> dialog = f.dialog<EditEnvironmentDialog>();
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("variablesHeading"))->text(), QStringLiteral("Variables (2)"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("variablesHeading"))->text(),
+            QStringLiteral("Variables (2)"));
         f.type(dialog, "environmentNameField", name);
         f.click(dialog, "editEnvironmentOkButton");
         QCOMPARE(f.notifier.last(), message);
@@ -250,7 +262,8 @@ private Q_SLOTS:
         Fixture f;
         f.click(f.panel.get(), "newEnvironmentButton");
         QPointer<EditEnvironmentDialog> dialog = f.dialog<EditEnvironmentDialog>();
-        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("environmentNameField"))->text(), QStringLiteral("Environment 4"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("environmentNameField"))->text(),
+            QStringLiteral("Environment 4"));
         f.click(dialog, "manageVariablesButton");
         QVERIFY(dialog.isNull() || !dialog->isVisible());
         QCOMPARE(f.state().environments.size(), std::size_t(4));
@@ -258,7 +271,8 @@ private Q_SLOTS:
         QCOMPARE(added.name, std::string("Environment 4"));
         QCOMPARE(f.state().activeEnvironmentId, std::optional<std::string>(added.id));
         QCOMPARE(f.panel->currentTab(), EnvironmentsPanel::VariablesTab);
-        QCOMPARE(f.panel->findChild<QLabel*>(QStringLiteral("variablesTitle"))->text(), QStringLiteral("Environment 4 Variables"));
+        QCOMPARE(f.panel->findChild<QLabel*>(QStringLiteral("variablesTitle"))->text(),
+            QStringLiteral("Environment 4 Variables"));
         QVERIFY(f.panel->variableTable()->isVisible());
         QCOMPARE(f.rowNames(), QStringList());
 
@@ -282,7 +296,8 @@ private Q_SLOTS:
 
         const std::vector<std::pair<QString, QString>> refusals {
             { QStringLiteral("  "), QStringLiteral("Please enter an environment name") },
-            { QStringLiteral(" empty "), QStringLiteral("An environment with the name \"empty\" already exists") },
+            { QStringLiteral(" empty "),
+                QStringLiteral("An environment with the name \"empty\" already exists") },
         };
         for (const auto& [name, message] : refusals) {
             f.type(dialog, "environmentNameField", name);
@@ -313,12 +328,14 @@ private Q_SLOTS:
         f.panel->setSearchText(QStringLiteral("PROD-ONLY"));
         QCOMPARE(f.cardNames(), QStringList { QStringLiteral("Production") });
         f.panel->setSearchText(QStringLiteral("example"));
-        QCOMPARE(f.cardNames(), (QStringList { QStringLiteral("Development"), QStringLiteral("Production") }));
+        QCOMPARE(
+            f.cardNames(), (QStringList { QStringLiteral("Development"), QStringLiteral("Production") }));
         f.panel->setSearchText(QStringLiteral("zzz"));
         QCOMPARE(f.cardNames(), QStringList());
         QWidget* empty = f.empty("environmentsEmpty");
         QVERIFY(empty != nullptr);
-        QCOMPARE(static_cast<EmptyState*>(empty)->heading(), QStringLiteral("No environments matching \"zzz\""));
+        QCOMPARE(
+            static_cast<EmptyState*>(empty)->heading(), QStringLiteral("No environments matching \"zzz\""));
 
         f.panel->setCurrentTab(EnvironmentsPanel::VariablesTab);
         f.panel->setSearchText(QStringLiteral("TOK"));
@@ -343,7 +360,8 @@ private Q_SLOTS:
         f.panel->setCurrentTab(EnvironmentsPanel::VariablesTab);
         QVERIFY(f.empty("noActiveEnvironment") != nullptr);
         f.panel->setCurrentTab(EnvironmentsPanel::EnvironmentsTab);
-        QCOMPARE(static_cast<EmptyState*>(f.empty("environmentsEmpty"))->heading(), QStringLiteral("No environments yet"));
+        QCOMPARE(static_cast<EmptyState*>(f.empty("environmentsEmpty"))->heading(),
+            QStringLiteral("No environments yet"));
         f.panel->actions().exportEnvFile();
         QCOMPARE(f.notifier.last(), QStringLiteral("Please select an environment first"));
     }
@@ -363,19 +381,24 @@ private Q_SLOTS:
         f.type(dialog, "variableValueField", QStringLiteral("v2"));
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(dialog.isNull() || !dialog->isVisible());
-        QCOMPARE(f.rowNames(), (QStringList { QStringLiteral("baseUrl"), QStringLiteral("token"), QStringLiteral("apiVersion") }));
+        QCOMPARE(f.rowNames(),
+            (QStringList {
+                QStringLiteral("baseUrl"), QStringLiteral("token"), QStringLiteral("apiVersion") }));
 
         // Renaming moves the variable to the end, as the store keeps it.
         f.click(f.panel->variableTable(), "editVariableButton");
         dialog = f.dialog<VariableDialog>();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Variable"));
-        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("variableValueField"))->text(), QStringLiteral("https://dev.example.com"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("variableValueField"))->text(),
+            QStringLiteral("https://dev.example.com"));
         f.type(dialog, "variableNameField", QStringLiteral("host"));
         f.click(dialog, "variableOkButton");
-        QCOMPARE(names(f.env("dev").variables), QStringLiteral("token=abc apiVersion=v2 host=https://dev.example.com"));
+        QCOMPARE(names(f.env("dev").variables),
+            QStringLiteral("token=abc apiVersion=v2 host=https://dev.example.com"));
 
         // Delete acts at once, on the row it sits in.
-        QTest::mouseClick(f.panel->variableTable()->indexWidget(f.panel->variableTable()->model()->index(1, 2))
+        QTest::mouseClick(f.panel->variableTable()
+                              ->indexWidget(f.panel->variableTable()->model()->index(1, 2))
                               ->findChild<QToolButton*>(QStringLiteral("deleteVariableButton")),
             Qt::LeftButton);
         QCOMPARE(names(f.env("dev").variables), QStringLiteral("token=abc host=https://dev.example.com"));
@@ -408,12 +431,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, stored);
         Fixture f;
-        FilePicker::setNextFileName(
-            f.writeFile(QStringLiteral(".env.local"), "# from a teammate\r\nNEW_ONE=1\nbaseUrl=https://file.example.com\nquoted=\"a b\"\n"));
+        FilePicker::setNextFileName(f.writeFile(QStringLiteral(".env.local"),
+            "# from a teammate\r\nNEW_ONE=1\nbaseUrl=https://file.example.com\nquoted=\"a b\"\n"));
         f.panel->setCurrentTab(EnvironmentsPanel::VariablesTab);
         f.click(f.panel.get(), "importEnvButton");
         QPointer<ImportVariablesDialog> dialog = f.dialog<ImportVariablesDialog>();
-        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("foundVariablesLabel"))->text().contains(QStringLiteral("<b>3</b>")));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("foundVariablesLabel"))
+                    ->text()
+                    .contains(QStringLiteral("<b>3</b>")));
         QVERIFY(!dialog->overwrite());
         auto* toggle = dialog->findChild<QPushButton*>(QStringLiteral("overwriteToggle"));
         QCOMPARE(toggle->text(), QStringLiteral("No, skip duplicates"));
@@ -432,9 +457,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("prose") << QByteArray("Dear team,\nplease find attached.\n") << "Invalid .env file format. Expected KEY=value pairs.";
-        QTest::newRow("comments and bad names") << QByteArray("# A=1\n1A=x\n=y\n") << "Invalid .env file format. Expected KEY=value pairs.";
-        QTest::newRow("unclosed quote") << QByteArray("KEY=\"never closed\nmore\n") << "No variables found in the .env file";
+        QTest::newRow("prose") << QByteArray("Dear team,\nplease find attached.\n")
+                               << "Invalid .env file format. Expected KEY=value pairs.";
+        QTest::newRow("comments and bad names")
+            << QByteArray("# A=1\n1A=x\n=y\n") << "Invalid .env file format. Expected KEY=value pairs.";
+        QTest::newRow("unclosed quote")
+            << QByteArray("KEY=\"never closed\nmore\n") << "No variables found in the .env file";
     }
     void importRefusesWhatIsNoEnvFile()
     {
@@ -469,12 +497,15 @@ private Q_SLOTS:
         // Cancel writes nothing.
         f.panel->actions().exportEnvFile();
         QPointer<ExportWarningDialog> dialog = f.dialog<ExportWarningDialog>();
-        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("sensitiveIntro"))->text().contains(QStringLiteral("<b>12</b>")));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("sensitiveIntro"))
+                    ->text()
+                    .contains(QStringLiteral("<b>12</b>")));
         const QString listed = dialog->findChild<QLabel*>(QStringLiteral("sensitiveNames"))->text();
         QVERIFY(listed.contains(QStringLiteral("KEY_10")));
         QVERIFY(!listed.contains(QStringLiteral("KEY_11")));
         QVERIFY(!listed.contains(QStringLiteral("baseUrl")));
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("moreSensitiveNames"))->text(), QStringLiteral("...and 2 more"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("moreSensitiveNames"))->text(),
+            QStringLiteral("...and 2 more"));
         f.click(dialog, "cancelButton");
         QVERIFY(!QFile::exists(path));
         QVERIFY(f.notifier.notices.empty());
@@ -523,7 +554,9 @@ private Q_SLOTS:
             { "rename to the end", UpdateVariable { "dev", "baseUrl", "z", "2" } },
             { "rename onto another", UpdateVariable { "dev", "z", "token", "3" } },
             { "delete", DeleteVariable { "dev", "a" } },
-            { "replace whole", UpdateEnvironment { environment("dev", "Development", { { "q", "1" }, { "token", "3" }, { "r", "2" } }) } },
+            { "replace whole",
+                UpdateEnvironment {
+                    environment("dev", "Development", { { "q", "1" }, { "token", "3" }, { "r", "2" } }) } },
             { "other environment", AddVariable { "prod", "x", "1" } },
         };
         f.panel->setSearchText(QStringLiteral("t"));
@@ -541,17 +574,20 @@ private Q_SLOTS:
         f.store().dispatch(ops::environment::SetActiveEnvironment { "prod" });
         QCOMPARE(resets, 1);
         f.panel->setSearchText({});
-        QCOMPARE(f.rowNames(), (QStringList { QStringLiteral("baseUrl"), QStringLiteral("region"), QStringLiteral("x") }));
+        QCOMPARE(f.rowNames(),
+            (QStringList { QStringLiteral("baseUrl"), QStringLiteral("region"), QStringLiteral("x") }));
     }
 
     void valuesThatLookLikeUrlsOrKeysStandOut()
     {
-        Fixture f({ environment("e", "E", { { "a", "https://x" }, { "b", "monkey" }, { "c", "plain" }, { "d", "Key" } }) });
+        Fixture f({ environment(
+            "e", "E", { { "a", "https://x" }, { "b", "monkey" }, { "c", "plain" }, { "d", "Key" } }) });
         const QAbstractItemModel* model = f.panel->variableTable()->model();
         const QColor primary = Theme::instance().colors().primary;
         const std::vector<bool> expected { true, true, false, false };
         for (int row = 0; row < model->rowCount(); ++row)
-            QCOMPARE(model->index(row, 1).data(Qt::ForegroundRole).value<QColor>() == primary, expected[std::size_t(row)]);
+            QCOMPARE(model->index(row, 1).data(Qt::ForegroundRole).value<QColor>() == primary,
+                expected[std::size_t(row)]);
         QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("https://x"));
     }
 };

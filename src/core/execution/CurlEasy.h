@@ -8,11 +8,20 @@ namespace brindlet {
 class CurlEasy {
 public:
     /// Creates a fresh handle; `get()` is null when libcurl could not allocate one.
-    explicit CurlEasy(const CurlLibrary& curl) noexcept : m_curl(&curl), m_handle(curl.easyInit()) {}
+    explicit CurlEasy(const CurlLibrary& curl) noexcept
+        : m_curl(&curl)
+        , m_handle(curl.easyInit())
+    {
+    }
     ~CurlEasy() { reset(); }
     CurlEasy(const CurlEasy&) = delete;
     CurlEasy& operator=(const CurlEasy&) = delete;
-    CurlEasy(CurlEasy&& other) noexcept : m_curl(other.m_curl), m_handle(other.m_handle) { other.m_handle = nullptr; }
+    CurlEasy(CurlEasy&& other) noexcept
+        : m_curl(other.m_curl)
+        , m_handle(other.m_handle)
+    {
+        other.m_handle = nullptr;
+    }
     CurlEasy& operator=(CurlEasy&& other) noexcept
     {
         if (this != &other) {

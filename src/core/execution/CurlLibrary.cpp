@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kLibraryName = "libcurl.so.4";
 
 struct Loaded {
-    CurlLibrary library{};
+    CurlLibrary library {};
     bool ok = false;
     std::string error;
 };
@@ -30,20 +30,25 @@ Loaded load()
     void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
-        loaded.error = std::string("Could not load ") + kLibraryName + (reason ? std::string(": ") + reason : "");
+        loaded.error
+            = std::string("Could not load ") + kLibraryName + (reason ? std::string(": ") + reason : "");
         return loaded;
     }
     CurlLibrary& l = loaded.library;
     std::string& e = loaded.error;
     decltype(&curl_global_init) globalInit = nullptr;
-    loaded.ok = resolve(handle, "curl_global_init", globalInit, e) && resolve(handle, "curl_easy_init", l.easyInit, e)
-        && resolve(handle, "curl_easy_cleanup", l.easyCleanup, e) && resolve(handle, "curl_easy_setopt", l.easySetopt, e)
+    loaded.ok = resolve(handle, "curl_global_init", globalInit, e)
+        && resolve(handle, "curl_easy_init", l.easyInit, e)
+        && resolve(handle, "curl_easy_cleanup", l.easyCleanup, e)
+        && resolve(handle, "curl_easy_setopt", l.easySetopt, e)
         && resolve(handle, "curl_easy_getinfo", l.easyGetinfo, e)
-        && resolve(handle, "curl_easy_strerror", l.easyStrerror, e) && resolve(handle, "curl_multi_init", l.multiInit, e)
+        && resolve(handle, "curl_easy_strerror", l.easyStrerror, e)
+        && resolve(handle, "curl_multi_init", l.multiInit, e)
         && resolve(handle, "curl_multi_cleanup", l.multiCleanup, e)
         && resolve(handle, "curl_multi_add_handle", l.multiAddHandle, e)
         && resolve(handle, "curl_multi_remove_handle", l.multiRemoveHandle, e)
-        && resolve(handle, "curl_multi_perform", l.multiPerform, e) && resolve(handle, "curl_multi_poll", l.multiPoll, e)
+        && resolve(handle, "curl_multi_perform", l.multiPerform, e)
+        && resolve(handle, "curl_multi_poll", l.multiPoll, e)
         && resolve(handle, "curl_multi_wakeup", l.multiWakeup, e)
         && resolve(handle, "curl_multi_info_read", l.multiInfoRead, e)
         && resolve(handle, "curl_slist_append", l.slistAppend, e)

@@ -7,11 +7,20 @@ namespace brindlet {
 /// Sole owner of one libcurl multi handle; easy handles must be removed before it goes.
 class CurlMulti {
 public:
-    explicit CurlMulti(const CurlLibrary& curl) noexcept : m_curl(&curl), m_handle(curl.multiInit()) {}
+    explicit CurlMulti(const CurlLibrary& curl) noexcept
+        : m_curl(&curl)
+        , m_handle(curl.multiInit())
+    {
+    }
     ~CurlMulti() { reset(); }
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
-    CurlMulti(CurlMulti&& other) noexcept : m_curl(other.m_curl), m_handle(other.m_handle) { other.m_handle = nullptr; }
+    CurlMulti(CurlMulti&& other) noexcept
+        : m_curl(other.m_curl)
+        , m_handle(other.m_handle)
+    {
+        other.m_handle = nullptr;
+    }
     CurlMulti& operator=(CurlMulti&& other) noexcept
     {
         if (this != &other) {

@@ -7,11 +7,19 @@ namespace brindlet {
 /// Sole owner of a libcurl string list (request headers); freed with its owner.
 class CurlSlist {
 public:
-    explicit CurlSlist(const CurlLibrary& curl) noexcept : m_curl(&curl) {}
+    explicit CurlSlist(const CurlLibrary& curl) noexcept
+        : m_curl(&curl)
+    {
+    }
     ~CurlSlist() { m_curl->slistFreeAll(m_list); }
     CurlSlist(const CurlSlist&) = delete;
     CurlSlist& operator=(const CurlSlist&) = delete;
-    CurlSlist(CurlSlist&& other) noexcept : m_curl(other.m_curl), m_list(other.m_list) { other.m_list = nullptr; }
+    CurlSlist(CurlSlist&& other) noexcept
+        : m_curl(other.m_curl)
+        , m_list(other.m_list)
+    {
+        other.m_list = nullptr;
+    }
     CurlSlist& operator=(CurlSlist&& other) noexcept
     {
         if (this != &other) {

@@ -51,7 +51,8 @@ std::string escapedForHeader(std::string_view text)
 
 std::string randomBoundary()
 {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view kAlphabet
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::string boundary = "----BrindletFormBoundary";
@@ -62,9 +63,15 @@ std::string randomBoundary()
 
 } // namespace
 
-MultipartForm::MultipartForm() : MultipartForm(randomBoundary()) {}
+MultipartForm::MultipartForm()
+    : MultipartForm(randomBoundary())
+{
+}
 
-MultipartForm::MultipartForm(std::string boundary) : m_boundary(std::move(boundary)) {}
+MultipartForm::MultipartForm(std::string boundary)
+    : m_boundary(std::move(boundary))
+{
+}
 
 void MultipartForm::openPart(std::string_view name)
 {
@@ -82,7 +89,8 @@ void MultipartForm::addText(std::string_view name, std::string_view value)
 void MultipartForm::addFile(std::string_view name, std::string_view fileName, std::string_view bytes)
 {
     openPart(name);
-    m_body += "; filename=\"" + escapedForHeader(fileName) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    m_body += "; filename=\"" + escapedForHeader(fileName)
+        + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
     m_body.append(bytes);
     m_body += "\r\n";
 }

@@ -82,7 +82,6 @@ std::string toValidUtf8(std::string_view bytes)
     return text;
 }
 
-
 std::size_t utf8ByteLength(std::u16string_view text) noexcept
 {
     std::size_t bytes = 0;

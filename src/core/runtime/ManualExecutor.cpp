@@ -13,8 +13,8 @@ void ManualExecutor::post(Task task)
 Executor::TimerId ManualExecutor::schedule(std::int64_t delayMs, std::int64_t intervalMs, Task task)
 {
     const TimerId id = m_nextId++;
-    m_timers.emplace(std::pair{m_now + std::max<std::int64_t>(delayMs, 0), id},
-                     Timer{intervalMs, std::move(task)});
+    m_timers.emplace(
+        std::pair { m_now + std::max<std::int64_t>(delayMs, 0), id }, Timer { intervalMs, std::move(task) });
     return id;
 }
 
@@ -58,7 +58,7 @@ bool ManualExecutor::runOneDueTimer()
         // Re-arm before running so the task may cancel its own timer.
         const std::int64_t next = node.key().first + timer.interval;
         auto task = timer.task;
-        m_timers.emplace(std::pair{next, id}, Timer{timer.interval, std::move(timer.task)});
+        m_timers.emplace(std::pair { next, id }, Timer { timer.interval, std::move(timer.task) });
         task();
     } else {
         timer.task();
@@ -68,8 +68,7 @@ bool ManualExecutor::runOneDueTimer()
 
 void ManualExecutor::runPending()
 {
-    while (runOnePosted() || runOneDueTimer()) {
-    }
+    while (runOnePosted() || runOneDueTimer()) { }
 }
 
 void ManualExecutor::advance(Duration by)

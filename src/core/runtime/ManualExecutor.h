@@ -13,7 +13,10 @@ namespace brindlet {
 /// `runPending` or `advance`, and the clock moves only when told to.
 class ManualExecutor final : public Executor {
 public:
-    explicit ManualExecutor(std::int64_t startMs = 1'700'000'000'000) : m_now(startMs) {}
+    explicit ManualExecutor(std::int64_t startMs = 1'700'000'000'000)
+        : m_now(startMs)
+    {
+    }
 
     void post(Task task) override;
     TimerId singleShot(Duration delay, Task task) override;

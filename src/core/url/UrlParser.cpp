@@ -1,7 +1,7 @@
 #include "core/url/UrlParser.h"
 
-#include "core/url/HostParser.h"
 #include "core/model/Utf8.h"
+#include "core/url/HostParser.h"
 #include "core/url/PercentEncoding.h"
 #include "core/url/Url.h"
 

@@ -66,7 +66,8 @@ std::string requestRenamed(const QString& name)
 QString confirmDeleteNode(bool folder, const QString& name)
 {
     // For a request the middle sentence goes and the blanks around it stay.
-    const QString middle = folder ? text("All requests and folders within it will also be deleted.") : QString();
+    const QString middle
+        = folder ? text("All requests and folders within it will also be deleted.") : QString();
     return text("Are you sure you want to delete this %1 \"%2\"? %3 This action cannot be undone.")
         .arg(kindWord(folder), name, middle);
 }
@@ -78,8 +79,9 @@ std::string nodeDeleted(bool folder, const QString& name)
 
 QString confirmDeleteCollection(const QString& name)
 {
-    return text("Are you sure you want to delete the collection \"%1\"? All requests and folders within it will be "
-                "permanently deleted. This action cannot be undone.")
+    return text(
+        "Are you sure you want to delete the collection \"%1\"? All requests and folders within it will be "
+        "permanently deleted. This action cannot be undone.")
         .arg(name);
 }
 

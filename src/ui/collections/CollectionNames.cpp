@@ -23,7 +23,8 @@ std::string firstFreeName(const std::vector<CollectionNode>& nodes, std::string_
     return name;
 }
 
-const std::vector<CollectionNode>* childList(const Collection& collection, const std::optional<std::string>& folderId)
+const std::vector<CollectionNode>* childList(
+    const Collection& collection, const std::optional<std::string>& folderId)
 {
     if (!folderId || folderId->empty())
         return &collection.items;

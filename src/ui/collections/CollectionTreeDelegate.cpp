@@ -196,7 +196,7 @@ QString CollectionTreeDelegate::partToolTip(const QModelIndex& index, RowPart pa
         return tr("Run Collection");
     case RowPart::Star:
         return index.data(CollectionTreeModel::FavoriteRole).toBool() ? tr("Remove from Favorites")
-                                                                     : tr("Add to Favorites");
+                                                                      : tr("Add to Favorites");
     case RowPart::AddRequest:
         return tr("Add Request");
     case RowPart::More:
@@ -219,7 +219,8 @@ void CollectionTreeDelegate::setHover(const QModelIndex& index, RowPart part)
         m_view.update(index);
 }
 
-void CollectionTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CollectionTreeDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -251,10 +252,12 @@ void CollectionTreeDelegate::paintButton(
 
 bool CollectionTreeDelegate::showsButtons(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return (option.state & QStyle::State_MouseOver) != 0 || index == m_hoverIndex || index == m_view.currentIndex();
+    return (option.state & QStyle::State_MouseOver) != 0 || index == m_hoverIndex
+        || index == m_view.currentIndex();
 }
 
-int CollectionTreeDelegate::textRight(const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box) const
+int CollectionTreeDelegate::textRight(
+    const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box) const
 {
     const bool collection = kindOf(index) == TreeRowKind::Collection;
     if (showsButtons(option, index))
@@ -342,14 +345,16 @@ void CollectionTreeDelegate::paintCollection(
     bold.setBold(true);
     painter->setFont(bold);
     painter->setPen(c.text);
-    const QRect nameRect(icon.right() + 8, card.top(), std::max(0, nameRight - icon.right() - 8), card.height());
+    const QRect nameRect(
+        icon.right() + 8, card.top(), std::max(0, nameRight - icon.right() - 8), card.height());
     painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
 
     paintRowButtons(painter, option, index);
 }
 
-void CollectionTreeDelegate::paintNode(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CollectionTreeDelegate::paintNode(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const ThemeColors& c = Theme::instance().colors();
     const QRect row = option.rect.adjusted(0, 1, -kCardInset, -1);
@@ -402,7 +407,8 @@ void CollectionTreeDelegate::paintNode(QPainter* painter, const QStyleOptionView
     painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, name);
 
     if (!folder) {
-        const QRect tagRect(nameLeft + metrics.horizontalAdvance(name) + 6, row.center().y() - 8, tagWidth, 16);
+        const QRect tagRect(
+            nameLeft + metrics.horizontalAdvance(name) + 6, row.center().y() - 8, tagWidth, 16);
         QColor fill = tone;
         fill.setAlphaF(Theme::instance().mode() == ThemeMode::Dark ? 0.22 : 0.12);
         painter->setPen(Qt::NoPen);
@@ -416,13 +422,14 @@ void CollectionTreeDelegate::paintNode(QPainter* painter, const QStyleOptionView
     paintRowButtons(painter, option, index);
 }
 
-void CollectionTreeDelegate::paintEmpty(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CollectionTreeDelegate::paintEmpty(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const ThemeColors& c = Theme::instance().colors();
     painter->setFont(option.font);
     painter->setPen(c.textSecondary);
-    painter->drawText(
-        QRect(option.rect.left(), option.rect.top() + 8, option.rect.width(), 26), Qt::AlignCenter, index.data().toString());
+    painter->drawText(QRect(option.rect.left(), option.rect.top() + 8, option.rect.width(), 26),
+        Qt::AlignCenter, index.data().toString());
     for (const RowPart part : { RowPart::EmptyAddRequest, RowPart::EmptyAddFolder }) {
         const QRect button = partRect(option.rect, index, part);
         const bool primary = part == RowPart::EmptyAddRequest;

@@ -19,7 +19,8 @@ class CollectionTreeDelegate final : public QStyledItemDelegate {
 public:
     explicit CollectionTreeDelegate(QTreeView& view);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     /// The part of the row at `index` under `pos`; `rect` is the row's visual rect.
@@ -32,7 +33,8 @@ public:
     void setHover(const QModelIndex& index, RowPart part);
 
 private:
-    void paintCollection(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void paintCollection(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintNode(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintEmpty(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintButton(QPainter* painter, const QRect& rect, const QModelIndex& index, RowPart part,
@@ -42,7 +44,8 @@ private:
     bool showsButtons(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     /// Where the name and badge or tag of a row must end, left of what is drawn on its right.
     int textRight(const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box) const;
-    void paintRowButtons(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void paintRowButtons(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QTreeView& m_view;
     QPersistentModelIndex m_hoverIndex;

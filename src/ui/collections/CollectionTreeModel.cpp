@@ -165,7 +165,8 @@ void CollectionTreeModel::syncList(Item& parent, const std::vector<Source>& want
         keys.reserve(wanted.size());
         for (const Source& source : wanted)
             keys.insert(kindKey(source.kind, source.key()));
-        const auto gone = [&](std::size_t i) { return !keys.contains(kindKey(children[i]->kind, children[i]->key)); };
+        const auto gone
+            = [&](std::size_t i) { return !keys.contains(kindKey(children[i]->kind, children[i]->key)); };
         for (std::size_t end = children.size(); end > 0;) {
             if (!gone(end - 1)) {
                 --end;
@@ -186,8 +187,8 @@ void CollectionTreeModel::syncList(Item& parent, const std::vector<Source>& want
             if (i < children.size() && matches(*children[i], wanted[i]))
                 continue;
             const auto start = children.begin() + static_cast<std::ptrdiff_t>(std::min(i, children.size()));
-            const auto found = std::find_if(
-                start, children.end(), [&](const std::unique_ptr<Item>& item) { return matches(*item, wanted[i]); });
+            const auto found = std::find_if(start, children.end(),
+                [&](const std::unique_ptr<Item>& item) { return matches(*item, wanted[i]); });
             const int row = static_cast<int>(i);
             if (found != children.end()) {
                 const int from = static_cast<int>(found - children.begin());
@@ -204,7 +205,8 @@ void CollectionTreeModel::syncList(Item& parent, const std::vector<Source>& want
         }
         // Left over when the store holds the same id twice in one list fewer times than before.
         if (children.size() > wanted.size()) {
-            beginRemoveRows(parentIndex, static_cast<int>(wanted.size()), static_cast<int>(children.size() - 1));
+            beginRemoveRows(
+                parentIndex, static_cast<int>(wanted.size()), static_cast<int>(children.size() - 1));
             children.resize(wanted.size());
             endRemoveRows();
         }
@@ -260,8 +262,8 @@ bool CollectionTreeModel::fill(Item& item, const Source& source) const
         break;
     }
     if (source.node != nullptr) {
-        const bool active = m_activeItem != nullptr && *m_activeItem == item.key && m_activeCollection != nullptr
-            && *m_activeCollection == collection.id;
+        const bool active = m_activeItem != nullptr && *m_activeItem == item.key
+            && m_activeCollection != nullptr && *m_activeCollection == collection.id;
         changed |= assign(item.active, active);
     }
     if (item.kind != TreeRowKind::Empty)
@@ -269,7 +271,8 @@ bool CollectionTreeModel::fill(Item& item, const Source& source) const
     return changed;
 }
 
-std::unique_ptr<CollectionTreeModel::Item> CollectionTreeModel::build(const Source& source, Item* parent, int row)
+std::unique_ptr<CollectionTreeModel::Item> CollectionTreeModel::build(
+    const Source& source, Item* parent, int row)
 {
     auto item = std::make_unique<Item>();
     item->kind = source.kind;
@@ -449,7 +452,8 @@ QMimeData* CollectionTreeModel::mimeData(const QModelIndexList& indexes) const
     return nullptr;
 }
 
-const CollectionTreeModel::Item* CollectionTreeModel::dragged(const QMimeData* data, QString* collectionId) const
+const CollectionTreeModel::Item* CollectionTreeModel::dragged(
+    const QMimeData* data, QString* collectionId) const
 {
     if (data == nullptr || !data->hasFormat(QString::fromLatin1(kMimeType)))
         return nullptr;
@@ -472,9 +476,8 @@ bool CollectionTreeModel::canDropMimeData(
     const std::optional<TreeDropTarget> target = dropTarget(parent);
     if (source == nullptr || !target)
         return false;
-    const Item* targetList = target->folderId
-        ? itemAt(indexOf(target->collectionId, *target->folderId))
-        : itemAt(indexOf(target->collectionId));
+    const Item* targetList = target->folderId ? itemAt(indexOf(target->collectionId, *target->folderId))
+                                              : itemAt(indexOf(target->collectionId));
     if (targetList == m_root.get())
         return false;
     // Dropping where the node already is would only send it to the end of its own list.

@@ -19,7 +19,8 @@ CreateCollectionDialog::CreateCollectionDialog(AppCore& core, QWidget* parent)
     : QDialog(parent)
     , m_core(core)
     , m_name(new QLineEdit(tr("My Collection")))
-    , m_description(dialog::multiLine(QStringLiteral("collectionDescriptionField"), tr("Enter collection description"), 4))
+    , m_description(dialog::multiLine(
+          QStringLiteral("collectionDescriptionField"), tr("Enter collection description"), 4))
 {
     setObjectName(QStringLiteral("createCollectionDialog"));
     setWindowTitle(tr("Create New Collection"));
@@ -38,7 +39,8 @@ CreateCollectionDialog::CreateCollectionDialog(AppCore& core, QWidget* parent)
         QStringLiteral("createCollectionTip")));
 
     QPushButton* ok = nullptr;
-    layout->addLayout(dialog::buttons(this, tr("Create Collection"), QStringLiteral("createCollectionOkButton"), &ok));
+    layout->addLayout(
+        dialog::buttons(this, tr("Create Collection"), QStringLiteral("createCollectionOkButton"), &ok));
     connect(ok, &QPushButton::clicked, this, &CreateCollectionDialog::submit);
     connect(m_name, &QLineEdit::returnPressed, this, &CreateCollectionDialog::submit);
     m_name->selectAll();
@@ -60,7 +62,8 @@ void CreateCollectionDialog::submit()
             return;
         }
     }
-    m_core.store().dispatch(ops::collection::AddCollection { wanted, m_description->toPlainText().toStdString() });
+    m_core.store().dispatch(
+        ops::collection::AddCollection { wanted, m_description->toPlainText().toStdString() });
     notifier.notify(Notice(NoticeKind::Success, messages::collectionCreated(name)));
     accept();
 }

@@ -71,7 +71,8 @@ QHBoxLayout* buttons(QDialog* dialog, const QString& okText, const QString& okOb
 QHBoxLayout* exportAnywayButtons(QDialog* dialog)
 {
     QPushButton* ok = nullptr;
-    QHBoxLayout* row = buttons(dialog, QDialog::tr("Export Anyway"), QStringLiteral("exportAnywayButton"), &ok);
+    QHBoxLayout* row
+        = buttons(dialog, QDialog::tr("Export Anyway"), QStringLiteral("exportAnywayButton"), &ok);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     ok->setDefault(false);
     if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")))

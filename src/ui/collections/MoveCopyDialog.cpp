@@ -33,8 +33,8 @@ struct MoveCopyDialog::Tree {
         std::vector<FolderEntry> folders;
         for (const CollectionNode& node : nodes) {
             if (node.isFolder()) {
-                folders.push_back(FolderEntry { QString::fromStdString(node.id()), QString::fromStdString(node.name()),
-                    foldersOf(node.folder().items) });
+                folders.push_back(FolderEntry { QString::fromStdString(node.id()),
+                    QString::fromStdString(node.name()), foldersOf(node.folder().items) });
             }
         }
         return folders;
@@ -54,8 +54,8 @@ QLabel* hint(const QString& text, const QString& objectName)
 
 } // namespace
 
-MoveCopyDialog::MoveCopyDialog(const CollectionState& state, const QString& sourceCollectionId, const QString& itemId,
-    const QString& name, bool folder, Submit submit, QWidget* parent)
+MoveCopyDialog::MoveCopyDialog(const CollectionState& state, const QString& sourceCollectionId,
+    const QString& itemId, const QString& name, bool folder, Submit submit, QWidget* parent)
     : QDialog(parent)
     , m_submit(std::move(submit))
     , m_sourceCollectionId(sourceCollectionId)
@@ -84,8 +84,9 @@ MoveCopyDialog::MoveCopyDialog(const CollectionState& state, const QString& sour
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
     auto* icon = new QLabel;
-    icon->setPixmap(ThemedIconEngine::icon(folder ? QStringLiteral("folder") : QStringLiteral("request"),
-        IconTone::Primary).pixmap(18, 18));
+    icon->setPixmap(ThemedIconEngine::icon(
+        folder ? QStringLiteral("folder") : QStringLiteral("request"), IconTone::Primary)
+                        .pixmap(18, 18));
     title->addWidget(icon);
     auto* heading = new QLabel(tr("Move or Copy: %1").arg(name));
     heading->setObjectName(QStringLiteral("moveCopyTitle"));
@@ -110,7 +111,8 @@ MoveCopyDialog::MoveCopyDialog(const CollectionState& state, const QString& sour
     fromLine->setObjectName(QStringLiteral("moveCopyFrom"));
     fromLayout->addWidget(fromLine);
     if (folder)
-        fromLayout->addWidget(hint(tr("Note: Moving/copying a folder will include all its contents"), QStringLiteral("folderNote")));
+        fromLayout->addWidget(hint(
+            tr("Note: Moving/copying a folder will include all its contents"), QStringLiteral("folderNote")));
     layout->addWidget(from);
 
     auto* operation = new QWidget;
@@ -144,7 +146,8 @@ MoveCopyDialog::MoveCopyDialog(const CollectionState& state, const QString& sour
     m_collections->setPlaceholderText(tr("Select target collection"));
     for (const auto& entry : m_tree->collections) {
         const QString label = entry.id == sourceCollectionId ? entry.name + tr(" (current)") : entry.name;
-        m_collections->addItem(ThemedIconEngine::icon(QStringLiteral("collections"), IconTone::Secondary), label, entry.id);
+        m_collections->addItem(
+            ThemedIconEngine::icon(QStringLiteral("collections"), IconTone::Secondary), label, entry.id);
     }
     layout->addWidget(dialog::labelled(tr("Target Collection"), m_collections));
 
@@ -155,7 +158,8 @@ MoveCopyDialog::MoveCopyDialog(const CollectionState& state, const QString& sour
     locationColumn->setContentsMargins(0, 0, 0, 0);
     locationColumn->setSpacing(6);
     locationColumn->addWidget(m_location);
-    locationColumn->addWidget(hint(tr("Select a folder or leave at root to place at collection level"), QStringLiteral("locationHint")));
+    locationColumn->addWidget(hint(
+        tr("Select a folder or leave at root to place at collection level"), QStringLiteral("locationHint")));
     layout->addWidget(dialog::labelled(tr("Target Location"), locationBlock));
     m_location->setAccessibleName(tr("Target Location"));
 
@@ -207,7 +211,8 @@ void MoveCopyDialog::fillLocations()
         = [&](QStandardItem* parent, const std::vector<Tree::FolderEntry>& folders, bool blocked) {
               for (const Tree::FolderEntry& folder : folders) {
                   const bool inside = blocked || (guard && folder.id == m_itemId);
-                  auto* item = new QStandardItem(ThemedIconEngine::icon(QStringLiteral("folder"), IconTone::Secondary), folder.name);
+                  auto* item = new QStandardItem(
+                      ThemedIconEngine::icon(QStringLiteral("folder"), IconTone::Secondary), folder.name);
                   item->setEditable(false);
                   item->setEnabled(!inside);
                   item->setData(folder.id, FolderPicker::kFolderIdRole);

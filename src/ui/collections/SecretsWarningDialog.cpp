@@ -9,7 +9,8 @@
 
 namespace brindlet {
 
-SecretsWarningDialog::SecretsWarningDialog(bool collection, const std::vector<std::string>& summary, QWidget* parent)
+SecretsWarningDialog::SecretsWarningDialog(
+    bool collection, const std::vector<std::string>& summary, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("secretsWarningDialog"));
@@ -19,7 +20,8 @@ SecretsWarningDialog::SecretsWarningDialog(bool collection, const std::vector<st
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
 
-    layout->addLayout(dialog::iconHeading(QStringLiteral("notice-warning"), IconTone::Warning, tr("Potential secrets detected")));
+    layout->addLayout(dialog::iconHeading(
+        QStringLiteral("notice-warning"), IconTone::Warning, tr("Potential secrets detected")));
 
     auto* intro = new QLabel(collection ? tr("This collection may contain sensitive data:")
                                         : tr("This request may contain sensitive data:"));

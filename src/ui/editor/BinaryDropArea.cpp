@@ -38,7 +38,10 @@ BinaryDropArea::BinaryDropArea(QWidget* parent)
     layout->addWidget(m_hint);
 }
 
-void BinaryDropArea::setHint(const QString& hint) { m_hint->setText(hint); }
+void BinaryDropArea::setHint(const QString& hint)
+{
+    m_hint->setText(hint);
+}
 
 void BinaryDropArea::choose()
 {

@@ -54,11 +54,14 @@ std::string firstChars(const std::string& text, std::size_t count)
 
 std::size_t charCount(const std::string& text)
 {
-    return std::size_t(std::ranges::count_if(
-        text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return std::size_t(
+        std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool hasText(const std::optional<std::string>& text)
+{
+    return text && !text->empty();
+}
 
 // The user name and password of the schemes answered after the server's challenge.
 const std::optional<BasicAuth>* challengeCredentials(const AuthConfig& auth)
@@ -105,9 +108,9 @@ std::string schemeName(const std::string& type)
 
 const std::vector<std::string>& headerNameSuggestions()
 {
-    static const std::vector<std::string> names { "Accept", "Accept-Encoding", "Accept-Language", "Authorization",
-        "Cache-Control", "Content-Length", "Content-Type", "Cookie", "Host", "Origin", "Referer", "User-Agent",
-        "X-API-Key", "X-Requested-With" };
+    static const std::vector<std::string> names { "Accept", "Accept-Encoding", "Accept-Language",
+        "Authorization", "Cache-Control", "Content-Length", "Content-Type", "Cookie", "Host", "Origin",
+        "Referer", "User-Agent", "X-API-Key", "X-Requested-With" };
     return names;
 }
 
@@ -116,10 +119,11 @@ const std::vector<std::string>& headerValueSuggestions(std::string_view name)
     static const std::vector<std::string> none;
     static const std::vector<std::string> accept { "application/json", "application/xml", "text/html",
         "text/plain", "text/xml", "*/*" };
-    static const std::vector<std::string> contentType { "application/json", "application/x-www-form-urlencoded",
-        "multipart/form-data", "application/octet-stream", "text/plain", "text/xml", "application/xml",
-        "text/html" };
-    static const std::vector<std::string> cacheControl { "no-cache", "no-store", "max-age=0", "must-revalidate" };
+    static const std::vector<std::string> contentType { "application/json",
+        "application/x-www-form-urlencoded", "multipart/form-data", "application/octet-stream", "text/plain",
+        "text/xml", "application/xml", "text/html" };
+    static const std::vector<std::string> cacheControl { "no-cache", "no-store", "max-age=0",
+        "must-revalidate" };
     const std::string lowered = lower(trim(name));
     if (lowered == "accept")
         return accept;
@@ -132,7 +136,8 @@ const std::vector<std::string>& headerValueSuggestions(std::string_view name)
 
 bool isSensitiveHeader(std::string_view name)
 {
-    return containsAny(name, { "Authorization", "X-API-Key", "API-Key", "Token", "X-Auth-Token", "Bearer", "Cookie" });
+    return containsAny(
+        name, { "Authorization", "X-API-Key", "API-Key", "Token", "X-Auth-Token", "Bearer", "Cookie" });
 }
 
 std::vector<KeyValueRow> commonHeaders(std::string_view method)
@@ -152,8 +157,8 @@ bool BodyTypeLock::allows(std::string_view bodyType) const
 
 std::optional<BodyTypeLock> bodyTypeLock(const std::vector<KeyValueRow>& headers)
 {
-    const auto header = std::ranges::find_if(
-        headers, [](const KeyValueRow& row) { return row.enabled && lower(trim(row.key)) == "content-type"; });
+    const auto header = std::ranges::find_if(headers,
+        [](const KeyValueRow& row) { return row.enabled && lower(trim(row.key)) == "content-type"; });
     if (header == headers.end())
         return std::nullopt;
     std::string_view value = header->value;
@@ -175,7 +180,10 @@ std::optional<BodyTypeLock> bodyTypeLock(const std::vector<KeyValueRow>& headers
     return BodyTypeLock { { chosen, "none" }, chosen };
 }
 
-bool methodHasNoBody(std::string_view method) { return method == "GET" || method == "HEAD"; }
+bool methodHasNoBody(std::string_view method)
+{
+    return method == "GET" || method == "HEAD";
+}
 
 std::optional<std::string> requiredBodyType(const Request& draft)
 {
@@ -249,7 +257,8 @@ std::vector<std::string> authSummary(const AuthConfig& auth)
             tags.emplace_back("Authorization: Bearer ***");
         } else {
             const std::string& tokenType = auth.oauth2->tokenType;
-            tags.push_back("Authorization: " + (tokenType.empty() ? std::string("Bearer") : tokenType) + " ***");
+            tags.push_back(
+                "Authorization: " + (tokenType.empty() ? std::string("Bearer") : tokenType) + " ***");
         }
     }
     if (auth.apiKeyEnabled.value_or(false)) {
@@ -330,7 +339,8 @@ AuthConfig withApiKeyEnabled(AuthConfig auth, bool enabled)
 
 std::string previewValue(std::string_view name, const std::string& value)
 {
-    if (!containsAny(name, { "authorization", "api-key", "x-api-key", "apikey", "token", "password", "secret" }))
+    if (!containsAny(
+            name, { "authorization", "api-key", "x-api-key", "apikey", "token", "password", "secret" }))
         return value;
     return charCount(value) > 10 ? firstChars(value, 8) + "***" : std::string("***");
 }
@@ -348,7 +358,8 @@ TextMap previewHeaders(const Request& resolved, const UiState& ui)
     TextMap headers = buildSendOptions(resolved, ui).options.headers;
     if (headers.contains("Content-Type"))
         return headers;
-    const bool sendsBody = resolved.method == "POST" || resolved.method == "PUT" || resolved.method == "PATCH";
+    const bool sendsBody
+        = resolved.method == "POST" || resolved.method == "PUT" || resolved.method == "PATCH";
     if (resolved.bodyType == "json" && sendsBody)
         headers.set("Content-Type", "application/json");
     else if (resolved.bodyType == "x-www-form-urlencoded")
@@ -366,7 +377,8 @@ TextMap previewQueryParams(const Request& resolved)
             params.set(row.key, row.value);
     }
     const AuthConfig auth = effectiveAuth(resolved);
-    if (auth.apiKeyEnabled.value_or(false) && auth.apiKey && auth.apiKey->in == "query" && !auth.apiKey->key.empty())
+    if (auth.apiKeyEnabled.value_or(false) && auth.apiKey && auth.apiKey->in == "query"
+        && !auth.apiKey->key.empty())
         params.set(auth.apiKey->key, auth.apiKey->value);
     return params;
 }

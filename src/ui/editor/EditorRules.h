@@ -49,7 +49,8 @@ std::string fileNameOf(std::string_view path);
 /// The Params tab's "Preview URL:" text of `url` with the enabled `params`: the URL the send
 /// will use, or, while placeholders or a relative URL keep it from being parsed, the URL as
 /// typed with the parameters appended.
-std::string paramsPreviewUrl(const std::string& url, const std::vector<KeyValueRow>& params, bool formEncoded);
+std::string paramsPreviewUrl(
+    const std::string& url, const std::vector<KeyValueRow>& params, bool formEncoded);
 /// The enabled params with a key as URI-component pairs joined by "&".
 std::string uriComponentPairs(const std::vector<KeyValueRow>& rows);
 

@@ -19,6 +19,9 @@ std::optional<QString> FilePicker::answer(const std::function<QString()>& ask)
     return path;
 }
 
-void FilePicker::setNextFileName(const QString& path) { s_nextFileName = path; }
+void FilePicker::setNextFileName(const QString& path)
+{
+    s_nextFileName = path;
+}
 
 } // namespace brindlet

@@ -14,7 +14,8 @@ class FilePicker final {
 public:
     /// The chosen path, or nothing when the user cancelled.
     /// `filter` narrows the files offered ("Collections (*.json *.yaml)"); empty offers all.
-    static std::optional<QString> chooseFile(QWidget* parent, const QString& title, const QString& filter = {});
+    static std::optional<QString> chooseFile(
+        QWidget* parent, const QString& title, const QString& filter = {});
     /// Tests answer the next dialog with `path`; an empty path cancels it.
     static void setNextFileName(const QString& path);
 

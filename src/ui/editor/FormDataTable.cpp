@@ -218,8 +218,9 @@ void FormDataTable::showRow(std::size_t index)
     if (file) {
         const bool chosen = !row.value.empty();
         const std::string name = row.fileName.value_or("");
-        widgets.file->setText(chosen ? QString::fromStdString(name.empty() ? editor::fileNameOf(row.value) : name)
-                                     : tr("Select File"));
+        widgets.file->setText(chosen
+                ? QString::fromStdString(name.empty() ? editor::fileNameOf(row.value) : name)
+                : tr("Select File"));
         widgets.file->setToolTip(chosen ? QString::fromStdString(row.value) : QString());
         widgets.clearFile->setVisible(chosen);
     } else {

@@ -100,7 +100,8 @@ QLabel* note(const QString& text, const char* role)
 
 void showPage(QStackedWidget* stack, int index)
 {
-    if (stack->currentIndex() == index && stack->currentWidget()->sizePolicy().verticalPolicy() != QSizePolicy::Ignored)
+    if (stack->currentIndex() == index
+        && stack->currentWidget()->sizePolicy().verticalPolicy() != QSizePolicy::Ignored)
         return;
     for (int i = 0; i < stack->count(); ++i) {
         const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;

@@ -29,7 +29,8 @@ Field field(const QString& objectName, const QString& label, const QString& plac
     const QString& requiredMessage, bool secret = false, const QString& help = QString());
 
 /// A box with a heading and text lines; `kind` is "info", "warning" or "error".
-QWidget* box(const QString& kind, const QString& heading, const QString& text, const QString& objectName = {});
+QWidget* box(
+    const QString& kind, const QString& heading, const QString& text, const QString& objectName = {});
 /// A label drawn as a small tag; `kind` is "neutral", "success", "info", "warning" or "error".
 QLabel* tag(const QString& text, const QString& kind = QStringLiteral("neutral"));
 /// A secondary text line that wraps.

@@ -132,13 +132,17 @@ void JsonEditor::fitHelpsToSize()
     m_editor->setWrapMode(large ? QsciScintilla::WrapNone : QsciScintilla::WrapWord);
 }
 
-long JsonEditor::byteLength() const { return m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+long JsonEditor::byteLength() const
+{
+    return m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
 
 std::string JsonEditor::json() const
 {
     // The document holds UTF-8 already (setUtf8): copy its bytes instead of going through a
     // QString and back, which for a large body costs more than the rest of a key press.
-    const auto* bytes = static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const auto* bytes = static_cast<const char*>(
+        m_editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     return bytes ? std::string(bytes, static_cast<std::size_t>(byteLength())) : std::string();
 }
 

@@ -16,7 +16,10 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize ToggleSwitch::sizeHint() const { return { 32, 18 }; }
+QSize ToggleSwitch::sizeHint() const
+{
+    return { 32, 18 };
+}
 
 void ToggleSwitch::paintEvent(QPaintEvent*)
 {

@@ -46,7 +46,8 @@ CreateEnvironmentDialog::CreateEnvironmentDialog(AppCore& core, QWidget* parent)
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(8);
     column->addLayout(m_rows);
-    auto* add = new QPushButton(ThemedIconEngine::icon(QStringLiteral("plus"), IconTone::Secondary), tr("Add Variable"));
+    auto* add = new QPushButton(
+        ThemedIconEngine::icon(QStringLiteral("plus"), IconTone::Secondary), tr("Add Variable"));
     add->setObjectName(QStringLiteral("addVariableRowButton"));
     add->setProperty("role", QStringLiteral("dashed"));
     add->setAutoDefault(false);
@@ -59,7 +60,8 @@ CreateEnvironmentDialog::CreateEnvironmentDialog(AppCore& core, QWidget* parent)
         QStringLiteral("createEnvironmentTip")));
 
     QPushButton* ok = nullptr;
-    layout->addLayout(dialog::buttons(this, tr("Create Environment"), QStringLiteral("createEnvironmentOkButton"), &ok));
+    layout->addLayout(
+        dialog::buttons(this, tr("Create Environment"), QStringLiteral("createEnvironmentOkButton"), &ok));
     connect(ok, &QPushButton::clicked, this, &CreateEnvironmentDialog::submit);
 
     addRow(QStringLiteral("baseUrl"), QStringLiteral("https://api.example.com"));
@@ -123,7 +125,8 @@ void CreateEnvironmentDialog::submit()
         return;
     }
     if (environmentNameTaken(m_core.store().state().environment, name)) {
-        notifier.notify(Notice(NoticeKind::Error, environmentMessages::environmentExists(name).toStdString()));
+        notifier.notify(
+            Notice(NoticeKind::Error, environmentMessages::environmentExists(name).toStdString()));
         return;
     }
     TextMap variables;

@@ -41,7 +41,8 @@ EditEnvironmentDialog::EditEnvironmentDialog(
     manage->setProperty("role", QStringLiteral("link"));
     manage->setAutoDefault(false);
     manage->setCursor(Qt::PointingHandCursor);
-    connect(manage, &QPushButton::clicked, this, [this] { this->submit(EditEnvironmentChoice::ManageVariables); });
+    connect(manage, &QPushButton::clicked, this,
+        [this] { this->submit(EditEnvironmentChoice::ManageVariables); });
     layout->addWidget(manage, 0, Qt::AlignLeft);
 
     QPushButton* ok = nullptr;

@@ -21,7 +21,8 @@ public:
     /// Answers whether the dialog may close.
     using Submit = std::function<bool(const QString& name, EditEnvironmentChoice choice)>;
 
-    EditEnvironmentDialog(const QString& name, const TextMap& variables, Submit submit, QWidget* parent = nullptr);
+    EditEnvironmentDialog(
+        const QString& name, const TextMap& variables, Submit submit, QWidget* parent = nullptr);
 
     void submit(EditEnvironmentChoice choice);
 

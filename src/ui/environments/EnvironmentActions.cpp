@@ -72,7 +72,8 @@ void EnvironmentActions::setActive(const QString& environmentId)
 void EnvironmentActions::deleteEnvironment(const QString& environmentId)
 {
     if (!ConfirmDialog::ask(m_dialogParent, tr("Delete Environment"),
-            tr("Are you sure you want to delete this environment? This action cannot be undone."), tr("Delete")))
+            tr("Are you sure you want to delete this environment? This action cannot be undone."),
+            tr("Delete")))
         return;
     m_core.store().dispatch(ops::environment::DeleteEnvironment { environmentId.toStdString() });
 }
@@ -90,8 +91,10 @@ void EnvironmentActions::edit(const std::optional<QString>& environmentId)
         name = qs(found->name);
         variables = found->variables;
     }
-    openDialog(new EditEnvironmentDialog(name, variables,
-        [this, id](const QString& typed, EditEnvironmentChoice choice) { return submitEdit(id, typed, choice); },
+    openDialog(new EditEnvironmentDialog(
+        name, variables,
+        [this, id](
+            const QString& typed, EditEnvironmentChoice choice) { return submitEdit(id, typed, choice); },
         m_dialogParent));
 }
 
@@ -137,17 +140,22 @@ void EnvironmentActions::editVariable(const std::optional<QString>& name)
     QString value;
     if (name) {
         const Environment* current = active();
-        const std::string* found = current != nullptr ? current->variables.find(name->toStdString()) : nullptr;
+        const std::string* found
+            = current != nullptr ? current->variables.find(name->toStdString()) : nullptr;
         if (found == nullptr)
             return;
         value = qs(*found);
     }
-    openDialog(new VariableDialog(name.has_value(), name.value_or(QString()), value,
-        [this, name](const QString& newName, const QString& newValue) { return submitVariable(name, newName, newValue); },
+    openDialog(new VariableDialog(
+        name.has_value(), name.value_or(QString()), value,
+        [this, name](const QString& newName, const QString& newValue) {
+            return submitVariable(name, newName, newValue);
+        },
         m_dialogParent));
 }
 
-bool EnvironmentActions::submitVariable(const std::optional<QString>& oldName, const QString& name, const QString& value)
+bool EnvironmentActions::submitVariable(
+    const std::optional<QString>& oldName, const QString& name, const QString& value)
 {
     const Environment* current = active();
     if (current == nullptr || name.isEmpty() || value.isEmpty())
@@ -156,7 +164,8 @@ bool EnvironmentActions::submitVariable(const std::optional<QString>& oldName, c
         m_core.store().dispatch(ops::environment::UpdateVariable {
             current->id, oldName->toStdString(), name.toStdString(), value.toStdString() });
     } else {
-        m_core.store().dispatch(ops::environment::AddVariable { current->id, name.toStdString(), value.toStdString() });
+        m_core.store().dispatch(
+            ops::environment::AddVariable { current->id, name.toStdString(), value.toStdString() });
     }
     return true;
 }
@@ -200,8 +209,9 @@ void EnvironmentActions::importEnvText(const QString& text)
         notify(NoticeKind::Warning, tr("No variables found in the .env file"));
         return;
     }
-    openDialog(new ImportVariablesDialog(variables,
-        [this, variables](bool overwrite) { return submitImport(variables, overwrite); }, m_dialogParent));
+    openDialog(new ImportVariablesDialog(
+        variables, [this, variables](bool overwrite) { return submitImport(variables, overwrite); },
+        m_dialogParent));
 }
 
 bool EnvironmentActions::submitImport(const TextMap& variables, bool overwrite)
@@ -245,7 +255,8 @@ void EnvironmentActions::exportEnvFile()
 void EnvironmentActions::writeExport(const Environment& environment)
 {
     DialogFileSaver saver(m_dialogParent);
-    brindlet::exportEnvFile(environment.variables, envFileName(environment.name), m_core.executor().nowMs(), saver);
+    brindlet::exportEnvFile(
+        environment.variables, envFileName(environment.name), m_core.executor().nowMs(), saver);
     if (!saver.outcome) {
         notify(NoticeKind::Error, qs(saver.outcome.error().message));
         return;

@@ -41,7 +41,8 @@ public:
     void exportEnvFile();
 
     /// The checks and dispatch of the edit dialog; answers whether the dialog may close.
-    bool submitEdit(const std::optional<std::string>& environmentId, const QString& name, EditEnvironmentChoice choice);
+    bool submitEdit(
+        const std::optional<std::string>& environmentId, const QString& name, EditEnvironmentChoice choice);
     /// The same for the variable dialog; `oldName` is the name of the variable being edited.
     bool submitVariable(const std::optional<QString>& oldName, const QString& name, const QString& value);
     /// Merges `variables` into the active environment; answers whether the dialog may close.

@@ -43,8 +43,10 @@ EnvironmentCard::EnvironmentCard(QWidget* parent)
     , m_icon(new QToolButton)
     , m_name(new QLabel)
     , m_count(new QLabel)
-    , m_edit(cardButton(QStringLiteral("edit"), IconTone::Secondary, tr("Edit Environment"), QStringLiteral("editEnvironmentButton")))
-    , m_delete(cardButton(QStringLiteral("trash"), IconTone::Error, tr("Delete Environment"), QStringLiteral("deleteEnvironmentButton")))
+    , m_edit(cardButton(QStringLiteral("edit"), IconTone::Secondary, tr("Edit Environment"),
+          QStringLiteral("editEnvironmentButton")))
+    , m_delete(cardButton(QStringLiteral("trash"), IconTone::Error, tr("Delete Environment"),
+          QStringLiteral("deleteEnvironmentButton")))
     , m_activate(new QPushButton)
 {
     setObjectName(QStringLiteral("environmentCard"));
@@ -108,7 +110,8 @@ void EnvironmentCard::display(const Environment& environment, bool active)
     m_activate->setToolTip(active ? tr("Active Environment") : tr("Set as Active"));
     m_activate->setProperty("role", active ? QStringLiteral("primary") : QString());
     setProperty("active", active);
-    for (QWidget* widget : { static_cast<QWidget*>(this), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_activate) })
+    for (QWidget* widget :
+        { static_cast<QWidget*>(this), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_activate) })
         repolish(widget);
     elideName(); // the active name is bold, so wider
 }
@@ -117,7 +120,8 @@ void EnvironmentCard::elideName()
 {
     const QString full = m_name->property("fullName").toString();
     // Before the first layout there is no width to fit; the resize brings it.
-    m_name->setText(m_name->width() > 0 ? m_name->fontMetrics().elidedText(full, Qt::ElideRight, m_name->width()) : full);
+    m_name->setText(
+        m_name->width() > 0 ? m_name->fontMetrics().elidedText(full, Qt::ElideRight, m_name->width()) : full);
 }
 
 void EnvironmentCard::resizeEvent(QResizeEvent* event)

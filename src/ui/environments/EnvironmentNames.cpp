@@ -10,7 +10,8 @@
 
 namespace brindlet {
 
-bool environmentNameTaken(const EnvironmentState& state, const QString& name, const std::optional<std::string>& exceptId)
+bool environmentNameTaken(
+    const EnvironmentState& state, const QString& name, const std::optional<std::string>& exceptId)
 {
     const std::string wanted = name.toStdString();
     return std::ranges::any_of(state.environments, [&](const Environment& environment) {
@@ -22,7 +23,8 @@ QLineEdit* environmentNameField(const QString& text)
 {
     auto* field = new QLineEdit(text);
     field->setObjectName(QStringLiteral("environmentNameField"));
-    field->setPlaceholderText(QCoreApplication::translate("brindlet::EnvironmentsPanel", "Enter environment name"));
+    field->setPlaceholderText(
+        QCoreApplication::translate("brindlet::EnvironmentsPanel", "Enter environment name"));
     field->selectAll();
     return field;
 }

@@ -13,8 +13,8 @@ struct EnvironmentState;
 
 /// Whether an environment other than `exceptId` has `name`, without regard to letter case:
 /// environment names are unique.
-bool environmentNameTaken(
-    const EnvironmentState& state, const QString& name, const std::optional<std::string>& exceptId = std::nullopt);
+bool environmentNameTaken(const EnvironmentState& state, const QString& name,
+    const std::optional<std::string>& exceptId = std::nullopt);
 
 /// The "Name" field of the environment dialogs, holding `text`.
 QLineEdit* environmentNameField(const QString& text);

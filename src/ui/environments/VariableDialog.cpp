@@ -22,7 +22,8 @@ QLineEdit* plainField(const QString& text, const QString& objectName, const QStr
 
 } // namespace
 
-VariableDialog::VariableDialog(bool editing, const QString& name, const QString& value, Submit submit, QWidget* parent)
+VariableDialog::VariableDialog(
+    bool editing, const QString& name, const QString& value, Submit submit, QWidget* parent)
     : QDialog(parent)
     , m_submit(std::move(submit))
     , m_name(plainField(name, QStringLiteral("variableNameField"), tr("Enter variable name")))
@@ -39,7 +40,8 @@ VariableDialog::VariableDialog(bool editing, const QString& name, const QString&
 
     QPushButton* ok = nullptr;
     layout->addLayout(dialog::buttons(this, tr("OK"), QStringLiteral("variableOkButton"), &ok));
-    const auto updateOk = [this, ok] { ok->setEnabled(!m_name->text().trimmed().isEmpty() && !m_value->text().isEmpty()); };
+    const auto updateOk
+        = [this, ok] { ok->setEnabled(!m_name->text().trimmed().isEmpty() && !m_value->text().isEmpty()); };
     connect(m_name, &QLineEdit::textChanged, this, updateOk);
     connect(m_value, &QLineEdit::textChanged, this, updateOk);
     updateOk();

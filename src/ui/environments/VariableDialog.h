@@ -17,7 +17,8 @@ public:
     using Submit = std::function<bool(const QString& name, const QString& value)>;
 
     /// `editing` chooses the title; the fields start with `name` and `value`.
-    VariableDialog(bool editing, const QString& name, const QString& value, Submit submit, QWidget* parent = nullptr);
+    VariableDialog(
+        bool editing, const QString& name, const QString& value, Submit submit, QWidget* parent = nullptr);
 
     void submit();
 

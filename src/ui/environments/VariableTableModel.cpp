@@ -26,7 +26,8 @@ VariableTableModel::VariableTableModel(QObject* parent)
 {
 }
 
-void VariableTableModel::setVariables(const std::optional<std::string>& environmentId, const TextMap& variables)
+void VariableTableModel::setVariables(
+    const std::optional<std::string>& environmentId, const TextMap& variables)
 {
     if (environmentId != m_environmentId) {
         beginResetModel();
@@ -51,7 +52,8 @@ void VariableTableModel::setVariables(const std::optional<std::string>& environm
     const int first = static_cast<int>(head);
     if (removed > 0) {
         beginRemoveRows({}, first, first + removed - 1);
-        m_variables.entries.erase(m_variables.entries.begin() + first, m_variables.entries.begin() + first + removed);
+        m_variables.entries.erase(
+            m_variables.entries.begin() + first, m_variables.entries.begin() + first + removed);
         endRemoveRows();
     }
     if (inserted > 0) {

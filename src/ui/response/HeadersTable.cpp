@@ -44,9 +44,13 @@ void HeadersTable::setHeaders(const Json& headers)
         const QString name = QString::fromStdString(it.key());
         if (it->is_array()) {
             for (const Json& value : *it)
-                addRow(name, value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump()));
+                addRow(name,
+                    value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                      : QString::fromStdString(value.dump()));
         } else {
-            addRow(name, it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump()));
+            addRow(name,
+                it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                : QString::fromStdString(it->dump()));
         }
     }
 }

@@ -30,7 +30,8 @@ SaveVariableDialog::SaveVariableDialog(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(12);
-    auto* intro = new QLabel(tr("Save this value to an environment variable for use in other requests."), this);
+    auto* intro
+        = new QLabel(tr("Save this value to an environment variable for use in other requests."), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -49,8 +50,9 @@ SaveVariableDialog::SaveVariableDialog(
     m_usage->setObjectName(QStringLiteral("variableUsage"));
     m_usage->setProperty("role", QStringLiteral("hint"));
     m_usage->setTextFormat(Qt::PlainText);
-    connect(m_name, &QLineEdit::textChanged, this,
-        [this](const QString& name) { m_usage->setText(tr("Use as: ") + QStringLiteral("{{") + name + QStringLiteral("}}")); });
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& name) {
+        m_usage->setText(tr("Use as: ") + QStringLiteral("{{") + name + QStringLiteral("}}"));
+    });
     m_name->setText(variableNameFor(key));
     auto* nameBox = new QVBoxLayout;
     nameBox->setSpacing(4);
@@ -66,7 +68,8 @@ SaveVariableDialog::SaveVariableDialog(
         const bool active = environments.activeEnvironmentId == environment.id;
         if (active)
             preselected = m_environment->count();
-        m_environment->addItem(QString::fromStdString(environment.name) + (active ? tr(" (Active)") : QString()),
+        m_environment->addItem(
+            QString::fromStdString(environment.name) + (active ? tr(" (Active)") : QString()),
             QString::fromStdString(environment.id));
     }
     m_environment->setCurrentIndex(preselected);
@@ -109,8 +112,8 @@ bool SaveVariableDialog::save()
         if (environment.id == id)
             environmentName = QString::fromStdString(environment.name);
     }
-    m_notifier.notify(Notice(NoticeKind::Success,
-        tr("Saved \"%1\" to %2").arg(typed, environmentName).toStdString()));
+    m_notifier.notify(
+        Notice(NoticeKind::Success, tr("Saved \"%1\" to %2").arg(typed, environmentName).toStdString()));
     m_name->clear();
     return true;
 }

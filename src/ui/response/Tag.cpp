@@ -17,11 +17,16 @@ Tag::Tag(QWidget* parent)
 QString Tag::toneName(Tone tone)
 {
     switch (tone) {
-    case Tone::Success: return QStringLiteral("success");
-    case Tone::Processing: return QStringLiteral("processing");
-    case Tone::Warning: return QStringLiteral("warning");
-    case Tone::Error: return QStringLiteral("error");
-    case Tone::Neutral: break;
+    case Tone::Success:
+        return QStringLiteral("success");
+    case Tone::Processing:
+        return QStringLiteral("processing");
+    case Tone::Warning:
+        return QStringLiteral("warning");
+    case Tone::Error:
+        return QStringLiteral("error");
+    case Tone::Neutral:
+        break;
     }
     return QStringLiteral("neutral");
 }

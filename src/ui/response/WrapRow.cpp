@@ -36,7 +36,8 @@ QSize WrapRow::sizeHint() const
 {
     const QSize a = m_leading->sizeHint();
     const QSize b = m_trailing->sizeHint();
-    return { a.width() + kGap + b.width(), m_wrapped ? a.height() + kRowSpacing + b.height() : std::max(a.height(), b.height()) };
+    return { a.width() + kGap + b.width(),
+        m_wrapped ? a.height() + kRowSpacing + b.height() : std::max(a.height(), b.height()) };
 }
 
 QSize WrapRow::minimumSizeHint() const

@@ -57,8 +57,14 @@ void Alert::present(const QString& title, const QStringList& lines)
     show();
 }
 
-QString Alert::title() const { return m_title->text(); }
+QString Alert::title() const
+{
+    return m_title->text();
+}
 
-QString Alert::text() const { return m_text->text(); }
+QString Alert::text() const
+{
+    return m_text->text();
+}
 
 } // namespace brindlet

@@ -52,7 +52,8 @@ CollectionClashDialog::CollectionClashDialog(const QString& existingName, QWidge
     heading->setProperty("role", "title");
     layout->addWidget(heading);
     auto* alert = new Alert(QStringLiteral("warning"), QStringLiteral("clashAlert"), false);
-    alert->present(tr("A collection named \"%1\" already exists.").arg(existingName), { tr("What would you like to do?") });
+    alert->present(tr("A collection named \"%1\" already exists.").arg(existingName),
+        { tr("What would you like to do?") });
     layout->addWidget(alert);
 
     const struct {
@@ -61,15 +62,17 @@ CollectionClashDialog::CollectionClashDialog(const QString& existingName, QWidge
         const char* name;
         Answer answer;
     } answers[] = {
-        { tr("Replace existing collection"), tr("The existing collection will be overwritten with the imported data"),
-            "replaceButton", Answer::Replace },
+        { tr("Replace existing collection"),
+            tr("The existing collection will be overwritten with the imported data"), "replaceButton",
+            Answer::Replace },
         { tr("Create a copy"),
             tr("Import as a new collection with a different name (e.g., \"%1 (1)\")").arg(existingName),
             "copyButton", Answer::Copy },
         { tr("Cancel"), {}, "cancelButton", Answer::Cancel },
     };
     for (const auto& entry : answers) {
-        QPushButton* button = entry.detail.isEmpty() ? new QPushButton(entry.title) : answerButton(entry.title, entry.detail, {});
+        QPushButton* button = entry.detail.isEmpty() ? new QPushButton(entry.title)
+                                                     : answerButton(entry.title, entry.detail, {});
         button->setObjectName(QLatin1String(entry.name));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, answer = entry.answer] {

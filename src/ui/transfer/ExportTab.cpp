@@ -73,7 +73,10 @@ std::optional<std::string> ExportTab::chosen() const
     return m_items->currentData().toString().toStdString();
 }
 
-QString ExportTab::warningText() const { return m_warning->isHidden() ? QString() : m_warning->text(); }
+QString ExportTab::warningText() const
+{
+    return m_warning->isHidden() ? QString() : m_warning->text();
+}
 
 void ExportTab::updateWarning()
 {

@@ -109,11 +109,15 @@ void FileImportTab::reset()
     m_error->hide();
     m_success->hide();
     m_detected->hide();
-    m_format->setCurrent(QString::fromUtf8(kFormatUnknown.data(), static_cast<qsizetype>(kFormatUnknown.size())));
+    m_format->setCurrent(
+        QString::fromUtf8(kFormatUnknown.data(), static_cast<qsizetype>(kFormatUnknown.size())));
     updateControls();
 }
 
-QString FileImportTab::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString FileImportTab::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
 
 void FileImportTab::begin()
 {

@@ -50,7 +50,8 @@ protected:
         QString successLine;
     };
 
-    FileImportTab(AppCore& core, const std::vector<FormatChoice::Option>& formats, Texts texts, QWidget* parent);
+    FileImportTab(
+        AppCore& core, const std::vector<FormatChoice::Option>& formats, Texts texts, QWidget* parent);
 
     /// Cards added below the file card (the URL card).
     QVBoxLayout* extraCards() const { return m_cards; }

@@ -33,11 +33,13 @@ ImportDialog::ImportDialog(AppCore& core, QWidget* parent)
     layout->addWidget(title);
 
     auto* folder = new FolderTab({ tr("Import from Git / Version Control"),
-        tr("Import collections and environments from a folder that was previously exported for Git. Use this to "
+        tr("Import collections and environments from a folder that was previously exported for Git. Use this "
+           "to "
            "restore from a Git repository or import shared API collections from your team."),
         { tr("Imports all collection JSON files from the folder"),
             tr("Imports all environments from the environments subfolder") },
-        tr("Import from Folder"), tr("Choose a folder containing collections and environments (e.g., from a Git repo)"),
+        tr("Import from Folder"),
+        tr("Choose a folder containing collections and environments (e.g., from a Git repo)"),
         QStringLiteral("folderImport") });
     m_tabs->setObjectName(QStringLiteral("importTabs"));
     m_tabs->addTab(m_collection, tr("Collection"));
@@ -45,7 +47,8 @@ ImportDialog::ImportDialog(AppCore& core, QWidget* parent)
     m_tabs->addTab(folder, tr("Folder (Git)"));
     layout->addWidget(m_tabs);
 
-    for (FileImportTab* tab : { static_cast<FileImportTab*>(m_collection), static_cast<FileImportTab*>(m_environment) }) {
+    for (FileImportTab* tab :
+        { static_cast<FileImportTab*>(m_collection), static_cast<FileImportTab*>(m_environment) }) {
         connect(tab, &FileImportTab::closeRequested, this, &ImportDialog::reject);
         connect(tab, &FileImportTab::succeeded, this, &ImportDialog::closeAfterSuccess);
     }
@@ -59,7 +62,10 @@ ImportDialog::ImportDialog(AppCore& core, QWidget* parent)
     });
 }
 
-bool ImportDialog::busy() const { return m_collection->running() || m_environment->running(); }
+bool ImportDialog::busy() const
+{
+    return m_collection->running() || m_environment->running();
+}
 
 void ImportDialog::reject()
 {
@@ -73,6 +79,9 @@ void ImportDialog::reject()
     QDialog::reject();
 }
 
-void ImportDialog::closeAfterSuccess() { m_closeTimer->start(); }
+void ImportDialog::closeAfterSuccess()
+{
+    m_closeTimer->start();
+}
 
 } // namespace brindlet

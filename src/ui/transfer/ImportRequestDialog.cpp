@@ -171,7 +171,10 @@ void ImportRequestDialog::setFormat(const QString& format)
     updateFormatTexts();
 }
 
-void ImportRequestDialog::setText(const QString& text) { m_text->setPlainText(text); }
+void ImportRequestDialog::setText(const QString& text)
+{
+    m_text->setPlainText(text);
+}
 
 void ImportRequestDialog::setSaveTarget(const QString& collectionId, const QString& name)
 {
@@ -181,9 +184,15 @@ void ImportRequestDialog::setSaveTarget(const QString& collectionId, const QStri
     m_name->setText(name);
 }
 
-QString ImportRequestDialog::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString ImportRequestDialog::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
 
-bool ImportRequestDialog::helpShown() const { return !m_help->isHidden(); }
+bool ImportRequestDialog::helpShown() const
+{
+    return !m_help->isHidden();
+}
 
 void ImportRequestDialog::toggleHelp()
 {
@@ -217,13 +226,19 @@ void ImportRequestDialog::onTextChanged()
         setFormat(kFormats.front());
 }
 
-void ImportRequestDialog::showError(const QString& message) { m_error->present(tr("Import Error"), { message }); }
+void ImportRequestDialog::showError(const QString& message)
+{
+    m_error->present(tr("Import Error"), { message });
+}
 
 Result<Request> ImportRequestDialog::parse(const std::string& text) const
 {
-    const auto failure = [](const QString& message) { return std::unexpected(Error::make("import", message.toStdString())); };
+    const auto failure = [](const QString& message) {
+        return std::unexpected(Error::make("import", message.toStdString()));
+    };
     if (m_format == QLatin1String("postman")) {
-        const QString invalidJson = tr("Invalid JSON format. Please paste a valid Postman collection or request.");
+        const QString invalidJson
+            = tr("Invalid JSON format. Please paste a valid Postman collection or request.");
         if (!parseJson(text))
             return failure(invalidJson);
         Result<Request> request = parsePostmanRequest(text);
@@ -233,12 +248,14 @@ Result<Request> ImportRequestDialog::parse(const std::string& text) const
     }
     if (m_format == QLatin1String("openapi")) {
         if (!isOpenApiText(text))
-            return failure(tr("Invalid OpenAPI specification. Must be a valid OpenAPI 3.x spec in JSON or YAML format."));
+            return failure(tr(
+                "Invalid OpenAPI specification. Must be a valid OpenAPI 3.x spec in JSON or YAML format."));
         Result<Request> request = parseOpenApiRequest(text);
         if (!request)
-            return failure(tr("OpenAPI parsing error: %1")
-                               .arg(request.error().message.empty() ? tr("Failed to parse OpenAPI specification")
-                                                                    : transfer::text(request.error().message)));
+            return failure(
+                tr("OpenAPI parsing error: %1")
+                    .arg(request.error().message.empty() ? tr("Failed to parse OpenAPI specification")
+                                                         : transfer::text(request.error().message)));
         return request;
     }
     if (!isCurlCommand(text))
@@ -250,7 +267,8 @@ void ImportRequestDialog::submit()
 {
     const std::string text = m_text->toPlainText().toStdString();
     if (trim(text).empty()) {
-        showError(m_format == kFormats.front() ? tr("Please enter a cURL command") : tr("Please enter import content"));
+        showError(m_format == kFormats.front() ? tr("Please enter a cURL command")
+                                               : tr("Please enter import content"));
         return;
     }
     Result<Request> request = parse(text);
@@ -264,7 +282,8 @@ void ImportRequestDialog::submit()
         return;
     }
     if (m_save->isChecked()) {
-        const Collection* target = findCollection(m_core.store().state().collection, m_collection->currentData().toString().toStdString());
+        const Collection* target = findCollection(
+            m_core.store().state().collection, m_collection->currentData().toString().toStdString());
         const std::string name(trim(m_name->text().toStdString()));
         if (target == nullptr) {
             showError(tr("Please select a collection to save to"));
@@ -276,7 +295,8 @@ void ImportRequestDialog::submit()
         }
         // The store refuses a clashing name without a word; say so instead of losing the save.
         if (nameTaken(target->items, name)) {
-            showError(tr("A request named \"%1\" already exists in \"%2\"").arg(transfer::text(name), transfer::text(target->name)));
+            showError(tr("A request named \"%1\" already exists in \"%2\"")
+                          .arg(transfer::text(name), transfer::text(target->name)));
             return;
         }
         m_core.store().dispatch(ops::collection::AddRequest { target->id, std::nullopt, name, *request });

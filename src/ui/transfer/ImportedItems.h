@@ -20,7 +20,8 @@ std::optional<std::string> clashingCollectionName(const CollectionState& state, 
 /// Adds an imported collection, in place of the collection named `replacedName` when given, else
 /// under the first free name; makes it the active collection, shows the collections panel and
 /// says so. Answers the id it got.
-std::string addImportedCollection(AppCore& core, Collection collection, const std::optional<std::string>& replacedName);
+std::string addImportedCollection(
+    AppCore& core, Collection collection, const std::optional<std::string>& replacedName);
 
 /// Adds an environment under `name`, or the first free numbered name when it is taken; answers
 /// the name it got.

@@ -67,20 +67,23 @@ RequestImportHelp requestImportHelp(const QString& format)
 {
     RequestImportHelp help;
     if (format == QLatin1String("postman")) {
-        help.intro = tr("You can paste a Postman Collection (v2.1) or a single request in JSON format to import it "
-                        "into Brindlet.");
+        help.intro
+            = tr("You can paste a Postman Collection (v2.1) or a single request in JSON format to import it "
+                 "into Brindlet.");
         help.exampleTitle = tr("Example for a single request:");
         help.example = QString::fromUtf8(kPostmanExample);
         help.placeholder = tr("Paste your Postman Collection or Request JSON here.");
     } else if (format == QLatin1String("openapi")) {
-        help.intro = tr("You can paste a single OpenAPI path and operation in JSON or YAML format to import it as a "
-                        "request.");
+        help.intro
+            = tr("You can paste a single OpenAPI path and operation in JSON or YAML format to import it as a "
+                 "request.");
         help.exampleTitle = tr("Example (JSON):");
         help.example = QString::fromUtf8(kOpenApiExample);
         help.placeholder = tr("Paste your OpenAPI definition (JSON or YAML) here.");
     } else {
-        help.intro = tr("You can paste a cURL command (often copied from Chrome DevTools or other sources) to quickly "
-                        "create a request with the same properties.");
+        help.intro = tr(
+            "You can paste a cURL command (often copied from Chrome DevTools or other sources) to quickly "
+            "create a request with the same properties.");
         help.listTitle = tr("Supported cURL features:");
         help.points = { tr("HTTP methods (GET, POST, PUT, DELETE, etc.)"), tr("Headers (-H, --header)"),
             tr("Request body (-d, --data, --data-raw)"), tr("Form data (-F)"),
@@ -94,8 +97,8 @@ RequestImportHelp requestImportHelp(const QString& format)
                       "documentation.");
         return help;
     }
-    help.tip = tr("Tip: This will create a new request based on the imported %1 content.")
-                   .arg(format.toUpper());
+    help.tip
+        = tr("Tip: This will create a new request based on the imported %1 content.").arg(format.toUpper());
     return help;
 }
 

@@ -30,7 +30,9 @@ void openImportRequestDialog(AppCore& core, QWidget* window)
                 core.store().dispatch(ops::request::SetRequest { RequestPatch::from(request) });
                 made->accept();
                 core.notifier().notify(Notice(NoticeKind::Success,
-                    ImportRequestDialog::tr("Request imported from %1 successfully").arg(format.toUpper()).toStdString()));
+                    ImportRequestDialog::tr("Request imported from %1 successfully")
+                        .arg(format.toUpper())
+                        .toStdString()));
             });
         return made;
     });

@@ -22,7 +22,8 @@ std::expected<FetchedDocument, QString> read(HttpClient::Outcome answer)
         QString status = QString::number(answer->status);
         if (const QString reason = statusText(answer->status); !reason.isEmpty())
             status += QLatin1Char(' ') + reason;
-        return std::unexpected(QCoreApplication::translate("brindlet::transfer", "Failed to fetch: %1").arg(status));
+        return std::unexpected(
+            QCoreApplication::translate("brindlet::transfer", "Failed to fetch: %1").arg(status));
     }
     FetchedDocument document;
     for (const auto& [name, value] : answer->headers)

@@ -15,7 +15,8 @@
 
 namespace brindlet {
 
-FolderTaskDialog::FolderTaskDialog(AppCore& core, const QString& objectName, const QString& title, QWidget* parent)
+FolderTaskDialog::FolderTaskDialog(
+    AppCore& core, const QString& objectName, const QString& title, QWidget* parent)
     : QDialog(parent)
     , m_core(core)
     , m_views(new QStackedWidget)
@@ -74,7 +75,8 @@ QWidget* FolderTaskDialog::successView(const QString& heading, QVBoxLayout** lay
     return view;
 }
 
-QWidget* FolderTaskDialog::errorView(const QString& heading, const QString& objectName, std::function<void()> tryAgain)
+QWidget* FolderTaskDialog::errorView(
+    const QString& heading, const QString& objectName, std::function<void()> tryAgain)
 {
     m_errorView = form::box(QStringLiteral("error"), heading, {}, objectName);
     m_errorText = folder_dialog::text({}, nullptr, objectName + QStringLiteral("Text"));
@@ -232,7 +234,8 @@ QWidget* busyView(ProgressRing* ring, const QString& heading, const QString& lin
     return view;
 }
 
-QWidget* folderField(const QString& placeholder, const QString& fieldName, QPushButton** browse, QLineEdit** field)
+QWidget* folderField(
+    const QString& placeholder, const QString& fieldName, QPushButton** browse, QLineEdit** field)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);

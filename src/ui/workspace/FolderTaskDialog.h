@@ -9,9 +9,9 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <memory>
 #include <vector>
 
 class QLabel;
@@ -65,14 +65,13 @@ protected:
     /// Runs `work` on the workspace worker and hands its result to `then` on this thread,
     /// unless the dialog is gone by then.
     template <typename T>
-    void inBackground(std::function<T(const FileSystem&, const WorkspaceLogSink&)> work, std::function<void(T)> then)
+    void inBackground(
+        std::function<T(const FileSystem&, const WorkspaceLogSink&)> work, std::function<void(T)> then)
     {
         auto result = std::make_shared<T>();
         QPointer<FolderTaskDialog> self(this);
-        m_core.runWorkspaceTask(
-            [result, work = std::move(work)](const FileSystem& files, const WorkspaceLogSink& log) {
-                *result = work(files, log);
-            },
+        m_core.runWorkspaceTask([result, work = std::move(work)](const FileSystem& files,
+                                    const WorkspaceLogSink& log) { *result = work(files, log); },
             [self, result, then = std::move(then)] {
                 if (self)
                     then(std::move(*result));
@@ -109,7 +108,8 @@ QWidget* countRow(const QString& label, QLabel* value);
 /// The view shown while work runs: the ring, a heading and a line of text.
 QWidget* busyView(ProgressRing* ring, const QString& heading, const QString& text);
 /// The row with a folder path (read-only) and "Browse".
-QWidget* folderField(const QString& placeholder, const QString& fieldName, QPushButton** browse, QLineEdit** field);
+QWidget* folderField(
+    const QString& placeholder, const QString& fieldName, QPushButton** browse, QLineEdit** field);
 
 } // namespace folder_dialog
 

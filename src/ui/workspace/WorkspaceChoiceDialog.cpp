@@ -7,8 +7,8 @@
 
 namespace brindlet {
 
-WorkspaceChoiceDialog::WorkspaceChoiceDialog(
-    const QString& title, const QStringList& paragraphs, const std::vector<ChoiceButton>& buttons, QWidget* parent)
+WorkspaceChoiceDialog::WorkspaceChoiceDialog(const QString& title, const QStringList& paragraphs,
+    const std::vector<ChoiceButton>& buttons, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(title);
@@ -45,7 +45,8 @@ WorkspaceChoiceDialog::WorkspaceChoiceDialog(
         button->setAutoDefault(false);
         if (!choice.role.isEmpty())
             button->setProperty("role", choice.role);
-        connect(button, &QPushButton::clicked, this, [this, name = choice.objectName] { Q_EMIT chosen(name); });
+        connect(
+            button, &QPushButton::clicked, this, [this, name = choice.objectName] { Q_EMIT chosen(name); });
         row->addWidget(button);
         m_buttons.push_back(button);
     }

@@ -22,8 +22,8 @@ struct ChoiceButton {
 class WorkspaceChoiceDialog final : public QDialog {
     Q_OBJECT
 public:
-    WorkspaceChoiceDialog(const QString& title, const QStringList& paragraphs, const std::vector<ChoiceButton>& buttons,
-        QWidget* parent = nullptr);
+    WorkspaceChoiceDialog(const QString& title, const QStringList& paragraphs,
+        const std::vector<ChoiceButton>& buttons, QWidget* parent = nullptr);
 
     /// Keeps the buttons from being pressed again while an action runs.
     void setBusy(bool busy);

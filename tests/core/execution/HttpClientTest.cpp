@@ -163,7 +163,8 @@ TEST_F(HttpClientTest, StreamsABodyFromItsFile)
     EXPECT_EQ(echoedHeader(echo, "content-length"), "300000");
     EXPECT_EQ(echo["method"], "POST");
 
-    const auto empty = exchange(m_client, withBodyFile(get(m_server.url("/echo")), writeFile(dir, "empty.bin", "")));
+    const auto empty
+        = exchange(m_client, withBodyFile(get(m_server.url("/echo")), writeFile(dir, "empty.bin", "")));
     EXPECT_EQ(echoedHeader(echoed(empty), "content-length"), "0");
 }
 
@@ -279,8 +280,8 @@ TEST_F(HttpClientTest, BadInputFailsWithAClearMessage)
         { "body cut short", get(m_server.url("/truncated")), FailureKind::Reset, "" },
         { "file scheme", get("file:///etc/passwd"), FailureKind::Preparation, "file" },
         { "not a URL", get("http://[::1"), FailureKind::Preparation, "" },
-        { "missing body file", withBodyFile(get(m_server.url("/echo")), "/no/such/file"), FailureKind::Preparation,
-            "Cannot read the body file /no/such/file" },
+        { "missing body file", withBodyFile(get(m_server.url("/echo")), "/no/such/file"),
+            FailureKind::Preparation, "Cannot read the body file /no/such/file" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

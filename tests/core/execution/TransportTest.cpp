@@ -30,7 +30,8 @@ Exchange exchangeWith(HttpClient& client, ManualExecutor& executor, const SendOp
     const BinaryFileReader& readFile = noFiles)
 {
     std::optional<Exchange> answer;
-    sendRequest(client, executor, options, readFile, [&](Exchange exchange) { answer = std::move(exchange); });
+    sendRequest(
+        client, executor, options, readFile, [&](Exchange exchange) { answer = std::move(exchange); });
     while (!answer) {
         executor.runPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

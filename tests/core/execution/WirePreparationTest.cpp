@@ -204,7 +204,9 @@ TEST(WirePreparation, EncodesFormDataWithFilesAndItsOwnContentType)
 TEST(WirePreparation, SendsABinaryBodyFromItsFileWithATypeFromItsName)
 {
     const std::string path = std::string(::testing::TempDir()) + "brindlet-wire-body.png";
-    { std::ofstream(path, std::ios::binary) << "\x89PNG"; }
+    {
+        std::ofstream(path, std::ios::binary) << "\x89PNG";
+    }
     SendOptions options;
     options.url = "http://x.test/";
     options.method = "PUT";

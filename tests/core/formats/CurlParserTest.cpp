@@ -213,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(DocumentationForms, CurlParserReads,
         ParseCase { "publicHostGetsHttps", "curl user@api.example.com",
             R"({"method":"GET","url":"https://api.example.com","params":[],"headers":[],"bodyType":"none",
                 "auth":{"type":"basic","basicAuth":{"username":"user","password":""}}})" }),
-    [](const auto& info) {
-    return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 // Credentials go with the scheme the command chose, whichever option came last, as curl reads them.
 INSTANTIATE_TEST_SUITE_P(AuthSchemes, CurlParserReads,

@@ -12,7 +12,10 @@ TEST(ManualExecutor, FiresTimersInDueOrderAsTimeAdvances)
     ManualExecutor ex(0);
     std::string log;
     ex.singleShot(200ms, [&] { log += 'b'; });
-    ex.singleShot(100ms, [&] { log += 'a'; ex.singleShot(50ms, [&] { log += 'x'; }); });
+    ex.singleShot(100ms, [&] {
+        log += 'a';
+        ex.singleShot(50ms, [&] { log += 'x'; });
+    });
     ex.post([&] { log += 'p'; });
 
     ex.advance(99ms);

@@ -1,5 +1,5 @@
-#include "core/model/Utf8.h"
 #include "core/url/PercentEncoding.h"
+#include "core/model/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,10 @@ namespace brindlet {
 class RecordingNotifier final : public Notifier {
 public:
     void notify(Notice notice) override { notices.push_back(std::move(notice)); }
-    QString last() const { return notices.empty() ? QString() : QString::fromStdString(notices.back().message); }
+    QString last() const
+    {
+        return notices.empty() ? QString() : QString::fromStdString(notices.back().message);
+    }
     NoticeKind lastKind() const { return notices.back().kind; }
 
     std::vector<Notice> notices;
