@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache lld pkg-config
+  build-essential cmake ninja-build ccache lld pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqscintilla2-qt6-dev libgl-dev
   libcurl4-openssl-dev libidn2-dev libpcre2-dev nlohmann-json3-dev libyaml-cpp-dev libdtl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

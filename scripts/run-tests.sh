@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 preset=${BRINDLET_TEST_PRESET:-ci}
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
