@@ -73,16 +73,17 @@ void BM_RequestEditWithPersistenceScheduling(benchmark::State& state)
 // Each iteration also runs the deferred write outside the timing, so the count stays small.
 BENCHMARK(BM_RequestEditWithPersistenceScheduling)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-// One keystroke in the URL of the active tab, with 20 tabs open: the draft changes and its
-// write is scheduled (it runs later, after the gathering delay, outside the timing).
+// One keystroke in the URL field of the active tab, with 20 tabs open: the typed text is split
+// into the URL and the parameter rows, the draft changes and its write is scheduled (it runs
+// later, after the gathering delay, outside the timing).
 void BM_DraftKeystrokeWithWriteScheduling(benchmark::State& state)
 {
     Fixture& f = fixture();
-    std::string url = f.store.state().request.draft().url;
+    std::string url = f.store.state().request.draft().url + "?page=2&q=";
     int n = 0;
     for (auto _ : state) {
         url += static_cast<char>('a' + n % 26);
-        f.store.dispatch(ops::request::SetUrl { url });
+        f.store.dispatch(ops::request::SetUrlText { url });
         if (++n % 50 == 0) {
             state.PauseTiming();
             f.executor.advance(std::chrono::seconds(1));

@@ -3,6 +3,7 @@
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/SendController.h"
+#include "ui/WidgetParts.h"
 #include "ui/editor/AuthTab.h"
 #include "ui/editor/BodyTab.h"
 #include "ui/editor/EditorRules.h"
@@ -21,20 +22,6 @@
 #include <QVBoxLayout>
 
 namespace brindlet {
-
-namespace {
-
-QScrollArea* scrolled(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(content->objectName() + QStringLiteral("Scroll"));
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    return scroll;
-}
-
-} // namespace
 
 RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* parent)
     : QWidget(parent)
@@ -60,13 +47,13 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     m_auth = new AuthTab(store);
     m_settings = new SettingsTab(store);
     m_tests = new TestsTab(store);
-    m_tabs->addTab(scrolled(m_params), tr("Params"));
-    m_tabs->addTab(scrolled(m_headers), tr("Headers"));
-    m_bodyPage = scrolled(m_body);
+    m_tabs->addTab(scrolledPage(m_params), tr("Params"));
+    m_tabs->addTab(scrolledPage(m_headers), tr("Headers"));
+    m_bodyPage = scrolledPage(m_body);
     m_tabs->addTab(m_bodyPage, tr("Body"));
-    m_tabs->addTab(scrolled(m_auth), tr("Auth"));
-    m_tabs->addTab(scrolled(m_tests), tr("Tests"));
-    m_tabs->addTab(scrolled(m_settings), tr("Settings"));
+    m_tabs->addTab(scrolledPage(m_auth), tr("Auth"));
+    m_tabs->addTab(scrolledPage(m_tests), tr("Tests"));
+    m_tabs->addTab(scrolledPage(m_settings), tr("Settings"));
 
     auto* actions = new QWidget;
     actions->setObjectName(QStringLiteral("actionsTab"));

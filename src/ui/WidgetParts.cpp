@@ -19,6 +19,16 @@ QWidget* widgetRow(std::initializer_list<QWidget*> widgets)
     return row;
 }
 
+QScrollArea* scrolledPage(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    return scroll;
+}
+
 QScrollArea* scrollList(const QString& objectName, QVBoxLayout*& rows)
 {
     auto* scroll = new QScrollArea;

@@ -18,6 +18,10 @@ namespace brindlet {
 /// `widgets` side by side from the left, the rest of the line left empty.
 QWidget* widgetRow(std::initializer_list<QWidget*> widgets);
 
+/// `content` in a borderless scroll area named after it (with "Scroll" added), so a page taller
+/// than its room scrolls instead of making its window taller.
+QScrollArea* scrolledPage(QWidget* content);
+
 /// A borderless vertically scrolling list; `rows` receives its layout, which ends in a stretch
 /// so that items inserted before it stay at the top.
 QScrollArea* scrollList(const QString& objectName, QVBoxLayout*& rows);

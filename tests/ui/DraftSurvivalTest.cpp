@@ -2,6 +2,7 @@
 // test runs itself a second time as the program, types there, kills it with SIGKILL and starts
 // again on the same data folder.
 
+#include "core/model/UrlText.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
 #include "ui/AppRoot.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QTRY_VERIFY(again.ready);
         const RequestState& tabs = again.core.store().state().request;
         QCOMPARE(tabs.tabs.size(), 2u);
-        QCOMPARE(QString::fromStdString(tabs.draft().url), kTypedUrl);
+        QCOMPARE(QString::fromStdString(urlText(tabs.draft().url, tabs.draft().params)), kTypedUrl);
         QCOMPARE(tabs.draft().method, std::string("POST"));
         QCOMPARE(again.window.findChild<QLineEdit*>(QStringLiteral("urlInput"))->text(), kTypedUrl);
     }

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void collapsingShowsTheIconBarAndExpandingRestoresTheWidth()
     {
         MainWindow window;
+        window.resize(1400, 800); // wide enough that the sidebar keeps the width it is given
         window.setSidebarWidth(360);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,5 +1,6 @@
 // The window at the sizes users run it at, in both themes, with every sidebar panel and every
-// arrangement of the work area: it keeps the size it was given and no text is cut.
+// arrangement of the work area, and each dialog over it: the window keeps the size it was
+// given, the dialogs fit inside it, and no text is cut.
 
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
@@ -11,14 +12,26 @@
 #include "ui/Theme.h"
 #include "ui/ToastOverlay.h"
 #include "ui/WorkspacePanel.h"
+#include "ui/collections/CreateCollectionDialog.h"
+#include "ui/collections/SaveRequestDialog.h"
+#include "ui/environments/CreateEnvironmentDialog.h"
+#include "ui/onboarding/WelcomeDialog.h"
+#include "ui/response/CurlDialog.h"
+#include "ui/runner/CollectionRunnerDialog.h"
+#include "ui/settings/SettingsDialog.h"
+#include "ui/transfer/ExportDialog.h"
+#include "ui/transfer/ImportDialog.h"
+#include "ui/transfer/ImportRequestDialog.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -170,6 +183,55 @@ private Q_SLOTS:
                         where + QStringLiteral(": ") + cutTexts(program.window).join(QStringLiteral("; "))));
                 work->cycleLayout();
             }
+        }
+    }
+
+    void everyDialogFitsTheWindowAndCutsNoText_data() { theWindowKeepsItsSizeAndCutsNoText_data(); }
+
+    void everyDialogFitsTheWindowAndCutsNoText()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, theme);
+        QTemporaryDir dir;
+        ProgramStart program(dir.path());
+        QTRY_VERIFY(program.ready);
+        AppCore& core = program.core;
+        core.store().dispatch(ops::ui::SetTheme { theme.toStdString() });
+        program.window.resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+        // Once the window has settled, as a user would see it before opening a dialog.
+        QTest::qWait(20);
+        program.window.resize(size);
+        QTRY_COMPARE(program.window.size(), size);
+
+        using Factory = std::function<QDialog*(QWidget*)>;
+        const std::vector<std::pair<const char*, Factory>> dialogs {
+            { "settings", [&](QWidget* p) { return new SettingsDialog(core, p); } },
+            { "import", [&](QWidget* p) { return new ImportDialog(core, p); } },
+            { "export", [&](QWidget* p) { return new ExportDialog(core, p); } },
+            { "import request", [&](QWidget* p) { return new ImportRequestDialog(core, p); } },
+            { "runner", [&](QWidget* p) { return new CollectionRunnerDialog(core, p); } },
+            { "cURL", [&](QWidget* p) { return new CurlDialog(core, p); } },
+            { "save request", [&](QWidget* p) { return new SaveRequestDialog(core, p); } },
+            { "new collection", [&](QWidget* p) { return new CreateCollectionDialog(core, p); } },
+            { "new environment", [&](QWidget* p) { return new CreateEnvironmentDialog(core, p); } },
+            { "welcome", [&](QWidget* p) { return new WelcomeDialog(p); } },
+        };
+        // Not yet here: the folder dialogs take the whole height their wrapped text asks for
+        // (a window with a height-for-width layout cannot be shorter), 13 px too many at 600.
+        for (const auto& [name, make] : dialogs) {
+            std::unique_ptr<QDialog> dialog(make(&program.window));
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            const QString where = QString::fromLatin1(name);
+            QVERIFY2(dialog->width() <= size.width() && dialog->height() <= size.height(),
+                qPrintable(QStringLiteral("%1: %2x%3; tallest %4")
+                               .arg(where)
+                               .arg(dialog->width())
+                               .arg(dialog->height())
+                               .arg(largestChain(dialog.get(), &QSize::height))));
+            QTRY_VERIFY2(cutTexts(*dialog).isEmpty(),
+                qPrintable(where + QStringLiteral(": ") + cutTexts(*dialog).join(QStringLiteral("; "))));
         }
     }
 };

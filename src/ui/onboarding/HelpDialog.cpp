@@ -67,7 +67,8 @@ HelpDialog::HelpDialog(
     setWindowTitle(tr("Help"));
     setWindowIcon(ThemedIconEngine::icon(QStringLiteral("help"), IconTone::Primary));
     setModal(true);
-    resize(600, 640);
+    // Its natural size, held inside the window it opens over.
+    resize(parent ? QSize(600, 640).boundedTo(parent->window()->size()) : QSize(600, 640));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);
     layout->setSpacing(12);

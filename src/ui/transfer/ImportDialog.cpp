@@ -1,5 +1,6 @@
 #include "ui/transfer/ImportDialog.h"
 
+#include "ui/WidgetParts.h"
 #include "ui/transfer/CollectionImportTab.h"
 #include "ui/transfer/EnvironmentImportTab.h"
 #include "ui/transfer/FolderTab.h"
@@ -42,9 +43,10 @@ ImportDialog::ImportDialog(AppCore& core, QWidget* parent)
         tr("Choose a folder containing collections and environments (e.g., from a Git repo)"),
         QStringLiteral("folderImport") });
     m_tabs->setObjectName(QStringLiteral("importTabs"));
-    m_tabs->addTab(m_collection, tr("Collection"));
-    m_tabs->addTab(m_environment, tr("Environment"));
-    m_tabs->addTab(folder, tr("Folder (Git)"));
+    // Each page scrolls, so the dialog fits a short window.
+    m_tabs->addTab(scrolledPage(m_collection), tr("Collection"));
+    m_tabs->addTab(scrolledPage(m_environment), tr("Environment"));
+    m_tabs->addTab(scrolledPage(folder), tr("Folder (Git)"));
     layout->addWidget(m_tabs);
 
     for (FileImportTab* tab :

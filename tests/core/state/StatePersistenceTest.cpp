@@ -80,9 +80,10 @@ TEST(StatePersistence, FirstStartWritesTheWholeBlobRightAway)
     EXPECT_EQ(blob["_persist"], R"({"version":-1,"rehydrated":true})");
     EXPECT_EQ(storedSection(storage, "history"), Json::parse(R"({"entries":[],"maxEntries":50})"));
     EXPECT_EQ(memberNames(storedSection(storage, "ui")),
-        (std::vector<std::string> { "theme", "sidebarCollapsed", "sidebarWidth", "activeSidebarPanel",
-            "editorFontSize", "responseView", "requestPanelHeight", "showLineNumbers", "showMinimap",
-            "wordWrap", "globalRequestSettings", "onboarding", "allowPrivateNetworkAddresses" }));
+        (std::vector<std::string> { "theme", "sidebarCollapsed", "sidebarWidth", "requestPaneShare",
+            "activeSidebarPanel", "editorFontSize", "responseView", "requestPanelHeight", "showLineNumbers",
+            "showMinimap", "wordWrap", "globalRequestSettings", "onboarding",
+            "allowPrivateNetworkAddresses" }));
     EXPECT_TRUE(run.logLines.empty());
 }
 
