@@ -22,6 +22,8 @@
 #include "ui/transfer/ExportDialog.h"
 #include "ui/transfer/ImportDialog.h"
 #include "ui/transfer/ImportRequestDialog.h"
+#include "ui/workspace/ExportToFolderDialog.h"
+#include "ui/workspace/ImportFromFolderDialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -216,9 +218,9 @@ private Q_SLOTS:
             { "new collection", [&](QWidget* p) { return new CreateCollectionDialog(core, p); } },
             { "new environment", [&](QWidget* p) { return new CreateEnvironmentDialog(core, p); } },
             { "welcome", [&](QWidget* p) { return new WelcomeDialog(p); } },
+            { "import from folder", [&](QWidget* p) { return new ImportFromFolderDialog(core, p); } },
+            { "export to folder", [&](QWidget* p) { return new ExportToFolderDialog(core, p); } },
         };
-        // Not yet here: the folder dialogs take the whole height their wrapped text asks for
-        // (a window with a height-for-width layout cannot be shorter), 13 px too many at 600.
         for (const auto& [name, make] : dialogs) {
             std::unique_ptr<QDialog> dialog(make(&program.window));
             dialog->show();

@@ -1,5 +1,6 @@
 #include "ui/workspace/FolderTaskDialog.h"
 
+#include "ui/WidgetParts.h"
 #include "ui/editor/FormParts.h"
 #include "ui/workspace/ProgressRing.h"
 
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -107,7 +110,10 @@ void FolderTaskDialog::addView(QWidget* view, const std::vector<QPushButton*>& b
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(view, 1);
+    // The view scrolls above its buttons when the window under the dialog is short.
+    auto* scroll = scrolledPage(view);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll, 1);
     if (!buttons.empty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -135,16 +141,32 @@ void FolderTaskDialog::showView(QWidget* view, bool busy)
         if (visible)
             show();
     }
-    // Fit the view's height; adjustSize would cap it at a share of the screen and clip it.
+    fitHeight(*page);
+}
+
+void FolderTaskDialog::fitHeight(QWidget& page)
+{
+    // The whole view when there is room, else as tall as the window under the dialog (or the
+    // screen) and the view scrolls; adjustSize would cap it at a share of the screen instead.
+    auto* scroll = qobject_cast<QScrollArea*>(page.layout()->itemAt(0)->widget());
+    QWidget* view = scroll->widget();
     layout()->activate();
-    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
-    resize(width(), std::max(height, minimumSizeHint().height()));
+    const int viewWidth = scroll->viewport()->width() > 0
+        ? scroll->viewport()->width()
+        : width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+    const int viewHeight
+        = view->hasHeightForWidth() ? view->heightForWidth(viewWidth) : view->sizeHint().height();
+    const int chrome = page.sizeHint().height() - scroll->sizeHint().height()
+        + layout()->contentsMargins().top() + layout()->contentsMargins().bottom();
+    const QWidget* under = parentWidget() ? parentWidget()->window() : nullptr;
+    const int room = under ? under->height() : screen()->availableGeometry().height();
+    resize(width(), std::min(viewHeight + chrome, room));
 }
 
 QWidget* FolderTaskDialog::currentView() const
 {
     QWidget* page = m_views->currentWidget();
-    return page ? page->layout()->itemAt(0)->widget() : nullptr;
+    return page ? qobject_cast<QScrollArea*>(page->layout()->itemAt(0)->widget())->widget() : nullptr;
 }
 
 void FolderTaskDialog::startProgress(ProgressRing* ring, int start, int step, int intervalMs, int cap)

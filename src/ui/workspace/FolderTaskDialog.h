@@ -82,6 +82,7 @@ protected:
 
 private:
     void addView(QWidget* view, const std::vector<QPushButton*>& buttons = {});
+    void fitHeight(QWidget& page);
 
     QStackedWidget* m_views;
     QTimer m_progressTimer;
