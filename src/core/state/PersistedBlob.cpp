@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/model/JsonRecord.h"
+#include "core/state/TextMembers.h"
 
 namespace brindlet {
 namespace {
@@ -14,9 +15,9 @@ std::string compact(const Json& json)
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-template <typename T> void readSection(const Json& text, std::optional<T>& out)
+template <typename T> void readSection(const std::string& text, std::optional<T>& out)
 {
-    Result<Json> parsed = parseJson(text.get_ref<const std::string&>());
+    Result<Json> parsed = parseJson(text);
     if (!parsed)
         throw std::runtime_error(parsed.error().message);
     out = parsed->template get<T>();
@@ -25,6 +26,25 @@ template <typename T> void readSection(const Json& text, std::optional<T>& out)
 Error unreadable(std::string message)
 {
     return Error::make("unreadable_state", std::move(message));
+}
+
+// The members of the outer object through the general reader, for a text the fast one declines:
+// either it is still an object of texts (white space or a repeated name it leaves to this one)
+// or the message says what is wrong.
+Result<TextMembers> generalTextMembers(std::string_view text)
+{
+    Result<Json> parsed = parseJson(text);
+    if (!parsed)
+        return std::unexpected(unreadable("the stored state is not JSON: " + parsed.error().message));
+    if (!parsed->is_object())
+        return std::unexpected(unreadable("the stored state is not a JSON object"));
+    TextMembers members;
+    for (auto& [name, value] : parsed->items()) {
+        if (!value.is_string())
+            return std::unexpected(unreadable("the stored member \"" + name + "\" is not a text"));
+        members.emplace_back(name, std::move(value.get_ref<std::string&>()));
+    }
+    return members;
 }
 
 } // namespace
@@ -81,17 +101,16 @@ std::string composeBlob(
 
 Result<PersistedSections> decodeBlob(std::string_view text)
 {
-    Result<Json> parsed = parseJson(text);
-    if (!parsed)
-        return std::unexpected(unreadable("the stored state is not JSON: " + parsed.error().message));
-    const Json& outer = *parsed;
-    if (!outer.is_object())
-        return std::unexpected(unreadable("the stored state is not a JSON object"));
+    std::optional<TextMembers> members = readTextMembers(text);
+    if (!members) {
+        Result<TextMembers> general = generalTextMembers(text);
+        if (!general)
+            return std::unexpected(general.error());
+        members = std::move(*general);
+    }
 
     PersistedSections sections;
-    for (const auto& [name, value] : outer.items()) {
-        if (!value.is_string())
-            return std::unexpected(unreadable("the stored member \"" + name + "\" is not a text"));
+    for (auto& [name, value] : *members) {
         try {
             if (name == "request")
                 readSection(value, sections.request);
@@ -112,10 +131,10 @@ Result<PersistedSections> decodeBlob(std::string_view text)
             else if (name == "workspaceSync")
                 readSection(value, sections.workspaceSync);
             else if (name != "_persist")
-                sections.otherMembers.emplace_back(name, value.get<std::string>());
+                sections.otherMembers.emplace_back(name, std::move(value));
             for (std::size_t i = 0; i < kPersistedSections.size(); ++i) {
                 if (name == sectionName(kPersistedSections[i]))
-                    sections.texts[i] = value.get<std::string>();
+                    sections.texts[i] = std::move(value);
             }
         } catch (const RecordError& e) {
             return std::unexpected(unreadable(
