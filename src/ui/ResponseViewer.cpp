@@ -532,13 +532,16 @@ void ResponseViewer::saveToFile()
 
 void ResponseViewer::copyCurl()
 {
-    const Result<std::string> command = CurlDialog::draftCommand(m_core, false);
+    const bool resolve = CurlDialog::resolvesVariables(m_core);
+    const Result<std::string> command = CurlDialog::draftCommand(m_core, false, resolve);
     if (!command) {
         notify(m_core, NoticeKind::Error, CurlDialog::failureText());
         return;
     }
     if (copyToClipboard(QString::fromStdString(*command)))
-        notify(m_core, NoticeKind::Success, tr("cURL command copied to clipboard"));
+        notify(m_core, NoticeKind::Success,
+            resolve ? tr("cURL command copied to clipboard")
+                    : tr("cURL command copied to clipboard, with placeholders"));
     else
         notify(m_core, NoticeKind::Error, tr("Failed to copy to clipboard"));
 }

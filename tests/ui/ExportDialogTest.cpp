@@ -211,6 +211,34 @@ private Q_SLOTS:
         QVERIFY(!dialog->isVisible());
     }
 
+    void aCurlExportCanCarryTheActiveEnvironmentsValues_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("contains");
+        QTest::addColumn<QByteArray>("lacks");
+        QTest::newRow("placeholders") << "curl" << QByteArray("Bearer {{token}}") << QByteArray("t-42");
+        QTest::newRow("resolved") << "curl-resolved" << QByteArray("Bearer t-42") << QByteArray("{{token}}");
+    }
+    void aCurlExportCanCarryTheActiveEnvironmentsValues()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, contains);
+        QFETCH(QByteArray, lacks);
+        Fixture f;
+        f.store().dispatch(ops::environment::ApplyEnvironmentsSnapshot {
+            { environment("secrets", "Secrets", { { "token", "t-42" } }) }, SnapshotMode::Replace });
+        f.store().dispatch(ops::environment::SetActiveEnvironment { "secrets" });
+        ExportTab* tab = f.open()->collectionTab();
+        tab->choose("placeholder");
+        tab->chooseFormat(format);
+        const QString path = f.saveTo(QStringLiteral("Placeholder_curl.sh"));
+        QTest::mouseClick(exportButton(tab, QStringLiteral("collectionExport")), Qt::LeftButton);
+        QCOMPARE(f.notifier.last(), QStringLiteral("Collection exported as cURL commands"));
+        const QByteArray script = Fixture::read(path);
+        QVERIFY2(script.contains(contains), script.constData());
+        QVERIFY(!script.contains(lacks));
+    }
+
     void choicesStayBetweenOpenings()
     {
         Fixture f;

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -337,6 +338,36 @@ private Q_SLOTS:
             QVERIFY2(button->isEnabled() == enabledTypes.contains(type), qPrintable(type));
             QCOMPARE(button->isChecked(), type == expectedType);
         }
+    }
+
+    void aFileBodyShowsAndTogglesItsUrlEncoding()
+    {
+        Fixture f;
+        f.store().dispatch(ops::request::SetMethod { "POST" });
+        f.store().dispatch(ops::request::SetBodyType { "binary" });
+        f.showTab(QStringLiteral("Body"));
+        auto* encode = f.find<QCheckBox>(QStringLiteral("binaryUrlEncode"));
+        auto* field = f.find<QLineEdit>(QStringLiteral("binaryFieldName"));
+        QVERIFY(!encode->isVisible()); // nothing to encode without a file
+
+        // What `--data-urlencode q@query.txt` imports.
+        Request imported = f.draft();
+        imported.body.binaryPath = "/tmp/query.txt";
+        imported.body.binaryUrlEncoded = "q";
+        f.store().dispatch(ops::request::ReplaceDraft { imported });
+        QVERIFY(encode->isVisible());
+        QVERIFY(encode->isChecked());
+        QCOMPARE(field->text(), QStringLiteral("q"));
+
+        QTest::mouseClick(encode, Qt::LeftButton);
+        QCOMPARE(f.draft().body.binaryUrlEncoded, std::nullopt);
+        QVERIFY(!field->isEnabled());
+        QTest::mouseClick(encode, Qt::LeftButton);
+        QCOMPARE(f.draft().body.binaryUrlEncoded, std::optional<std::string>("q"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("term"));
+        QCOMPARE(f.draft().body.binaryUrlEncoded, std::optional<std::string>("term"));
+        QCOMPARE(f.draft().body.binaryPath, std::optional<std::string>("/tmp/query.txt"));
     }
 
     void aDisabledContentTypeHeaderLocksNothing()

@@ -114,11 +114,12 @@ QString tabTitle(const QTabWidget* tabs)
 struct Fixture {
     Notices notices;
     QObject context;
-    AppCore core { &context, std::nullopt, notices, [](std::string_view) {} };
+    AppCore core;
     SendController sends { core };
     std::unique_ptr<WorkspacePanel> panel;
 
-    Fixture()
+    explicit Fixture(std::optional<std::string> dataDir = std::nullopt)
+        : core(&context, std::move(dataDir), notices, [](std::string_view) {})
     {
         auto* editor = new QLabel(QStringLiteral("editor"));
         editor->setObjectName(QStringLiteral("editor"));
@@ -726,7 +727,8 @@ private Q_SLOTS:
 
     void curlDialogKeepsPlaceholdersWhenAskedTo()
     {
-        Fixture f;
+        QTemporaryDir dataDir;
+        Fixture f(dataDir.path().toStdString());
         TextMap variables;
         variables.set("token", "s3cret");
         f.core.store().dispatch(ops::environment::AddEnvironment { "Dev", variables });
@@ -744,6 +746,15 @@ private Q_SLOTS:
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("curlCopyButton")), Qt::LeftButton);
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("{{token}}")));
         QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("s3cret")));
+
+        // The quick copy and the next dialog follow the choice, which the settings file keeps.
+        QGuiApplication::clipboard()->clear();
+        f.show(makeResponse(200, "ok"));
+        f.viewer().copyCurl();
+        QCOMPARE(f.notices.last(), QStringLiteral("cURL command copied to clipboard, with placeholders"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("{{token}}")));
+        CurlDialog again(f.core);
+        QVERIFY(!again.findChild<QCheckBox*>(QStringLiteral("curlResolveVariables"))->isChecked());
     }
 
     void binaryBodiesAreRecognised_data()

@@ -1,5 +1,6 @@
 #include "core/execution/CollectionScope.h"
 
+#include "core/execution/Variables.h"
 #include "core/model/Collection.h"
 #include "core/state/CollectionSection.h"
 
@@ -39,6 +40,24 @@ VariableLayers layersOf(const Collection& collection, const std::vector<const Fo
     return layers;
 }
 
+void resolveRequests(std::vector<CollectionNode>& nodes,
+    const std::unordered_map<std::string, VariableLayers>& layers, const Environment* environment,
+    const BuiltInVariables& builtIns)
+{
+    for (CollectionNode& node : nodes) {
+        if (node.isFolder()) {
+            resolveRequests(node.folder().items, layers, environment, builtIns);
+            continue;
+        }
+        RequestItem& item = node.requestItem();
+        const auto own = layers.find(item.id);
+        const VariableScope scope { environment, &builtIns,
+            own == layers.end() ? VariableLayers {} : own->second };
+        if (Result<Request> resolved = resolveRequest(item.request, scope))
+            item.request = std::move(*resolved);
+    }
+}
+
 } // namespace
 
 VariableLayers variableLayers(const Collection& collection, std::string_view itemId)
@@ -73,6 +92,16 @@ std::unordered_map<std::string, VariableLayers> variableLayersByItem(const Colle
     };
     walk(collection.items, folders, found);
     return byItem;
+}
+
+Collection withResolvedRequests(
+    const Collection& collection, const Environment* environment, const BuiltInVariables& builtIns)
+{
+    Collection resolved = collection;
+    // The layers point into the copy, whose variables stay as they are while its requests change.
+    const auto layers = variableLayersByItem(resolved);
+    resolveRequests(resolved.items, layers, environment, builtIns);
+    return resolved;
 }
 
 } // namespace brindlet

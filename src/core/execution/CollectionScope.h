@@ -10,8 +10,10 @@
 
 namespace brindlet {
 
+class BuiltInVariables;
 struct Collection;
 struct CollectionState;
+struct Environment;
 struct Request;
 struct TextMap;
 
@@ -28,5 +30,11 @@ VariableLayers draftVariableLayers(const CollectionState& state, const Request& 
 
 /// The layers of every request item of `collection`, by item id, from one walk of its tree.
 std::unordered_map<std::string, VariableLayers> variableLayersByItem(const Collection& collection);
+
+/// A copy of `collection` whose requests have each placeholder replaced by its value from
+/// `environment`, the request's own layers and `builtIns`, as a send would; placeholders without
+/// a value stay as typed. For exports that are to run as they are.
+Collection withResolvedRequests(
+    const Collection& collection, const Environment* environment, const BuiltInVariables& builtIns);
 
 } // namespace brindlet

@@ -12,9 +12,11 @@
 #include "ui/editor/KeyValueTable.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -205,12 +207,37 @@ QWidget* BodyTab::buildBinaryPage()
     m_binaryRemove->setProperty("role", "link");
     chosen->addWidget(m_binaryRemove);
     layout->addLayout(chosen);
+
+    // A file imported from `--data-urlencode name@file` goes out as "name=<its content, encoded>".
+    m_binaryEncoding = new QWidget;
+    auto* encoding = new QHBoxLayout(m_binaryEncoding);
+    encoding->setContentsMargins(0, 0, 0, 0);
+    m_binaryUrlEncode = new QCheckBox(tr("URL-encode as a form field"));
+    m_binaryUrlEncode->setObjectName(QStringLiteral("binaryUrlEncode"));
+    encoding->addWidget(m_binaryUrlEncode);
+    m_binaryFieldName = new QLineEdit;
+    m_binaryFieldName->setObjectName(QStringLiteral("binaryFieldName"));
+    m_binaryFieldName->setPlaceholderText(tr("Field name (optional)"));
+    m_binaryFieldName->setToolTip(tr("Without a name, the encoded content alone is sent"));
+    encoding->addWidget(m_binaryFieldName, 1);
+    layout->addWidget(m_binaryEncoding);
+    connect(m_binaryUrlEncode, &QCheckBox::toggled, this,
+        [this](bool on) { setBinaryEncoding(on, m_binaryFieldName->text()); });
+    connect(m_binaryFieldName, &QLineEdit::textEdited, this,
+        [this](const QString& name) { setBinaryEncoding(m_binaryUrlEncode->isChecked(), name); });
     connect(area, &BinaryDropArea::fileChosen, this, [this](const QString& path) {
         m_store.dispatch(ops::request::SetBinaryPath { path.toStdString() });
     });
     connect(m_binaryRemove, &QPushButton::clicked, this,
         [this] { m_store.dispatch(ops::request::SetBinaryPath { "" }); });
     return page(layout);
+}
+
+void BodyTab::setBinaryEncoding(bool urlEncoded, const QString& fieldName)
+{
+    Request draft = m_store.state().request.draft();
+    draft.body.binaryUrlEncoded = urlEncoded ? std::optional(fieldName.toStdString()) : std::nullopt;
+    m_store.dispatch(ops::request::ReplaceDraft { std::move(draft) });
 }
 
 void BodyTab::formatJson()
@@ -250,6 +277,18 @@ void BodyTab::refresh(const State& state)
     m_binaryFile->setText(binary.empty() ? QString() : QString::fromStdString(editor::fileNameOf(binary)));
     m_binaryFile->setToolTip(QString::fromStdString(binary));
     m_binaryRemove->setVisible(!binary.empty());
+    m_binaryEncoding->setVisible(!binary.empty());
+    const QSignalBlocker quietCheck(m_binaryUrlEncode);
+    m_binaryUrlEncode->setChecked(body.binaryUrlEncoded.has_value());
+    m_binaryFieldName->setEnabled(body.binaryUrlEncoded.has_value());
+    // A name stays in the field while the encoding is off, so turning it on again brings it back;
+    // another file (or request) starts from its own.
+    if (body.binaryUrlEncoded || binary != m_binaryShown) {
+        const QString fieldName = QString::fromStdString(body.binaryUrlEncoded.value_or(""));
+        if (m_binaryFieldName->text() != fieldName)
+            m_binaryFieldName->setText(fieldName);
+    }
+    m_binaryShown = binary;
 }
 
 } // namespace brindlet

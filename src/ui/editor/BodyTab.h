@@ -7,7 +7,9 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -34,6 +36,8 @@ private:
     QWidget* buildFormDataPage();
     QWidget* buildUrlEncodedPage();
     QWidget* buildBinaryPage();
+    /// Sends the file as it is, or URL-encoded as one form field (under `fieldName` when it has one).
+    void setBinaryEncoding(bool urlEncoded, const QString& fieldName);
     void formatJson();
 
     Store& m_store;
@@ -48,6 +52,10 @@ private:
     KeyValueTable* m_urlEncoded = nullptr;
     QLabel* m_binaryFile = nullptr;
     QPushButton* m_binaryRemove = nullptr;
+    QWidget* m_binaryEncoding = nullptr;
+    QCheckBox* m_binaryUrlEncode = nullptr;
+    QLineEdit* m_binaryFieldName = nullptr;
+    std::string m_binaryShown;
     std::string m_rawShown;
 };
 

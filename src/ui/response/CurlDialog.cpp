@@ -7,6 +7,7 @@
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/onboarding/ProgramSettings.h"
 #include "ui/response/TextView.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 namespace brindlet {
 
 namespace {
+
+// The program setting that keeps the choice of the "Resolve variables" box.
+constexpr const char* kResolveSetting = "curl_resolve_variables";
 
 /// Colours a shell command: options and quoted arguments.
 std::vector<TextView::Span> shellSpans(const QString& text)
@@ -77,7 +81,7 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
 
     m_resolve = new QCheckBox(tr("Resolve variables with the active environment"), this);
     m_resolve->setObjectName(QStringLiteral("curlResolveVariables"));
-    m_resolve->setChecked(true);
+    m_resolve->setChecked(resolvesVariables(core));
     layout->addWidget(m_resolve);
 
     m_view = new TextView(this);
@@ -86,7 +90,12 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
     m_view->setProperty("role", QStringLiteral("code"));
     layout->addWidget(m_view);
     showCommand();
-    connect(m_resolve, &QCheckBox::toggled, this, &CurlDialog::showCommand);
+    connect(m_resolve, &QCheckBox::toggled, this, [this](bool resolve) {
+        ProgramSettings(m_core.dataDir())
+            .setValue(QString::fromLatin1(kResolveSetting),
+                resolve ? QStringLiteral("true") : QStringLiteral("false"));
+        showCommand();
+    });
 
     auto* tip = new QLabel(
         tr("Tip: You can run this command directly in your terminal to reproduce this request."), this);
@@ -128,6 +137,12 @@ Result<std::string> CurlDialog::draftCommand(AppCore& core, bool multiLine, bool
     if (!resolved)
         return std::unexpected(resolved.error());
     return generateCurlCommand(*resolved, options);
+}
+
+bool CurlDialog::resolvesVariables(AppCore& core)
+{
+    return ProgramSettings(core.dataDir()).value(QString::fromLatin1(kResolveSetting))
+        != QLatin1String("false");
 }
 
 QString CurlDialog::failureText()

@@ -25,6 +25,9 @@ public:
     /// the collection and built-in variables are replaced and unknown ones left as typed;
     /// without it every placeholder stays as typed.
     static Result<std::string> draftCommand(AppCore& core, bool multiLine, bool resolve = true);
+    /// Whether commands resolve placeholders: the choice last made in this dialog, kept in the
+    /// program's settings (resolving until one is made). The quick copy follows it.
+    static bool resolvesVariables(AppCore& core);
     /// The notice shown when no command can be made.
     static QString failureText();
 

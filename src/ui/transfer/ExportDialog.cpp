@@ -1,5 +1,7 @@
 #include "ui/transfer/ExportDialog.h"
 
+#include "core/execution/BuiltInVariables.h"
+#include "core/execution/CollectionScope.h"
 #include "core/formats/CurlScripts.h"
 #include "core/formats/EnvFile.h"
 #include "core/formats/ImportFormats.h"
@@ -24,6 +26,9 @@
 namespace brindlet {
 
 namespace {
+
+// The cURL script with each placeholder replaced by its value in the active environment.
+const QString kCurlResolved = QStringLiteral("curl-resolved");
 
 std::vector<std::string> findingsOf(const SecretScanResult& scan)
 {
@@ -69,7 +74,8 @@ ExportDialog::ExportDialog(AppCore& core, QWidget* parent)
         { QStringLiteral("collectionExport"), tr("Choose collection to export"), tr("Select collection"),
             { { transfer::text(kFormatNativeCollection), tr("Brindlet Format (.json)"), true },
                 { transfer::text(kFormatPostman), tr("Postman Collection v2.1 (.json)") },
-                { transfer::text(kFormatCurl), tr("cURL commands (.sh)") } },
+                { transfer::text(kFormatCurl), tr("cURL commands (.sh)") },
+                { kCurlResolved, tr("cURL commands with the active environment's values (.sh)") } },
             tr("Review before sharing. Other secrets may exist that weren't detected."),
             [state] { return namesOf(state().collection.collections); },
             [state](const std::string& id) {
@@ -147,8 +153,13 @@ bool ExportDialog::exportCollection(const std::optional<std::string>& id, const 
     }
     DialogFileSaver saver(this);
     QString success;
-    if (format == transfer::text(kFormatCurl)) {
-        if (!exportCollectionToCurl(*collection, saver)) {
+    if (format == transfer::text(kFormatCurl) || format == kCurlResolved) {
+        const BuiltInVariables builtIns(m_core.executor());
+        const std::optional<Collection> resolved = format == kCurlResolved
+            ? std::optional(withResolvedRequests(
+                *collection, activeEnvironment(m_core.store().state().environment), builtIns))
+            : std::nullopt;
+        if (!exportCollectionToCurl(resolved ? *resolved : *collection, saver)) {
             notify(NoticeKind::Warning,
                 tr("Collection \"%1\" has no requests to export").arg(transfer::text(collection->name)));
             return false;

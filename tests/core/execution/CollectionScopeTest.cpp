@@ -116,6 +116,38 @@ TEST(CollectionScope, TheEnvironmentComesFirstThenTheNearestLayerThenTheBuiltIns
         "fixed");
 }
 
+TEST(CollectionScope, AResolvedCopyGivesEachRequestItsOwnLayersAndLeavesTheOriginal)
+{
+    Collection c = shop();
+    c.items.push_back(request("unknown", "{{base}}/{{nowhere}}?who={{who}}"));
+    ManualExecutor clock(1'700'000'000'000);
+    const BuiltInVariables builtIns(clock);
+    Environment environment;
+    environment.variables = vars({ { "base", "http://localhost:8080" } });
+
+    const Collection resolved = withResolvedRequests(c, &environment, builtIns);
+    const auto urlOf = [](const Collection& in, const std::string& id) {
+        std::string url;
+        std::vector<const std::vector<CollectionNode>*> pending { &in.items };
+        while (!pending.empty()) {
+            const auto* nodes = pending.back();
+            pending.pop_back();
+            for (const CollectionNode& node : *nodes) {
+                if (node.isFolder())
+                    pending.push_back(&node.folder().items);
+                else if (node.requestItem().id == id)
+                    url = node.requestItem().request.url;
+            }
+        }
+        return url;
+    };
+    EXPECT_EQ(urlOf(resolved, "list"), "http://localhost:8080/7");
+    EXPECT_EQ(urlOf(resolved, "top"), "http://localhost:8080/collection");
+    EXPECT_EQ(urlOf(resolved, "unknown"), "http://localhost:8080/{{nowhere}}?who=collection");
+    EXPECT_EQ(urlOf(c, "list"), "{{base}}/{{page}}");
+    EXPECT_EQ(resolved.variables, c.variables);
+}
+
 TEST(CollectionScope, PrepareSendResolvesFromCollectionVariablesWithoutAnEnvironment)
 {
     const Collection c = shop();
