@@ -2,6 +2,7 @@
 
 #include "core/formats/PostmanScripts.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -125,7 +126,38 @@ Json postmanUrl(const Request& request)
     return url;
 }
 
-Json requestItem(const RequestItem& item)
+bool containsRequest(const std::vector<CollectionNode>& nodes)
+{
+    return std::ranges::any_of(nodes,
+        [](const CollectionNode& node) { return !node.isFolder() || containsRequest(node.folder().items); });
+}
+
+// The auth block every request below `nodes` carries, when there is at least one request and
+// they all carry the same one (a scheme, not "noauth"): Postman keeps it once on the folder or the
+// collection they inherit it from, and our reader hands it down to each of them again.
+std::optional<Json> sharedAuth(const std::vector<CollectionNode>& nodes)
+{
+    std::optional<Json> shared;
+    bool any = false;
+    for (const CollectionNode& node : nodes) {
+        std::optional<Json> block;
+        if (node.isFolder()) {
+            if (!containsRequest(node.folder().items))
+                continue;
+            block = sharedAuth(node.folder().items);
+        } else if (const auto& auth = node.requestItem().request.auth; auth && auth->type != "none") {
+            block = postmanAuth(*auth);
+        }
+        if (!block || (any && *block != *shared))
+            return std::nullopt;
+        shared = std::move(block);
+        any = true;
+    }
+    return shared;
+}
+
+/// `inheritsAuth`: the folder or collection above carries this request's auth block.
+Json requestItem(const RequestItem& item, bool inheritsAuth)
 {
     const Request& request = item.request;
     Json postman { { "method", request.method } };
@@ -133,9 +165,10 @@ Json requestItem(const RequestItem& item)
     std::vector<KeyValueRow> params = request.params;
     if (request.auth) {
         const AuthConfig& auth = *request.auth;
-        if (std::optional<Json> block = postmanAuth(auth))
-            postman["auth"] = std::move(*block);
-        else if (auth.type == "basic" && auth.basicAuthToken)
+        if (std::optional<Json> block = postmanAuth(auth)) {
+            if (!inheritsAuth)
+                postman["auth"] = std::move(*block);
+        } else if (auth.type == "basic" && auth.basicAuthToken)
             headers.push_back({ "Authorization", "Basic " + *auth.basicAuthToken, true, {} });
         if (auth.type != "apikey" && auth.apiKeyEnabled.value_or(false) && auth.apiKey) {
             const ApiKey& key = *auth.apiKey;
@@ -169,12 +202,13 @@ Json requestItem(const RequestItem& item)
     return out;
 }
 
-Json items(const std::vector<CollectionNode>& nodes)
+/// `inheritsAuth`: the folder or collection above carries the auth block of every request below.
+Json items(const std::vector<CollectionNode>& nodes, bool inheritsAuth)
 {
     Json out = Json::array();
     for (const CollectionNode& node : nodes) {
         if (!node.isFolder()) {
-            out.push_back(requestItem(node.requestItem()));
+            out.push_back(requestItem(node.requestItem(), inheritsAuth));
             continue;
         }
         const Folder& folder = node.folder();
@@ -183,7 +217,10 @@ Json items(const std::vector<CollectionNode>& nodes)
             postman["description"] = *folder.description;
         if (!folder.variables.empty())
             postman["variable"] = variables(folder.variables);
-        postman["item"] = items(folder.items);
+        std::optional<Json> own = inheritsAuth ? std::nullopt : sharedAuth(folder.items);
+        if (own)
+            postman["auth"] = std::move(*own);
+        postman["item"] = items(folder.items, inheritsAuth || postman.contains("auth"));
         out.push_back(std::move(postman));
     }
     return out;
@@ -197,7 +234,10 @@ Json postmanCollectionDocument(const Collection& collection)
     if (collection.description)
         info["description"] = *collection.description;
     info["schema"] = kSchema;
-    Json document { { "info", std::move(info) }, { "item", items(collection.items) } };
+    std::optional<Json> auth = sharedAuth(collection.items);
+    Json document { { "info", std::move(info) }, { "item", items(collection.items, auth.has_value()) } };
+    if (auth)
+        document["auth"] = std::move(*auth);
     if (!collection.variables.empty())
         document["variable"] = variables(collection.variables);
     return document;

@@ -132,6 +132,62 @@ TEST(PostmanExport, WritesTheGoldenDocumentAndReadsBackWhole)
     EXPECT_EQ(Json(back), Json(expected));
 }
 
+// Postman users keep a scheme once on the folder or collection that all its requests share; the
+// export does the same, and our reader hands it down to each request again.
+TEST(PostmanExport, AuthSharedByAFolderOrTheCollectionIsWrittenThereOnce)
+{
+    Request bearer = request("GET", "https://a.test/me");
+    bearer.auth = auth("bearer");
+    bearer.auth->bearerToken = "{{token}}";
+    Request basic = request("GET", "https://a.test/admin");
+    basic.auth = auth("basic");
+    basic.auth->basicAuth = BasicAuth { "root", "pw", {} };
+    Request open = request("GET", "https://a.test/health");
+    open.auth = auth("none");
+    const auto folder = [](std::string name, std::vector<CollectionNode> items) {
+        return CollectionNode { Folder {
+            "folder-" + name, std::move(name), std::nullopt, {}, std::move(items), {} } };
+    };
+    Collection mixed;
+    mixed.name = "Mixed";
+    mixed.items = { folder("Users", { node("Me", bearer), folder("Nested", { node("Me too", bearer) }) }),
+        folder("Admin", { node("Admin", basic), node("Health", open) }), folder("Empty", {}) };
+    Collection uniform;
+    uniform.name = "Uniform";
+    uniform.items = { node("Me", bearer), folder("More", { node("Again", bearer) }) };
+
+    const Json token = Json::parse(
+        R"({"type": "bearer", "bearer": [{"key": "token", "value": "{{token}}", "type": "string"}]})");
+    const Json mixedDocument = postmanCollectionDocument(mixed);
+    EXPECT_FALSE(mixedDocument.contains("auth"));
+    const Json& users = mixedDocument["item"][0];
+    EXPECT_EQ(users["auth"], token);
+    EXPECT_FALSE(users["item"][0]["request"].contains("auth"));
+    EXPECT_FALSE(users["item"][1].contains("auth"));
+    EXPECT_FALSE(users["item"][1]["item"][0]["request"].contains("auth"));
+    const Json& admin = mixedDocument["item"][1];
+    EXPECT_FALSE(admin.contains("auth"));
+    EXPECT_EQ(admin["item"][0]["request"]["auth"]["type"], "basic");
+    EXPECT_EQ(admin["item"][1]["request"]["auth"]["type"], "noauth");
+    EXPECT_FALSE(mixedDocument["item"][2].contains("auth"));
+
+    const Json uniformDocument = postmanCollectionDocument(uniform);
+    EXPECT_EQ(uniformDocument["auth"], token);
+    EXPECT_FALSE(uniformDocument["item"][0]["request"].contains("auth"));
+    EXPECT_FALSE(uniformDocument["item"][1].contains("auth"));
+
+    for (const Collection& original : { mixed, uniform }) {
+        const auto imported = convertPostmanCollection(postmanCollectionDocument(original));
+        ASSERT_TRUE(imported) << imported.error().message;
+        Collection back = imported->collection;
+        Collection expected = original;
+        back.id = expected.id = "";
+        clearIds(back.items);
+        clearIds(expected.items);
+        EXPECT_EQ(Json(back), Json(expected)) << original.name;
+    }
+}
+
 // An API key beside another scheme has no place in Postman's one scheme per request: it goes out
 // as the row it is sent as, and a pre-encoded Basic token as its header.
 TEST(PostmanExport, KeepsWhatPostmanCannotHoldAsTheRowsItSends)
