@@ -30,6 +30,9 @@ constexpr int kHandleWidth = 6;
 constexpr int kHeaderHeight = 32;
 // A side keeps at least this much room while the handle is dragged.
 constexpr int kMinPaneWidth = 240;
+// Below this width side by side leaves each pane too little for its editors (the body and auth
+// choices, the tables): the panes are shown stacked until the panel is wider again.
+constexpr int kSideBySideMinWidth = 760;
 constexpr int kMinResponseHeight = 100;
 constexpr int kMinRequestHeight = 200;
 
@@ -165,7 +168,7 @@ WorkspacePanel::Layout WorkspacePanel::nextLayout(Layout layout)
 
 void WorkspacePanel::cycleLayout()
 {
-    setLayoutMode(nextLayout(m_layout));
+    setLayoutMode(nextLayout(m_shown));
 }
 
 void WorkspacePanel::setLayoutMode(Layout layout)
@@ -177,6 +180,15 @@ void WorkspacePanel::setLayoutMode(Layout layout)
     arrange();
     if (focused)
         m_layoutButton->setFocus();
+}
+
+WorkspacePanel::Layout WorkspacePanel::fittingLayout() const
+{
+    // Until the panel has its first size, its width means nothing; arranging twice at start
+    // would style the whole editor twice.
+    if (m_sized && m_layout == Layout::Horizontal && width() < kSideBySideMinWidth)
+        return Layout::Vertical;
+    return m_layout;
 }
 
 void WorkspacePanel::setFavoritesPanel(QWidget* panel)
@@ -219,11 +231,15 @@ void WorkspacePanel::arrange()
     m_leftTabs = nullptr;
     m_tabs = nullptr;
 
-    m_layoutButton->setText(layoutName(m_layout));
-    m_layoutButton->setToolTip(tr("Switch to ") + layoutName(nextLayout(m_layout)));
-    const bool tabbed = m_layout == Layout::Tabs;
+    m_shown = fittingLayout();
+    m_layoutButton->setText(layoutName(m_shown));
+    m_layoutButton->setToolTip(m_shown == m_layout
+            ? tr("Switch to ") + layoutName(nextLayout(m_shown))
+            : tr("Side by Side needs a wider window: the panes are stacked until it is wider. Switch to ")
+                + layoutName(nextLayout(m_shown)));
+    const bool tabbed = m_shown == Layout::Tabs;
     // Stacked, the two panes share the height: they keep less of it for their edges.
-    const int edge = m_layout == Layout::Vertical ? 2 : 8;
+    const int edge = m_shown == Layout::Vertical ? 2 : 8;
     for (QWidget* pane : { m_requestPane, m_responsePane })
         pane->layout()->setContentsMargins(12, edge, 12, edge);
     m_requestHeader->setVisible(!tabbed);
@@ -240,11 +256,11 @@ void WorkspacePanel::arrange()
         m_tabs->setCornerWidget(m_layoutButton, Qt::TopRightCorner);
         m_arrangement = m_tabs;
     } else {
-        m_splitter = new QSplitter(m_layout == Layout::Horizontal ? Qt::Horizontal : Qt::Vertical);
+        m_splitter = new QSplitter(m_shown == Layout::Horizontal ? Qt::Horizontal : Qt::Vertical);
         m_splitter->setObjectName(QStringLiteral("workspaceSplitter"));
         m_splitter->setHandleWidth(kHandleWidth);
         m_splitter->setChildrenCollapsible(false);
-        if (m_layout == Layout::Horizontal) {
+        if (m_shown == Layout::Horizontal) {
             m_leftTabs = new QTabWidget;
             m_leftTabs->setObjectName(QStringLiteral("workspaceRequestTabs"));
             m_leftTabs->setDocumentMode(true);
@@ -271,7 +287,7 @@ void WorkspacePanel::arrange()
         piece->show();
     // In the tabbed layouts the tab widget shows the page; forcing it visible would draw it over
     // the current tab.
-    if (m_layout == Layout::Vertical)
+    if (m_shown == Layout::Vertical)
         m_favorites->hide();
     m_tabTag->setVisible(tabbed && m_sends.response() != nullptr);
     layout()->addWidget(m_arrangement);
@@ -281,12 +297,12 @@ void WorkspacePanel::arrange()
 
 int WorkspacePanel::requestWidth() const
 {
-    return m_splitter && m_layout == Layout::Horizontal ? m_splitter->sizes().value(0) : -1;
+    return m_splitter && m_shown == Layout::Horizontal ? m_splitter->sizes().value(0) : -1;
 }
 
 int WorkspacePanel::responseHeight() const
 {
-    return m_splitter && m_layout == Layout::Vertical ? m_splitter->sizes().value(1) : -1;
+    return m_splitter && m_shown == Layout::Vertical ? m_splitter->sizes().value(1) : -1;
 }
 
 void WorkspacePanel::applySizes()
@@ -295,7 +311,7 @@ void WorkspacePanel::applySizes()
         return;
     // The splitter scales sizes given before it has its own size; lay it out first.
     layout()->activate();
-    if (m_layout == Layout::Horizontal) {
+    if (m_shown == Layout::Horizontal) {
         const int room = std::max(0, width() - kHandleWidth);
         const int request
             = heldWithin(int(std::lround(m_requestShare * room)), room, kMinPaneWidth, kMinPaneWidth);
@@ -314,7 +330,7 @@ void WorkspacePanel::onSplitterMoved()
     if (room <= 0)
         return;
     // The handle follows the drag up to a side's minimum and stops there.
-    if (m_layout == Layout::Horizontal) {
+    if (m_shown == Layout::Horizontal) {
         const int request = heldWithin(sizes.value(0), room, kMinPaneWidth, kMinPaneWidth);
         m_requestShare = double(request) / room;
         m_core.store().dispatch(ops::ui::SetRequestPaneShare { m_requestShare });
@@ -330,6 +346,8 @@ void WorkspacePanel::showEvent(QShowEvent* event)
     if (!m_sized) {
         m_sized = true;
         m_responseHeight = height() * 2 / 5;
+        if (fittingLayout() != m_shown)
+            arrange();
         applySizes();
     }
 }
@@ -337,6 +355,8 @@ void WorkspacePanel::showEvent(QShowEvent* event)
 void WorkspacePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (fittingLayout() != m_shown)
+        arrange();
     applySizes();
 }
 
@@ -350,7 +370,7 @@ void WorkspacePanel::updateResponseMarkers()
         }
     }
     m_headingTag->setVisible(response != nullptr);
-    m_tabTag->setVisible(response != nullptr && m_layout == Layout::Tabs);
+    m_tabTag->setVisible(response != nullptr && m_shown == Layout::Tabs);
 }
 
 void WorkspacePanel::updateBusy(bool busy)

@@ -27,9 +27,12 @@ public:
     WorkspacePanel(AppCore& core, SendController& sends, QWidget* requestEditor, QWidget* parent = nullptr);
     ~WorkspacePanel() override;
 
+    /// The layout the user picked; side by side shows stacked while the panel is too narrow for it.
     Layout layoutMode() const { return m_layout; }
+    /// The layout on screen.
+    Layout shownLayout() const { return m_shown; }
     void setLayoutMode(Layout layout);
-    /// Moves to the next layout: side by side, top/bottom, tabbed, and round again.
+    /// Moves from the layout on screen to the next: side by side, top/bottom, tabbed, and round again.
     void cycleLayout();
     static QString layoutName(Layout layout);
     static Layout nextLayout(Layout layout);
@@ -56,6 +59,7 @@ private:
     QWidget* buildPane(
         const QString& title, const char* objectName, QWidget* body, QLabel*& heading, QWidget*& headerRow);
     void arrange();
+    Layout fittingLayout() const;
     void release(QWidget* widget);
     void applySizes();
     void onSplitterMoved();
@@ -65,6 +69,7 @@ private:
     AppCore& m_core;
     SendController& m_sends;
     Layout m_layout = Layout::Horizontal;
+    Layout m_shown = Layout::Horizontal;
     // The request's share of the width is kept, not its pixels, so a window made narrower and
     // wide again gets its proportions back.
     double m_requestShare = 0.5;

@@ -975,6 +975,34 @@ private Q_SLOTS:
         }
     }
 
+    void sideBySideStacksWhileThePanelIsTooNarrowForIt()
+    {
+        Fixture f;
+        f.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+        auto* button = find<QPushButton>(*f.panel, "layoutButton");
+        QCOMPARE(f.panel->shownLayout(), WorkspacePanel::Layout::Horizontal);
+
+        f.panel->resize(620, 700);
+        QCOMPARE(f.panel->layoutMode(), WorkspacePanel::Layout::Horizontal);
+        QCOMPARE(f.panel->shownLayout(), WorkspacePanel::Layout::Vertical);
+        QCOMPARE(button->text(), QStringLiteral("Top/Bottom"));
+        QVERIFY(button->toolTip().startsWith(QStringLiteral("Side by Side needs a wider window")));
+        QVERIFY(f.panel->responseHeight() > 0);
+
+        f.panel->resize(1100, 700);
+        QCOMPARE(f.panel->shownLayout(), WorkspacePanel::Layout::Horizontal);
+        QCOMPARE(button->text(), QStringLiteral("Side by Side"));
+
+        // While stacked, the button moves on from what is shown, so every click changes the screen.
+        f.panel->resize(620, 700);
+        button->click();
+        QCOMPARE(f.panel->shownLayout(), WorkspacePanel::Layout::Tabs);
+        button->click();
+        QCOMPARE(f.panel->layoutMode(), WorkspacePanel::Layout::Horizontal);
+        QCOMPARE(f.panel->shownLayout(), WorkspacePanel::Layout::Vertical);
+    }
+
     void dividerFollowsTheDragWithinLimitsAndKeepsItsShare()
     {
         Fixture f;
@@ -1011,13 +1039,14 @@ private Q_SLOTS:
         f.show(makeResponse(200, "ok"));
         auto* bar = find<WrapRow>(f.viewer(), "responseHeaderBar");
         auto* actions = find<QWidget>(f.viewer(), "responseActions");
-        f.panel->resize(700, 700);
+        // Stacked at these widths, the response pane takes the panel's width.
+        f.panel->resize(320, 700);
         QTRY_VERIFY(bar->wrapped());
         QTRY_VERIFY(bar->height() >= actions->geometry().bottom());
         QCOMPARE(actions->height(), actions->sizeHint().height());
 
         // Narrower still, the buttons that do not fit go into the row's menu whole, never cut.
-        f.panel->resize(560, 700);
+        f.panel->resize(250, 700);
         auto* row = qobject_cast<OverflowRow*>(actions);
         QTRY_VERIFY(!row->overflowing().empty());
         for (const QPushButton* button : actions->findChildren<QPushButton*>()) {

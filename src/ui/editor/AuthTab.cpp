@@ -1,4 +1,5 @@
 #include "ui/editor/AuthTab.h"
+#include "ui/FlowLayout.h"
 
 #include "core/state/Store.h"
 #include "ui/editor/EditorRules.h"
@@ -35,9 +36,9 @@ QWidget* segmented(const QString& name, std::initializer_list<Choice> choices,
 {
     auto* row = new QWidget;
     row->setObjectName(name);
-    auto* layout = new QHBoxLayout(row);
+    // The choices wrap onto a second line in a narrow pane rather than being cut.
+    auto* layout = new FlowLayout(row, 0);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     auto* group = new QButtonGroup(row);
     std::size_t i = 0;
     for (const Choice& choice : choices) {
@@ -55,7 +56,6 @@ QWidget* segmented(const QString& name, std::initializer_list<Choice> choices,
             [chosen, value = std::string(choice.value)] { chosen(value); });
         ++i;
     }
-    layout->addStretch();
     return row;
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/Json.h"
 #include "core/runtime/Notifier.h"
 #include "core/state/Store.h"
+#include "ui/FlowLayout.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/editor/BinaryDropArea.h"
 #include "ui/editor/EditorRules.h"
@@ -67,9 +68,9 @@ BodyTab::BodyTab(Store& store, Notifier& notifier, QWidget* parent)
 
     auto* selector = new QWidget;
     selector->setObjectName(QStringLiteral("bodyTypeSelector"));
-    auto* selectorLayout = new QHBoxLayout(selector);
+    // The choices wrap onto a second line in a narrow pane rather than being cut.
+    auto* selectorLayout = new FlowLayout(selector, 0);
     selectorLayout->setContentsMargins(0, 0, 0, 0);
-    selectorLayout->setSpacing(0);
     m_types = new QButtonGroup(this);
     m_types->setExclusive(true);
     for (std::size_t i = 0; i < kBodyTypes.size(); ++i) {
@@ -87,7 +88,6 @@ BodyTab::BodyTab(Store& store, Notifier& notifier, QWidget* parent)
                 m_store.dispatch(ops::request::SetBodyType { value });
         });
     }
-    selectorLayout->addStretch();
     layout->addWidget(selector);
 
     m_stack = new QStackedWidget;
