@@ -20,6 +20,7 @@ void writeVariables(Json& json, const TextMap& variables)
 } // namespace
 
 bool Folder::operator==(const Folder&) const = default;
+bool CollectionNode::operator==(const CollectionNode&) const = default;
 
 const std::string& CollectionNode::id() const
 {

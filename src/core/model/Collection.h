@@ -58,7 +58,8 @@ struct CollectionNode {
     const std::string& id() const;
     const std::string& name() const;
 
-    bool operator==(const CollectionNode&) const = default;
+    // Defaulted out of line: clang 16 crashes instantiating it inline through the recursive variant.
+    bool operator==(const CollectionNode&) const;
 };
 
 /// A named tree of folders and requests; the order of `items` is the display order.

@@ -6,6 +6,7 @@
 
 #include "core/model/Checks.h"
 #include "core/model/Json.h"
+#include "core/model/OptionalBox.h"
 
 #include <cstdint>
 #include <optional>
@@ -105,18 +106,20 @@ std::string awsSigV4Provider(const AwsSigV4& auth);
 /// "digest", "ntlm" or "awsv4";
 /// the members of the other schemes stay when the type changes. An absent member reads as its
 /// default (basicAuthMode "credentials", empty texts, apiKeyEnabled false, `ApiKey{}`).
+/// The records of the schemes are boxed: most requests use one scheme or none, and imports give
+/// every request an `AuthConfig`.
 struct AuthConfig {
     std::string type = "none";
     std::optional<std::string> basicAuthMode;
-    std::optional<BasicAuth> basicAuth;
+    OptionalBox<BasicAuth> basicAuth;
     std::optional<std::string> basicAuthToken;
     std::optional<std::string> bearerToken;
-    std::optional<OAuth2> oauth2;
+    OptionalBox<OAuth2> oauth2;
     std::optional<bool> apiKeyEnabled;
-    std::optional<ApiKey> apiKey;
-    std::optional<BasicAuth> digestAuth;
-    std::optional<BasicAuth> ntlmAuth;
-    std::optional<AwsSigV4> awsSigV4;
+    OptionalBox<ApiKey> apiKey;
+    OptionalBox<BasicAuth> digestAuth;
+    OptionalBox<BasicAuth> ntlmAuth;
+    OptionalBox<AwsSigV4> awsSigV4;
     Json extra;
 
     bool operator==(const AuthConfig&) const = default;
@@ -166,9 +169,10 @@ struct Request {
     std::vector<KeyValueRow> params;
     std::string bodyType = "none";
     RequestBody body;
-    std::optional<AuthConfig> auth;
+    /// Boxed, as `sourceInfo`: most stored requests have neither.
+    OptionalBox<AuthConfig> auth;
     std::optional<RequestSettings> settings;
-    std::optional<SourceInfo> sourceInfo;
+    OptionalBox<SourceInfo> sourceInfo;
     /// Checks run on every response; absent in requests that never had any.
     std::optional<std::vector<Assertion>> assertions;
     /// Variables set from every successful response.
