@@ -20,6 +20,9 @@ constexpr std::size_t utf8ByteLength(std::string_view text) noexcept
 /// unit (a lone low surrogate included) counts 3.
 std::size_t utf8ByteLength(std::u16string_view text) noexcept;
 
+/// Appends `codePoint` encoded as UTF-8; a surrogate or a value above U+10FFFF is written as U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 /// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
 bool isValidUtf8(std::string_view bytes) noexcept;
 
