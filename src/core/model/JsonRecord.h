@@ -4,6 +4,7 @@
 // wrong, collection of the members a record does not know, and the non-throwing entry point.
 
 #include "core/model/Json.h"
+#include "core/model/OptionalBox.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,7 @@ void readValue(const Json& json, std::int64_t& out);
 void readValue(const Json& json, Json& out);
 
 template <typename T> void readValue(const Json& json, std::optional<T>& out);
+template <typename T> void readValue(const Json& json, OptionalBox<T>& out);
 template <typename T> void readValue(const Json& json, std::vector<T>& out);
 
 /// Records: found by argument-dependent lookup next to the record.
@@ -62,6 +64,13 @@ template <typename T> void readValue(const Json& json, std::optional<T>& out)
         return;
     }
     T value {};
+    readValue(json, value);
+    out = std::move(value);
+}
+
+template <typename T> void readValue(const Json& json, OptionalBox<T>& out)
+{
+    std::optional<T> value;
     readValue(json, value);
     out = std::move(value);
 }
@@ -113,8 +122,8 @@ private:
     std::vector<std::string_view> m_known;
 };
 
-/// Writes an optional member only when it holds a value.
-template <typename T> void writeOptional(Json& json, const char* key, const std::optional<T>& value)
+/// Writes an optional member (`std::optional` or `OptionalBox`) only when it holds a value.
+template <typename Optional> void writeOptional(Json& json, const char* key, const Optional& value)
 {
     if (value)
         json[key] = *value;

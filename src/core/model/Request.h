@@ -6,6 +6,7 @@
 
 #include "core/model/Checks.h"
 #include "core/model/Json.h"
+#include "core/model/OptionalBox.h"
 
 #include <cstdint>
 #include <optional>
@@ -166,9 +167,10 @@ struct Request {
     std::vector<KeyValueRow> params;
     std::string bodyType = "none";
     RequestBody body;
-    std::optional<AuthConfig> auth;
+    /// Boxed, as `sourceInfo`: each would take most of the room of a request held inline.
+    OptionalBox<AuthConfig> auth;
     std::optional<RequestSettings> settings;
-    std::optional<SourceInfo> sourceInfo;
+    OptionalBox<SourceInfo> sourceInfo;
     /// Checks run on every response; absent in requests that never had any.
     std::optional<std::vector<Assertion>> assertions;
     /// Variables set from every successful response.

@@ -73,23 +73,22 @@ RequestBody mergeBody(const RequestBody& given, const RequestBody& fallback)
     return body;
 }
 
-Request loaded(Request request, std::optional<SourceInfo> sourceInfo)
+Request loaded(Request request, OptionalBox<SourceInfo> sourceInfo)
 {
     fillBodyDefaults(request.body);
     request.sourceInfo = std::move(sourceInfo);
     return request;
 }
 
-template <typename T> void setIfPresent(T& target, const std::optional<T>& value)
+template <typename T> std::optional<T> unboxed(const OptionalBox<T>& box)
+{
+    return box ? std::optional<T>(*box) : std::nullopt;
+}
+
+template <typename Target, typename T> void setIfPresent(Target& target, const std::optional<T>& value)
 {
     if (value)
         target = *value;
-}
-
-template <typename T> void setIfPresent(std::optional<T>& target, const std::optional<T>& value)
-{
-    if (value)
-        target = value;
 }
 
 void mergeSettings(std::optional<RequestSettings>& target, const RequestSettings& given)
@@ -300,7 +299,7 @@ bool followItem(RequestState& state, const FollowItem& op)
     bool changed = false;
     std::vector<std::string> orphaned;
     for (RequestTab& tab : state.tabs) {
-        std::optional<SourceInfo>& source = tab.draft.sourceInfo;
+        OptionalBox<SourceInfo>& source = tab.draft.sourceInfo;
         if (!source || source->requestId != op.requestId)
             continue;
         if (op.sourceInfo) {
@@ -336,7 +335,7 @@ bool apply(RequestState& state, const RequestOperation& operation, const ApplyCo
             [&](const LoadRequest& op) { return openTab(state, newTab(loaded(op.request, std::nullopt))); },
             [&](const LoadRequestFromCollection& op) {
                 for (const RequestTab& tab : state.tabs) {
-                    const std::optional<SourceInfo>& source = tab.draft.sourceInfo;
+                    const OptionalBox<SourceInfo>& source = tab.draft.sourceInfo;
                     if (source && source->collectionId == op.sourceInfo.collectionId
                         && source->requestId == op.sourceInfo.requestId)
                         return std::exchange(state.activeTabId, tab.id) != tab.id;
@@ -416,8 +415,8 @@ bool apply(RequestState& state, const RequestOperation& operation, const ApplyCo
 RequestPatch RequestPatch::from(const Request& request)
 {
     return { request.id, request.method, request.url, request.headers, request.params, request.bodyType,
-        request.body, request.auth, request.settings, request.sourceInfo, request.assertions,
-        request.captures };
+        request.body, unboxed(request.auth), request.settings, unboxed(request.sourceInfo),
+        request.assertions, request.captures };
 }
 
 PastedUrl splitPastedUrl(std::string_view text)

@@ -39,7 +39,7 @@ void TabFollower::follow()
     std::map<std::string, std::optional<SourceInfo>> moves;
     const State& state = m_store.state();
     for (const RequestTab& tab : state.request.tabs) {
-        const std::optional<SourceInfo>& source = tab.draft.sourceInfo;
+        const OptionalBox<SourceInfo>& source = tab.draft.sourceInfo;
         if (!source || moves.contains(source->requestId))
             continue;
         std::optional<SourceInfo> now = locate(state.collection, source->requestId);
