@@ -86,13 +86,12 @@ const ApiKey* apiKeyToSend(const AuthConfig& auth)
 // the other schemes' empty credentials.
 std::optional<TransportAuth> transportAuth(const AuthConfig& auth)
 {
-    const auto withCredentials
-        = [](TransportAuth::Scheme scheme, const std::optional<BasicAuth>& credentials) {
-              std::optional<TransportAuth> out;
-              if (credentials && !credentials->username.empty())
-                  out = TransportAuth { scheme, credentials->username, credentials->password, {} };
-              return out;
-          };
+    const auto withCredentials = [](TransportAuth::Scheme scheme, const OptionalBox<BasicAuth>& credentials) {
+        std::optional<TransportAuth> out;
+        if (credentials && !credentials->username.empty())
+            out = TransportAuth { scheme, credentials->username, credentials->password, {} };
+        return out;
+    };
     if (auth.type == "digest")
         return withCredentials(TransportAuth::Scheme::Digest, auth.digestAuth);
     if (auth.type == "ntlm")

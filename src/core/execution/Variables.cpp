@@ -313,7 +313,7 @@ std::vector<UnresolvedVariable> listUnresolvedVariables(const Request& request, 
     }
     if (auth.type == "oauth2" && auth.oauth2)
         appendUnresolved(out, auth.oauth2->accessToken, "OAuth2 Access Token", scope);
-    const auto credentials = [&](const std::optional<BasicAuth>& user, const std::string& scheme) {
+    const auto credentials = [&](const OptionalBox<BasicAuth>& user, const std::string& scheme) {
         if (user) {
             appendUnresolved(out, user->username, scheme + " Username", scope);
             appendUnresolved(out, user->password, scheme + " Password", scope);
@@ -400,9 +400,9 @@ Result<Request> resolveRequest(const Request& request, const VariableScope& scop
         }
         if (auth.type == "oauth2" && auth.oauth2)
             resolveInPlace(auth.oauth2->accessToken, scope);
-        std::optional<BasicAuth>* user = auth.type == "digest" ? &auth.digestAuth
-            : auth.type == "ntlm"                              ? &auth.ntlmAuth
-                                                               : nullptr;
+        OptionalBox<BasicAuth>* user = auth.type == "digest" ? &auth.digestAuth
+            : auth.type == "ntlm"                            ? &auth.ntlmAuth
+                                                             : nullptr;
         if (user && *user) {
             resolveInPlace((*user)->username, scope);
             resolveInPlace((*user)->password, scope);

@@ -307,7 +307,7 @@ void addAuth(const AuthConfig& auth, CommandWords& words)
             words.add("-H", "Authorization: " + tokenType + " " + auth.oauth2->accessToken);
         }
     } else if (auth.type == "digest" || auth.type == "ntlm") {
-        const std::optional<BasicAuth>& user = auth.type == "digest" ? auth.digestAuth : auth.ntlmAuth;
+        const OptionalBox<BasicAuth>& user = auth.type == "digest" ? auth.digestAuth : auth.ntlmAuth;
         if (user && !user->username.empty()) {
             words.addWord(auth.type == "digest" ? "--digest" : "--ntlm");
             words.add("-u", user->username + ":" + user->password);
@@ -361,8 +361,8 @@ Result<std::string> generateCurlCommand(const Request& request, const CurlOption
         return std::unexpected(
             Error::make("invalid_request", "The method " + notAMethodMessage(request.method)));
     const AuthConfig auth = effectiveAuth(request);
-    const std::optional<ApiKey> apiKey = auth.apiKey && !auth.apiKey->key.empty()
-            && !auth.apiKey->value.empty() && (auth.type == "apikey" || auth.apiKeyEnabled.value_or(false))
+    const OptionalBox<ApiKey> apiKey = auth.apiKey && !auth.apiKey->key.empty() && !auth.apiKey->value.empty()
+            && (auth.type == "apikey" || auth.apiKeyEnabled.value_or(false))
         ? auth.apiKey
         : std::nullopt;
 

@@ -144,7 +144,7 @@ bool hasAuthFinding(const Request& request)
     if (auth.type == "apikey")
         return auth.apiKey && counts(auth.apiKey->value);
     if (auth.type == "digest" || auth.type == "ntlm") {
-        const std::optional<BasicAuth>& user = auth.type == "digest" ? auth.digestAuth : auth.ntlmAuth;
+        const OptionalBox<BasicAuth>& user = auth.type == "digest" ? auth.digestAuth : auth.ntlmAuth;
         return user && (counts(user->username) || counts(user->password));
     }
     if (auth.type == "awsv4")

@@ -106,18 +106,20 @@ std::string awsSigV4Provider(const AwsSigV4& auth);
 /// "digest", "ntlm" or "awsv4";
 /// the members of the other schemes stay when the type changes. An absent member reads as its
 /// default (basicAuthMode "credentials", empty texts, apiKeyEnabled false, `ApiKey{}`).
+/// The records of the schemes are boxed: most requests use one scheme or none, and imports give
+/// every request an `AuthConfig`.
 struct AuthConfig {
     std::string type = "none";
     std::optional<std::string> basicAuthMode;
-    std::optional<BasicAuth> basicAuth;
+    OptionalBox<BasicAuth> basicAuth;
     std::optional<std::string> basicAuthToken;
     std::optional<std::string> bearerToken;
-    std::optional<OAuth2> oauth2;
+    OptionalBox<OAuth2> oauth2;
     std::optional<bool> apiKeyEnabled;
-    std::optional<ApiKey> apiKey;
-    std::optional<BasicAuth> digestAuth;
-    std::optional<BasicAuth> ntlmAuth;
-    std::optional<AwsSigV4> awsSigV4;
+    OptionalBox<ApiKey> apiKey;
+    OptionalBox<BasicAuth> digestAuth;
+    OptionalBox<BasicAuth> ntlmAuth;
+    OptionalBox<AwsSigV4> awsSigV4;
     Json extra;
 
     bool operator==(const AuthConfig&) const = default;
@@ -167,7 +169,7 @@ struct Request {
     std::vector<KeyValueRow> params;
     std::string bodyType = "none";
     RequestBody body;
-    /// Boxed, as `sourceInfo`: each would take most of the room of a request held inline.
+    /// Boxed, as `sourceInfo`: most stored requests have neither.
     OptionalBox<AuthConfig> auth;
     std::optional<RequestSettings> settings;
     OptionalBox<SourceInfo> sourceInfo;

@@ -271,7 +271,7 @@ QWidget* AuthTab::buildOAuth2Form()
 }
 
 QWidget* AuthTab::buildChallengeForm(const QString& prefix, const QString& title, const QString& note,
-    std::optional<BasicAuth> AuthConfig::*member, form::Field& username, form::Field& password)
+    OptionalBox<BasicAuth> AuthConfig::*member, form::Field& username, form::Field& password)
 {
     auto* page = new QWidget;
     auto* layout = form::column(10);

@@ -37,7 +37,7 @@ private:
     QWidget* buildOAuth2Form();
     /// The user name and password form of Digest and NTLM, which edits `member` of the auth.
     QWidget* buildChallengeForm(const QString& prefix, const QString& title, const QString& note,
-        std::optional<BasicAuth> AuthConfig::*member, form::Field& username, form::Field& password);
+        OptionalBox<BasicAuth> AuthConfig::*member, form::Field& username, form::Field& password);
     QWidget* buildAwsForm();
     QWidget* buildApiKeySection();
     /// Writes the draft's auth after `change`.

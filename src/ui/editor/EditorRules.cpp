@@ -64,7 +64,7 @@ bool hasText(const std::optional<std::string>& text)
 }
 
 // The user name and password of the schemes answered after the server's challenge.
-const std::optional<BasicAuth>* challengeCredentials(const AuthConfig& auth)
+const OptionalBox<BasicAuth>* challengeCredentials(const AuthConfig& auth)
 {
     if (auth.type == "digest")
         return &auth.digestAuth;
@@ -85,7 +85,7 @@ bool schemeComplete(const AuthConfig& auth)
         return hasText(auth.bearerToken);
     if (auth.type == "oauth2")
         return auth.oauth2 && !auth.oauth2->accessToken.empty();
-    if (const std::optional<BasicAuth>* user = challengeCredentials(auth))
+    if (const OptionalBox<BasicAuth>* user = challengeCredentials(auth))
         return *user && !(*user)->username.empty() && !(*user)->password.empty();
     if (auth.type == "awsv4")
         return auth.awsSigV4 && !auth.awsSigV4->accessKey.empty() && !auth.awsSigV4->secretKey.empty();
