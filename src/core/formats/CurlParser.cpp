@@ -656,10 +656,12 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
     request.id = std::move(*id);
     request.body.json = std::string(RequestBody::kDefaultJson);
 
-    // URL: the fragment is never sent; the query becomes parameter rows.
-    std::string address = normaliseUrl(*url);
+    // URL: the fragment is never sent; the query becomes parameter rows. The fragment goes before
+    // the URL is trimmed, or the blanks before it would stay until the URL is read again.
+    std::string address = *url;
     if (const auto hash = address.find('#'); hash != std::string::npos)
         address.erase(hash);
+    address = normaliseUrl(std::move(address));
     if (const auto question = address.find('?'); question != std::string::npos) {
         appendPieces(request.params, std::string_view(address).substr(question + 1), false);
         address.erase(question);

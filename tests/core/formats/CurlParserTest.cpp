@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Options, CurlParserReads,
     testing::Values(
         ParseCase { "queryAndFragment", "curl 'https://a.test/users?page=2&sort=name#top'",
             R"({"method":"GET","url":"https://a.test/users","params":["page=2","sort=name"],"headers":[],"bodyType":"none"})" },
+        ParseCase { "blanksBeforeTheFragmentTrimmed", "curl $'https://a.test/users \\n#top'",
+            R"({"method":"GET","url":"https://a.test/users","params":[],"headers":[],"bodyType":"none"})" },
         ParseCase { "brokenEscapeStaysUndecoded", "curl 'https://a.test/?q=%4&r=%41'",
             R"({"method":"GET","url":"https://a.test/","params":["q=%4","r=A"],"headers":[],"bodyType":"none"})" },
         ParseCase { "anyMethodUpperCased", "curl -X propfind https://a.test",
