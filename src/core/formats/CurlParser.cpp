@@ -568,12 +568,23 @@ std::pair<std::string_view, std::string_view> hostAndPort(std::string_view url)
     return { authority.substr(0, colon), authority.substr(colon + 1) };
 }
 
+// Whether the URL begins with a scheme and "://"; one further on, in a query, does not count.
+bool startsWithScheme(std::string_view url)
+{
+    const auto end = url.find("://");
+    if (end == std::string_view::npos || end == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    return std::ranges::all_of(url.substr(0, end), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 // A URL without a scheme gets the one curl users mean: "http://" for their own machine or
 // network and for any port but 443, "https://" otherwise.
 std::string normaliseUrl(std::string url)
 {
     url = std::string(trim(url));
-    if (url.find("://") != std::string::npos || url.starts_with("{{"))
+    if (startsWithScheme(url) || url.starts_with("{{"))
         return url;
     const auto [host, port] = hostAndPort(url);
     const bool plain = isLocalOrPrivateHost(host) || (!port.empty() && port != "443");
