@@ -667,16 +667,16 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
     request.id = std::move(*id);
     request.body.json = std::string(RequestBody::kDefaultJson);
 
-    // URL: the fragment is never sent; the query becomes parameter rows. The fragment goes before
-    // the URL is trimmed, or the blanks before it would stay until the URL is read again.
-    std::string address = *url;
+    // URL: the fragment is never sent; the query becomes parameter rows. What is left is trimmed
+    // once both are gone, or blanks before them would stay until the URL is read again.
+    std::string address(trim(*url));
     if (const auto hash = address.find('#'); hash != std::string::npos)
         address.erase(hash);
-    address = normaliseUrl(std::move(address));
     if (const auto question = address.find('?'); question != std::string::npos) {
         appendPieces(request.params, std::string_view(address).substr(question + 1), false);
         address.erase(question);
     }
+    address = normaliseUrl(std::move(address));
     std::optional<BasicAuth> urlCredentials = takeUrlCredentials(address);
     if (options.uploadFile)
         address = uploadUrl(std::move(address), *options.uploadFile);
