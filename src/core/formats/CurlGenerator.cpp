@@ -29,13 +29,25 @@ ShellTraits traitsOf(CurlShell shell)
     return { "curl", " \\", "  " };
 }
 
+// Whether `text[i]` is a double quote after a caret: "^\"" makes the reader take the whole command
+// for cmd's, so such a quote is written escaped.
+bool quoteAfterCaret(std::string_view text, std::size_t i)
+{
+    return text[i] == '"' && i > 0 && text[i - 1] == '^';
+}
+
 std::string quoteUnix(std::string_view text)
 {
     // A line break inside plain single quotes would split a one-line command, so such a text
     // takes the ANSI-C form, which spells it out and still arrives unchanged.
     if (text.find_first_of("\r\n") != std::string_view::npos) {
         std::string out = "$'";
-        for (const char c : text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (quoteAfterCaret(text, i)) {
+                out += "\\\"";
+                continue;
+            }
             switch (c) {
             case '\\':
                 out += "\\\\";
@@ -56,11 +68,13 @@ std::string quoteUnix(std::string_view text)
         return out + "'";
     }
     std::string out = "'";
-    for (const char c : text) {
-        if (c == '\'')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'')
             out += "'\\''";
+        else if (quoteAfterCaret(text, i))
+            out += "'\\\"'";
         else
-            out += c;
+            out += text[i];
     }
     return out + "'";
 }

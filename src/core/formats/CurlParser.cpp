@@ -568,12 +568,23 @@ std::pair<std::string_view, std::string_view> hostAndPort(std::string_view url)
     return { authority.substr(0, colon), authority.substr(colon + 1) };
 }
 
+// Whether the URL begins with a scheme and "://"; one further on, in a query, does not count.
+bool startsWithScheme(std::string_view url)
+{
+    const auto end = url.find("://");
+    if (end == std::string_view::npos || end == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    return std::ranges::all_of(url.substr(0, end), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 // A URL without a scheme gets the one curl users mean: "http://" for their own machine or
 // network and for any port but 443, "https://" otherwise.
 std::string normaliseUrl(std::string url)
 {
     url = std::string(trim(url));
-    if (url.find("://") != std::string::npos || url.starts_with("{{"))
+    if (startsWithScheme(url) || url.starts_with("{{"))
         return url;
     const auto [host, port] = hostAndPort(url);
     const bool plain = isLocalOrPrivateHost(host) || (!port.empty() && port != "443");
@@ -656,14 +667,16 @@ Result<Request> requestFromWords(const std::vector<std::string>& words)
     request.id = std::move(*id);
     request.body.json = std::string(RequestBody::kDefaultJson);
 
-    // URL: the fragment is never sent; the query becomes parameter rows.
-    std::string address = normaliseUrl(*url);
+    // URL: the fragment is never sent; the query becomes parameter rows. What is left is trimmed
+    // once both are gone, or blanks before them would stay until the URL is read again.
+    std::string address(trim(*url));
     if (const auto hash = address.find('#'); hash != std::string::npos)
         address.erase(hash);
     if (const auto question = address.find('?'); question != std::string::npos) {
         appendPieces(request.params, std::string_view(address).substr(question + 1), false);
         address.erase(question);
     }
+    address = normaliseUrl(std::move(address));
     std::optional<BasicAuth> urlCredentials = takeUrlCredentials(address);
     if (options.uploadFile)
         address = uploadUrl(std::move(address), *options.uploadFile);

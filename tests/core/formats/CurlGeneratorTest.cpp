@@ -242,6 +242,23 @@ TEST(CurlRoundTrip, RawLineBreaksSurviveEveryShellThatCanCarryThem)
     EXPECT_EQ(parsed->body.raw, r.body.raw);
 }
 
+// "^\"" is how the reader tells a command for cmd, so a Unix command never holds it.
+TEST(CurlRoundTrip, CaretBeforeAQuoteStaysInAUnixCommand)
+{
+    EXPECT_EQ(quoteShellArgument("a^\"b", CurlShell::Unix), R"('a^'\"'b')");
+    EXPECT_EQ(quoteShellArgument("a^\"b\n", CurlShell::Unix), R"($'a^\"b\n')");
+    Request r = request("PUT", "https://a.test/^\"x");
+    r.bodyType = "raw";
+    r.body.raw = "say ^\"hi^\"\n";
+    for (const CurlShell shell : { CurlShell::Unix, CurlShell::Cmd, CurlShell::PowerShell }) {
+        const std::string command = generate(r, shell);
+        const auto parsed = parseCurlCommand(command);
+        ASSERT_TRUE(parsed.has_value()) << command;
+        EXPECT_EQ(parsed->url, r.url) << command;
+        EXPECT_EQ(parsed->body.raw, r.body.raw) << command;
+    }
+}
+
 // The schemes libcurl carries out go out as curl's own options and read back whole.
 TEST(CurlRoundTrip, TransportSchemesComeBackWhole)
 {
