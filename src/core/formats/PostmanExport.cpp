@@ -2,7 +2,6 @@
 
 #include "core/formats/PostmanScripts.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -126,34 +125,34 @@ Json postmanUrl(const Request& request)
     return url;
 }
 
-bool containsRequest(const std::vector<CollectionNode>& nodes)
-{
-    return std::ranges::any_of(nodes,
-        [](const CollectionNode& node) { return !node.isFolder() || containsRequest(node.folder().items); });
-}
-
-// The auth block every request below `nodes` carries, when there is at least one request and
-// they all carry the same one (a scheme, not "noauth"): Postman keeps it once on the folder or the
-// collection they inherit it from, and our reader hands it down to each of them again.
-std::optional<Json> sharedAuth(const std::vector<CollectionNode>& nodes)
-{
+// What the requests below some nodes carry as Postman auth blocks.
+struct AuthBelow {
+    bool anyRequest = false;
+    /// The block every one of them carries, when they all carry the same scheme (not "noauth").
     std::optional<Json> shared;
-    bool any = false;
+};
+
+// Postman keeps a scheme that all requests of a folder or the collection share once on that
+// folder or collection, and our reader hands it down to each of them again.
+AuthBelow authBelow(const std::vector<CollectionNode>& nodes)
+{
+    AuthBelow result;
     for (const CollectionNode& node : nodes) {
-        std::optional<Json> block;
+        AuthBelow here;
         if (node.isFolder()) {
-            if (!containsRequest(node.folder().items))
+            here = authBelow(node.folder().items);
+            if (!here.anyRequest)
                 continue;
-            block = sharedAuth(node.folder().items);
-        } else if (const auto& auth = node.requestItem().request.auth; auth && auth->type != "none") {
-            block = postmanAuth(*auth);
+        } else {
+            here.anyRequest = true;
+            if (const auto& auth = node.requestItem().request.auth; auth && auth->type != "none")
+                here.shared = postmanAuth(*auth);
         }
-        if (!block || (any && *block != *shared))
-            return std::nullopt;
-        shared = std::move(block);
-        any = true;
+        if (!here.shared || (result.anyRequest && *here.shared != *result.shared))
+            return { true, std::nullopt };
+        result = std::move(here);
     }
-    return shared;
+    return result;
 }
 
 /// `inheritsAuth`: the folder or collection above carries this request's auth block.
@@ -217,7 +216,7 @@ Json items(const std::vector<CollectionNode>& nodes, bool inheritsAuth)
             postman["description"] = *folder.description;
         if (!folder.variables.empty())
             postman["variable"] = variables(folder.variables);
-        std::optional<Json> own = inheritsAuth ? std::nullopt : sharedAuth(folder.items);
+        std::optional<Json> own = inheritsAuth ? std::nullopt : authBelow(folder.items).shared;
         if (own)
             postman["auth"] = std::move(*own);
         postman["item"] = items(folder.items, inheritsAuth || postman.contains("auth"));
@@ -234,7 +233,7 @@ Json postmanCollectionDocument(const Collection& collection)
     if (collection.description)
         info["description"] = *collection.description;
     info["schema"] = kSchema;
-    std::optional<Json> auth = sharedAuth(collection.items);
+    std::optional<Json> auth = authBelow(collection.items).shared;
     Json document { { "info", std::move(info) }, { "item", items(collection.items, auth.has_value()) } };
     if (auth)
         document["auth"] = std::move(*auth);
