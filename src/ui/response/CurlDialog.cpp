@@ -23,8 +23,8 @@ namespace brindlet {
 
 namespace {
 
-// The program setting that keeps the choice of the "Resolve variables" box.
-constexpr const char* kResolveSetting = "curl_resolve_variables";
+// The program's mark for a "Resolve variables" box left unticked; commands resolve until it is set.
+constexpr const char* kKeepPlaceholders = "curl_keep_placeholders";
 
 /// Colours a shell command: options and quoted arguments.
 std::vector<TextView::Span> shellSpans(const QString& text)
@@ -91,9 +91,11 @@ CurlDialog::CurlDialog(AppCore& core, QWidget* parent)
     layout->addWidget(m_view);
     showCommand();
     connect(m_resolve, &QCheckBox::toggled, this, [this](bool resolve) {
-        ProgramSettings(m_core.dataDir())
-            .setValue(QString::fromLatin1(kResolveSetting),
-                resolve ? QStringLiteral("true") : QStringLiteral("false"));
+        ProgramSettings settings(m_core.dataDir());
+        if (resolve)
+            settings.removeMark(kKeepPlaceholders);
+        else
+            settings.setMark(kKeepPlaceholders);
         showCommand();
     });
 
@@ -141,8 +143,7 @@ Result<std::string> CurlDialog::draftCommand(AppCore& core, bool multiLine, bool
 
 bool CurlDialog::resolvesVariables(AppCore& core)
 {
-    return ProgramSettings(core.dataDir()).value(QString::fromLatin1(kResolveSetting))
-        != QLatin1String("false");
+    return !ProgramSettings(core.dataDir()).mark(kKeepPlaceholders);
 }
 
 QString CurlDialog::failureText()
