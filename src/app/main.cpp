@@ -93,14 +93,14 @@ int main(int argc, char* argv[])
     QuitAfterFirstPaint* quitWatcher = nullptr;
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
         quitWatcher = new QuitAfterFirstPaint(window, startedAt);
-    root.start([quitWatcher] {
+    root.start([&window, quitWatcher] {
+        if (!window.isVisible()) {
+            std::fprintf(stderr, "Brindlet could not open its main window.\n");
+            QApplication::exit(1);
+            return;
+        }
         if (quitWatcher)
             quitWatcher->restored();
     });
-    window.show();
-    if (!window.isVisible()) {
-        std::fprintf(stderr, "Brindlet could not open its main window.\n");
-        return 1;
-    }
     return QApplication::exec();
 }

@@ -57,14 +57,20 @@ void AppRoot::start(std::function<void()> onReady)
 void AppRoot::onRestored()
 {
     ensureDefaultEnvironment();
-    syncUi();
+    syncSidebar();
     syncCounts();
     connectWindow();
     m_subscription = m_core.store().subscribe([this](const StoreChange& change) { onStoreChange(change); });
     if (m_installScreens)
-        Theme::instance().buildUnstyled([this] { m_installScreens(m_window, m_core, *m_sends); });
+        m_installScreens(m_window, m_core, *m_sends);
     else
         connect(m_window.sendAction(), &QAction::triggered, m_sends, &SendController::send);
+    // The theme goes on once the screens are built. While a style sheet is set, Qt restyles a
+    // widget's whole subtree each time it moves to a new parent, and widgets built bottom-up
+    // move at every level; applied after, it styles each widget once. The window shows only
+    // now, so it never shows empty or in the wrong theme.
+    syncTheme();
+    m_window.show();
     if (m_onReady)
         m_onReady();
 }
@@ -112,10 +118,20 @@ void AppRoot::ensureDefaultEnvironment()
 
 void AppRoot::syncUi()
 {
-    const UiState& ui = m_core.store().state().ui;
-    const ThemeMode mode = Theme::modeFromName(QString::fromStdString(ui.theme));
+    syncTheme();
+    syncSidebar();
+}
+
+void AppRoot::syncTheme()
+{
+    const ThemeMode mode = Theme::modeFromName(QString::fromStdString(m_core.store().state().ui.theme));
     if (!Theme::instance().isApplied() || Theme::instance().mode() != mode)
         Theme::instance().apply(mode);
+}
+
+void AppRoot::syncSidebar()
+{
+    const UiState& ui = m_core.store().state().ui;
     m_window.setSidebarWidth(static_cast<int>(ui.sidebarWidth));
     m_window.setSidebarCollapsed(ui.sidebarCollapsed);
     if (Sidebar* sidebar = m_window.sidebar())

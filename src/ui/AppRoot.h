@@ -12,7 +12,7 @@ class AppCore;
 class MainWindow;
 class SendController;
 
-/// Ties the main window to the stored state: waits for the restore before showing the work
+/// Ties the main window to the stored state: waits for the restore before showing the window
 /// area, keeps a "Default" environment for a user without one, applies the theme, mirrors the
 /// sidebar's geometry, panel and badges both ways, and runs the window-wide actions.
 class AppRoot final : public QObject {
@@ -26,7 +26,8 @@ public:
     AppRoot(MainWindow& window, AppCore& core, ScreensInstaller installScreens = {});
     ~AppRoot() override;
 
-    /// Starts the restore; `onReady` runs once the window shows the restored state.
+    /// Starts the restore and shows the window once the restored state is in it; `onReady`
+    /// runs right after.
     void start(std::function<void()> onReady = {});
 
     SendController& sends() { return *m_sends; }
@@ -35,6 +36,8 @@ private:
     void onRestored();
     void onStoreChange(const StoreChange& change);
     void syncUi();
+    void syncTheme();
+    void syncSidebar();
     void syncCounts();
     void ensureDefaultEnvironment();
     void connectWindow();

@@ -3,7 +3,6 @@
 #include "ui/EmptyState.h"
 #include "ui/MinimalSidebar.h"
 #include "ui/Sidebar.h"
-#include "ui/Theme.h"
 #include "ui/ThemedIconEngine.h"
 #include "ui/ToastOverlay.h"
 
@@ -48,8 +47,6 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Brindlet"));
     resize(kDefaultWidth, kDefaultHeight);
-    if (!Theme::instance().isApplied())
-        Theme::instance().apply(Theme::instance().mode());
 
     m_searchAction
         = addShortcut(tr("Search"), QStringLiteral("searchAction"), { QKeySequence(Qt::CTRL | Qt::Key_K) });

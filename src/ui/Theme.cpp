@@ -271,22 +271,6 @@ QColor Theme::methodColor(QStringView method)
     return QColor::fromRgb(0x8c8c8cu);
 }
 
-void Theme::buildUnstyled(const std::function<void()>& build)
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr || !m_applied) {
-        build();
-        return;
-    }
-    struct Restore {
-        QApplication* app;
-        QString sheet;
-        ~Restore() { app->setStyleSheet(sheet); }
-    } restore { app, app->styleSheet() };
-    app->setStyleSheet(QString());
-    build();
-}
-
 void Theme::apply(ThemeMode mode)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace brindlet {
 
 enum class ThemeMode { Light, Dark };
@@ -76,11 +74,6 @@ public:
     ThemeMode mode() const { return m_mode; }
     bool isApplied() const { return m_applied; }
     const ThemeColors& colors() const;
-
-    /// Runs `build`, which makes many widgets, with the style sheet lifted, and applies it to
-    /// them all once after. While a style sheet is set, Qt restyles a widget's whole subtree
-    /// each time it moves to a new parent, and widgets built bottom-up move at every level.
-    void buildUnstyled(const std::function<void()>& build);
 
     static const ThemeColors& colorsFor(ThemeMode mode);
     /// The stored theme name: "dark" is the dark theme, anything else the light one.
