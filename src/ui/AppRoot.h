@@ -12,9 +12,9 @@ class AppCore;
 class MainWindow;
 class SendController;
 
-/// Ties the main window to the stored state: waits for the restore before showing the window
-/// area, keeps a "Default" environment for a user without one, applies the theme, mirrors the
-/// sidebar's geometry, panel and badges both ways, and runs the window-wide actions.
+/// Ties the main window to the stored state: shows it once the restore is done, keeps a "Default" environment
+/// for a user without one, applies the theme, mirrors the sidebar's geometry, panel and badges both ways, and
+/// runs the window-wide actions.
 class AppRoot final : public QObject {
     Q_OBJECT
 public:
