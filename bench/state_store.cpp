@@ -138,6 +138,34 @@ void BM_WriteAfterOneEdit(benchmark::State& state)
 }
 BENCHMARK(BM_WriteAfterOneEdit)->Unit(benchmark::kMillisecond);
 
+// The write that follows typing in a draft: only the open tabs changed, every other section is
+// written back as it stands. It runs on the window's thread, so it should cost about as little as
+// copying the blob (the reference below).
+void BM_WriteAfterDraftEdit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::string url = f.store.state().request.draft().url;
+    for (auto _ : state) {
+        state.PauseTiming();
+        url += 'x';
+        f.store.dispatch(ops::request::SetUrlText { url });
+        state.ResumeTiming();
+        f.executor.advance(std::chrono::seconds(1));
+    }
+    state.counters["blobBytes"] = static_cast<double>(f.storage.blob.size());
+}
+BENCHMARK(BM_WriteAfterDraftEdit)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceCopyBlob(benchmark::State& state)
+{
+    const std::string blob = fixture().storage.blob;
+    for (auto _ : state) {
+        std::string copy = blob;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_ReferenceCopyBlob)->Unit(benchmark::kMillisecond);
+
 void BM_RestoreWholeBlob(benchmark::State& state)
 {
     const std::string blob = fixture().storage.blob;

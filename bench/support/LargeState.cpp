@@ -61,7 +61,7 @@ std::string largeStateBlob()
     fillLargeState(store);
     StagedSections staged;
     for (std::size_t i = 0; i < kPersistedSections.size(); ++i)
-        staged[i] = encodeSection(store.state(), kPersistedSections[i]);
+        staged[i] = stageSection(store.state(), kPersistedSections[i]);
     return composeBlob(staged);
 }
 

@@ -15,6 +15,12 @@ std::string compact(const Json& json)
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// A text as a JSON string: quoted, with what JSON escapes escaped.
+std::string quoted(std::string text)
+{
+    return compact(Json(std::move(text)));
+}
+
 template <typename T> void readSection(const std::string& text, std::optional<T>& out)
 {
     Result<Json> parsed = parseJson(text);
@@ -42,7 +48,7 @@ Result<TextMembers> generalTextMembers(std::string_view text)
     for (auto& [name, value] : parsed->items()) {
         if (!value.is_string())
             return std::unexpected(unreadable("the stored member \"" + name + "\" is not a text"));
-        members.emplace_back(name, std::move(value.get_ref<std::string&>()));
+        members.push_back({ name, std::move(value.get_ref<std::string&>()), {} });
     }
     return members;
 }
@@ -76,25 +82,32 @@ std::string encodeSection(const State& state, Section section)
     return {};
 }
 
+std::string stageSection(const State& state, Section section)
+{
+    return quoted(encodeSection(state, section));
+}
+
 std::string composeBlob(
     const StagedSections& staged, const std::vector<std::pair<std::string, std::string>>& otherMembers)
 {
     std::size_t size = 64;
     for (const std::string& text : staged)
-        size += text.size() + text.size() / 8 + 24;
+        size += text.size() + 24;
+    for (const auto& [name, text] : otherMembers)
+        size += name.size() + text.size() + text.size() / 8 + 8;
     std::string blob;
     blob.reserve(size);
-    const auto member = [&](std::string_view name, const std::string& text) {
+    const auto member = [&](std::string_view name, std::string_view quotedText) {
         blob += blob.empty() ? "{" : ",";
-        blob += compact(Json(std::string(name)));
+        blob += quoted(std::string(name));
         blob += ':';
-        blob += compact(Json(text));
+        blob += quotedText;
     };
     for (std::size_t i = 0; i < staged.size(); ++i)
         member(sectionName(kPersistedSections[i]), staged[i]);
     for (const auto& [name, text] : otherMembers)
-        member(name, text);
-    member("_persist", std::string(kPersistMemberText));
+        member(name, quoted(text));
+    member("_persist", quoted(std::string(kPersistMemberText)));
     blob += '}';
     return blob;
 }
@@ -110,7 +123,7 @@ Result<PersistedSections> decodeBlob(std::string_view text)
     }
 
     PersistedSections sections;
-    for (auto& [name, value] : *members) {
+    for (auto& [name, value, stored] : *members) {
         try {
             if (name == "request")
                 readSection(value, sections.request);
@@ -134,7 +147,7 @@ Result<PersistedSections> decodeBlob(std::string_view text)
                 sections.otherMembers.emplace_back(name, std::move(value));
             for (std::size_t i = 0; i < kPersistedSections.size(); ++i) {
                 if (name == sectionName(kPersistedSections[i]))
-                    sections.texts[i] = std::move(value);
+                    sections.texts[i] = stored.empty() ? quoted(std::move(value)) : std::string(stored);
             }
         } catch (const RecordError& e) {
             return std::unexpected(unreadable(

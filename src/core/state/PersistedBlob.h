@@ -16,7 +16,8 @@
 
 namespace brindlet {
 
-/// The JSON texts of the persisted sections, in blob order.
+/// The persisted sections as they are written into the blob, in blob order: each one's JSON text
+/// as a JSON string, so a write only joins them.
 using StagedSections = std::array<std::string, kPersistedSections.size()>;
 
 /// The sections read back from a blob; a section the blob lacks is empty.
@@ -32,8 +33,8 @@ struct PersistedSections {
     std::optional<WorkspaceSyncState> workspaceSync;
     /// Members this version does not know (a newer program's sections), kept to be written back.
     std::vector<std::pair<std::string, std::string>> otherMembers;
-    /// The stored text of each section read, so a section that does not change is written back
-    /// as it was instead of being encoded again; empty for a section the blob lacks.
+    /// Each section read, staged as it stood in the blob, so a section that does not change is
+    /// written back as it was instead of being encoded again; empty for a section the blob lacks.
     StagedSections texts;
 };
 
@@ -42,7 +43,10 @@ inline constexpr std::string_view kPersistMemberText = R"({"version":-1,"rehydra
 /// The compact JSON text of one persisted section.
 std::string encodeSection(const State& state, Section section);
 
-/// The blob around already encoded sections.
+/// One persisted section staged for the blob: its compact JSON text as a JSON string.
+std::string stageSection(const State& state, Section section);
+
+/// The blob around staged sections.
 std::string composeBlob(
     const StagedSections& staged, const std::vector<std::pair<std::string, std::string>>& otherMembers = {});
 

@@ -204,7 +204,7 @@ void StatePersistence::write()
     const State& state = m_store.state();
     for (std::size_t i = 0; i < kPersistedSections.size(); ++i) {
         if (m_dirty.test(i))
-            m_staged[i] = encodeSection(state, kPersistedSections[i]);
+            m_staged[i] = stageSection(state, kPersistedSections[i]);
     }
     m_dirty.reset();
     m_adapter.setItem(m_options.key, composeBlob(m_staged, m_otherMembers),

@@ -31,6 +31,13 @@ public:
         return m_at == m_text.size();
     }
 
+    /// Where the next token starts.
+    std::size_t at()
+    {
+        skipSpace();
+        return m_at;
+    }
+
     /// A JSON string, unescaped; `std::nullopt` when it is not one or is not valid UTF-8.
     std::optional<std::string> text()
     {
@@ -181,10 +188,12 @@ std::optional<TextMembers> readTextMembers(std::string_view text)
             std::optional<std::string> name = reader.text();
             if (!name || !reader.take(':'))
                 return std::nullopt;
+            const std::size_t valueStart = reader.at();
             std::optional<std::string> value = reader.text();
             if (!value || !names.insert(*name).second)
                 return std::nullopt;
-            members.emplace_back(std::move(*name), std::move(*value));
+            const std::string_view stored = text.substr(valueStart, reader.at() - valueStart);
+            members.push_back({ std::move(*name), std::move(*value), stored });
         } while (reader.take(','));
         if (!reader.take('}'))
             return std::nullopt;

@@ -3,12 +3,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace brindlet {
 
-using TextMembers = std::vector<std::pair<std::string, std::string>>;
+/// A member of an object of texts: its name, its text, and that text as it stands in the source,
+/// quotes and escapes included.
+struct TextMember {
+    std::string name;
+    std::string text;
+    std::string_view stored;
+};
+using TextMembers = std::vector<TextMember>;
 
 /// The members of `text` when it is a JSON object whose values are all texts with distinct names,
 /// read in one pass that copies each text in runs; `std::nullopt` for anything else, including

@@ -9,7 +9,7 @@ std::string stateText(const State& state)
 {
     StagedSections staged;
     for (std::size_t i = 0; i < kPersistedSections.size(); ++i)
-        staged[i] = encodeSection(state, kPersistedSections[i]);
+        staged[i] = stageSection(state, kPersistedSections[i]);
     return composeBlob(staged);
 }
 

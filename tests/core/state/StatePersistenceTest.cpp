@@ -277,6 +277,31 @@ TEST(StatePersistence, ARestoredStateIsDecodedInTheBackgroundAndNotRewrittenUnti
     EXPECT_EQ(storedBlob(storage)["collection"], collection);
 }
 
+// A write after an edit only joins the stored sections: one that did not change goes back as it
+// was stored, escapes included. A blob only the general reader takes (a repeated name) still
+// writes back the same texts.
+TEST(StatePersistence, AnUnchangedSectionIsWrittenBackAsItWasStored)
+{
+    const std::string collection
+        = R"("{\"collections\":[{\"id\":\"c\",\"name\":\"Caf\u00e9 \/ \ud83d\ude00\",\"items\":[]}],\"activeCollectionId\":null}")";
+    const std::string ui = R"("ui":"{\"theme\":\"dark\"}")";
+    for (const bool repeatedName : { false, true }) {
+        SCOPED_TRACE(repeatedName ? "general reader" : "fast reader");
+        FakeStorage storage;
+        storage.items[kKey] = "{" + std::string(repeatedName ? ui + "," : "") + R"("collection":)"
+            + collection + "," + ui + "}";
+        ProgramRun run(storage);
+        run.start();
+        ASSERT_EQ(run.store.state().collection.collections.size(), 1u);
+        run.store.dispatch(ops::ui::SetTheme { "light" });
+        run.executor.runPending();
+        EXPECT_EQ(storedSection(storage, "ui")["theme"], "light");
+        EXPECT_EQ(storedSection(storage, "collection")["collections"][0]["name"], "Caf\u00e9 / \U0001F600");
+        if (!repeatedName)
+            EXPECT_THAT(storage.items.at(kKey), HasSubstr(R"("collection":)" + collection));
+    }
+}
+
 TEST(StatePersistence, UnknownMembersSurviveARestoreAndRewrite)
 {
     FakeStorage storage;

@@ -8,10 +8,13 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every object of texts the fast reader takes, it reads as the general reader does.
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// Every object of texts the fast reader takes, it reads as the general reader does, and each
+// value's stored form is the JSON string that reads back as its text.
 TEST(TextMembers, ReadsObjectsOfTextsAsTheGeneralReaderDoes)
 {
-    const std::vector<std::pair<std::string, TextMembers>> cases {
+    const std::vector<std::pair<std::string, Members>> cases {
         { "{}", {} },
         { " {\n\t\"a\" : \"x\" ,\r\n\"b\":\"\" } ", { { "a", "x" }, { "b", "" } } },
         { R"({"e":"q\"b\\s\/n\n\t\b\f\r"})", { { "e", "q\"b\\s/n\n\t\b\f\r" } } },
@@ -23,10 +26,18 @@ TEST(TextMembers, ReadsObjectsOfTextsAsTheGeneralReaderDoes)
         SCOPED_TRACE(text);
         const std::optional<TextMembers> fast = readTextMembers(text);
         ASSERT_TRUE(fast.has_value());
-        EXPECT_EQ(*fast, expected);
+        Members fastMembers;
+        for (const TextMember& member : *fast) {
+            fastMembers.emplace_back(member.name, member.text);
+            EXPECT_EQ(member.stored.front(), '"');
+            const Result<Json> stored = parseJson(member.stored);
+            ASSERT_TRUE(stored.has_value()) << member.stored;
+            EXPECT_EQ(stored->get<std::string>(), member.text);
+        }
+        EXPECT_EQ(fastMembers, expected);
         const Result<Json> general = parseJson(text);
         ASSERT_TRUE(general.has_value());
-        TextMembers generalMembers;
+        Members generalMembers;
         for (const auto& [name, value] : general->items())
             generalMembers.emplace_back(name, value.get<std::string>());
         EXPECT_EQ(generalMembers, expected);
