@@ -1,6 +1,7 @@
 #include "core/model/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace brindlet {
 
@@ -77,7 +78,17 @@ void appendUtf8(std::string& out, char32_t codePoint)
 
 bool isValidUtf8(std::string_view bytes) noexcept
 {
+    // Stored states and response bodies are mostly ASCII: eight bytes at a time while they are.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::size_t at = 0; at < bytes.size();) {
+        std::uint64_t word = 0;
+        if (bytes.size() - at >= sizeof word) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & kHighBits) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         const Sequence seq = sequenceAt(bytes, at);
         if (!seq.valid)
             return false;

@@ -12,7 +12,8 @@ TEST(Utf8Validation, ValidatesAndReplacesEachMaximalIllFormedSubsequence)
         std::string lossy; // equal to `bytes` exactly when they are valid
     };
     const Case cases[] = {
-        { "", "" }, { "plain ascii", "plain ascii" },
+        { "", "" },
+        { "plain ascii", "plain ascii" },
         { "\xC3\xA9\xE2\x9C\x93\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x9C\x93\xF0\x9F\x98\x80" },
         { "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF" }, // U+10FFFF, the last code point
         { "a\xFF"
@@ -30,6 +31,11 @@ TEST(Utf8Validation, ValidatesAndReplacesEachMaximalIllFormedSubsequence)
           "\xC3\xA9",
             r + "\xC3\xA9" },
         { "\x80\x80", r + r }, // stray continuation bytes
+        // Around and across runs of eight ASCII bytes, which are checked a word at a time.
+        { "abcdefg\xC3\xA9hijklmnop", "abcdefg\xC3\xA9hijklmnop" },
+        { "abcdefgh\xFFijklmnop", "abcdefgh" + r + "ijklmnop" },
+        { "abcdefghijklmno\xE2\x9C", "abcdefghijklmno" + r },
+        { "abcdefghijklmnopqrstuvw\xED\xA0\x80", "abcdefghijklmnopqrstuvw" + r + r + r },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toValidUtf8(c.bytes), c.lossy) << c.lossy;
