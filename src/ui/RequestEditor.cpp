@@ -2,6 +2,7 @@
 
 #include "core/state/Store.h"
 #include "ui/AppCore.h"
+#include "ui/PanelBoundary.h"
 #include "ui/SendController.h"
 #include "ui/WidgetParts.h"
 #include "ui/editor/AuthTab.h"
@@ -42,18 +43,14 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     m_tabs->setObjectName(QStringLiteral("requestTabs"));
     m_tabs->setDocumentMode(true);
     m_params = new ParamsTab(store);
-    m_headers = new HeadersTab(store);
-    m_body = new BodyTab(store, core.notifier());
-    m_auth = new AuthTab(store);
-    m_settings = new SettingsTab(store);
-    m_tests = new TestsTab(store);
     m_tabs->addTab(scrolledPage(m_params), tr("Params"));
-    m_tabs->addTab(scrolledPage(m_headers), tr("Headers"));
-    m_bodyPage = scrolledPage(m_body);
+    m_tabs->addTab(pageBuiltWhenShown(m_headers, [&store] { return new HeadersTab(store); }), tr("Headers"));
+    m_bodyPage = pageBuiltWhenShown(m_body, [&store, &core] { return new BodyTab(store, core.notifier()); });
     m_tabs->addTab(m_bodyPage, tr("Body"));
-    m_tabs->addTab(scrolledPage(m_auth), tr("Auth"));
-    m_tabs->addTab(scrolledPage(m_tests), tr("Tests"));
-    m_tabs->addTab(scrolledPage(m_settings), tr("Settings"));
+    m_tabs->addTab(pageBuiltWhenShown(m_auth, [&store] { return new AuthTab(store); }), tr("Auth"));
+    m_tabs->addTab(pageBuiltWhenShown(m_tests, [&store] { return new TestsTab(store); }), tr("Tests"));
+    m_tabs->addTab(
+        pageBuiltWhenShown(m_settings, [&store] { return new SettingsTab(store); }), tr("Settings"));
 
     auto* actions = new QWidget;
     actions->setObjectName(QStringLiteral("actionsTab"));
@@ -88,6 +85,17 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
             refresh();
     });
     refresh();
+}
+
+template <typename Tab, typename Make> QWidget* RequestEditor::pageBuiltWhenShown(Tab*& tab, Make make)
+{
+    return new PanelBoundary(
+        [this, &tab, make] {
+            tab = make();
+            tab->refresh(m_core.store().state());
+            return scrolledPage(tab);
+        },
+        QString(), PanelBoundary::Build::WhenShown);
 }
 
 RequestEditor::~RequestEditor()
@@ -130,11 +138,15 @@ void RequestEditor::refresh()
 
     m_urlBar->refresh(state);
     m_params->refresh(state);
-    m_headers->refresh(state);
-    m_body->refresh(state);
-    m_auth->refresh(state);
-    m_settings->refresh(state);
-    m_tests->refresh(state);
+    const auto refreshBuilt = [&state](auto* tab) {
+        if (tab)
+            tab->refresh(state);
+    };
+    refreshBuilt(m_headers);
+    refreshBuilt(m_body);
+    refreshBuilt(m_auth);
+    refreshBuilt(m_settings);
+    refreshBuilt(m_tests);
     m_tabs->setTabEnabled(m_tabs->indexOf(m_bodyPage), !editor::methodHasNoBody(draft.method));
     if (m_preview && m_preview->isVisible())
         m_preview->refresh();

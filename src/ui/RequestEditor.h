@@ -46,18 +46,23 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    /// A tab page that builds its tab with `make` the first time it is shown, and keeps it in
+    /// `tab`: most of the editor's widgets are behind the tabs not on show, and building only
+    /// the first one makes the window show sooner.
+    template <typename Tab, typename Make> QWidget* pageBuiltWhenShown(Tab*& tab, Make make);
 
     AppCore& m_core;
     SendController& m_sends;
     UrlBar* m_urlBar;
     QTabWidget* m_tabs;
     ParamsTab* m_params;
-    HeadersTab* m_headers;
-    BodyTab* m_body;
+    // Null until their page is first shown.
+    HeadersTab* m_headers = nullptr;
+    BodyTab* m_body = nullptr;
     QWidget* m_bodyPage;
-    AuthTab* m_auth;
-    SettingsTab* m_settings;
-    TestsTab* m_tests;
+    AuthTab* m_auth = nullptr;
+    SettingsTab* m_settings = nullptr;
+    TestsTab* m_tests = nullptr;
     RequestPreviewDrawer* m_preview = nullptr;
     std::uint64_t m_subscription = 0;
 };
