@@ -9,6 +9,7 @@
 #include "core/state/PersistedBlob.h"
 #include "core/state/StatePersistence.h"
 #include "core/state/StorageAdapter.h"
+#include "core/state/TextMembers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,6 +180,15 @@ void BM_RestoreWholeBlob(benchmark::State& state)
     state.counters["blobBytes"] = static_cast<double>(blob.size());
 }
 BENCHMARK(BM_RestoreWholeBlob)->Unit(benchmark::kMillisecond);
+
+// The first step of a restore: the blob's members, each section's text unescaped.
+void BM_ReadBlobMembers(benchmark::State& state)
+{
+    const std::string blob = fixture().storage.blob;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readTextMembers(blob));
+}
+BENCHMARK(BM_ReadBlobMembers)->Unit(benchmark::kMillisecond);
 
 // Reference: parsing the same blob and its section texts into JSON trees, without records.
 void BM_ReferenceParseBlobJson(benchmark::State& state)
