@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxBodyReservation = std::size_t { 1 } << 30;
 constexpr int kIdlePollMs = 1000;
+// How long the transport thread waits before mapping libcurl when no request comes first.
+// Mapping takes the loader's lock and the address space's for several milliseconds, which would
+// hold up the threads and the window of a program that is still starting.
+constexpr std::chrono::seconds kLoadDelay { 1 };
 
 bool isTokenChar(char c)
 {
@@ -196,6 +201,7 @@ struct HttpClient::Impl {
             m_stopping = true;
             ready = m_stage == Stage::Ready;
         }
+        m_loadNow.notify_one();
         if (ready)
             m_curl->multiWakeup(m_multi->get());
         m_thread.join();
@@ -209,6 +215,8 @@ struct HttpClient::Impl {
         switch (m_stage) {
         case Stage::Loading:
             m_inbox.push_back(std::move(command));
+            lock.unlock();
+            m_loadNow.notify_one();
             return;
         case Stage::Ready:
             m_inbox.push_back(std::move(command));
@@ -224,7 +232,11 @@ struct HttpClient::Impl {
 
     void run()
     {
-        if (!loadCurl())
+        {
+            std::unique_lock lock(m_inboxMutex);
+            m_loadNow.wait_for(lock, kLoadDelay, [this] { return m_stopping || !m_inbox.empty(); });
+        }
+        if (m_stopping || !loadCurl())
             return;
         while (!m_stopping) {
             drainInbox();
@@ -632,6 +644,7 @@ struct HttpClient::Impl {
     std::atomic<bool> m_stopping = false;
     std::atomic<TransferId> m_nextId = 1;
     std::mutex m_inboxMutex;
+    std::condition_variable m_loadNow; // a first command, or the end, while libcurl is not mapped
     Stage m_stage = Stage::Loading; // guarded by m_inboxMutex
     std::vector<Command> m_inbox;
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> m_transfers;
