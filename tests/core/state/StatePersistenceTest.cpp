@@ -297,8 +297,9 @@ TEST(StatePersistence, AnUnchangedSectionIsWrittenBackAsItWasStored)
         run.executor.runPending();
         EXPECT_EQ(storedSection(storage, "ui")["theme"], "light");
         EXPECT_EQ(storedSection(storage, "collection")["collections"][0]["name"], "Caf\u00e9 / \U0001F600");
-        if (!repeatedName)
+        if (!repeatedName) {
             EXPECT_THAT(storage.items.at(kKey), HasSubstr(R"("collection":)" + collection));
+        }
     }
 }
 
