@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,33 @@ private:
     bool m_restored = false;
 };
 
+// The core's notices, shown by the window's toasts once the window is built: the core comes
+// first, so the stored state is read while the window is being built.
+class NoticesForWindow final : public brindlet::Notifier {
+public:
+    void showOn(brindlet::ToastOverlay& toasts)
+    {
+        m_toasts = &toasts;
+        m_shown = true;
+        for (brindlet::Notice& notice : std::exchange(m_waiting, {}))
+            toasts.notify(std::move(notice));
+    }
+
+    void notify(brindlet::Notice notice) override
+    {
+        // Once the window is gone, as the core winds down, there is nobody left to tell.
+        if (m_toasts)
+            m_toasts->notify(std::move(notice));
+        else if (!m_shown)
+            m_waiting.push_back(std::move(notice));
+    }
+
+private:
+    QPointer<brindlet::ToastOverlay> m_toasts;
+    bool m_shown = false;
+    std::vector<brindlet::Notice> m_waiting;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -85,10 +115,13 @@ int main(int argc, char* argv[])
             "Brindlet found no home folder for its data (set HOME or BRINDLET_DATA_DIR); "
             "nothing will be saved.\n");
 
-    brindlet::MainWindow window;
-    brindlet::AppCore core(&app, std::move(dataDir), *window.toasts(), [](std::string_view line) {
+    NoticesForWindow notices;
+    brindlet::AppCore core(&app, std::move(dataDir), notices, [](std::string_view line) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
+    core.beginRestore();
+    brindlet::MainWindow window;
+    notices.showOn(*window.toasts());
     brindlet::AppRoot root(window, core, brindlet::installScreens);
     QuitAfterFirstPaint* quitWatcher = nullptr;
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))

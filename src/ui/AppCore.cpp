@@ -13,6 +13,8 @@
 #include "core/workspace/WorkspaceSync.h"
 #include "ui/QtExecutor.h"
 
+#include <utility>
+
 namespace brindlet {
 
 // Declared in the order they depend on each other, so they go in the reverse one: the pipeline,
@@ -94,16 +96,33 @@ AppCore::AppCore(QObject* context, std::optional<std::string> dataDir, Notifier&
 
 AppCore::~AppCore() = default;
 
-void AppCore::start(std::function<void()> onRestored, std::function<void()> onStorageFull)
+void AppCore::beginRestore()
 {
-    m_storageFull = std::move(onStorageFull);
+    if (std::exchange(m_restoreBegun, true))
+        return;
+    const auto restored = [this] {
+        m_restored = true;
+        if (m_onRestored)
+            std::exchange(m_onRestored, nullptr)();
+    };
     // Without a data folder nothing is kept, as the program says when it starts; the storage
     // would only answer errors.
     if (!m_dataDir) {
+        m_parts->executor.post(restored);
+        return;
+    }
+    m_parts->persistence.start(restored);
+}
+
+void AppCore::start(std::function<void()> onRestored, std::function<void()> onStorageFull)
+{
+    m_storageFull = std::move(onStorageFull);
+    if (m_restored) {
         m_parts->executor.post(std::move(onRestored));
         return;
     }
-    m_parts->persistence.start(std::move(onRestored));
+    m_onRestored = std::move(onRestored);
+    beginRestore();
 }
 
 void AppCore::setChecksSink(std::function<void(const CheckOutcome&)> sink)

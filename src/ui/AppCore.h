@@ -40,8 +40,12 @@ public:
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
 
-    /// Reads the stored state back; `onRestored` runs on the GUI thread once it is in the store
-    /// (or given up on), `onStorageFull` whenever a write of the state fails.
+    /// Starts reading the stored state back, so a large one can be read while the window is
+    /// built; `start` says what to do once it is in. Later calls do nothing.
+    void beginRestore();
+    /// Reads the stored state back (unless `beginRestore` already started to); `onRestored` runs
+    /// on the GUI thread once it is in the store (or given up on), `onStorageFull` whenever a
+    /// write of the state fails.
     void start(std::function<void()> onRestored, std::function<void()> onStorageFull);
 
     /// The send pipeline hands its responses, busy changes and test results to these; set them
@@ -80,6 +84,9 @@ private:
     std::function<void(bool)> m_busySink;
     std::function<void()> m_sendAgainSink;
     std::function<void()> m_storageFull;
+    std::function<void()> m_onRestored;
+    bool m_restoreBegun = false;
+    bool m_restored = false;
     std::unique_ptr<Parts> m_parts;
 };
 
