@@ -10,7 +10,8 @@ Request sampleRequest(int n)
 {
     Request request = makeEmptyRequest();
     request.method = n % 2 ? "POST" : "GET";
-    request.url = "https://api.example.test/v1/resources/" + std::to_string(n) + "?page={{page}}";
+    // The query is in the rows, as the URL field puts it there.
+    request.url = "https://api.example.test/v1/resources/" + std::to_string(n);
     request.headers = { { "Content-Type", "application/json", true, {} },
         { "Authorization", "Bearer {{token}}", true, {} } };
     request.params = { { "page", "{{page}}", true, {} } };

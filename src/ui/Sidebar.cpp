@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -48,15 +49,35 @@ QString fallbackText(SidebarPanel panel)
     return {};
 }
 
+void fitBadge(QLabel* badge)
+{
+    badge->adjustSize();
+    badge->resize(std::max(badge->width(), kBadgeHeight), kBadgeHeight);
+    badge->move(badge->parentWidget()->width() - badge->width(), 0);
+}
+
 void setBadgeCount(QLabel* badge, int count)
 {
     badge->setVisible(count > 0);
     badge->setText(
         count > kBadgeOverflow ? QStringLiteral("%1+").arg(kBadgeOverflow) : QString::number(count));
-    badge->adjustSize();
-    badge->resize(std::max(badge->width(), kBadgeHeight), kBadgeHeight);
-    badge->move(badge->parentWidget()->width() - badge->width(), 0);
+    fitBadge(badge);
 }
+
+// A count over a button's corner. No layout places it, so it fits itself again when the theme's
+// style sheet gives it another font or padding.
+class CornerBadge final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            fitBadge(this);
+    }
+};
 
 QString capitalized(QString text)
 {
@@ -190,7 +211,7 @@ QWidget* Sidebar::roundButton(QAction* action, const QString& objectName, QLabel
     button->setCursor(Qt::PointingHandCursor);
     button->move(4, 6);
     if (badge != nullptr) {
-        auto* label = new QLabel(holder);
+        auto* label = new CornerBadge(holder);
         label->setObjectName(objectName.chopped(6) + QStringLiteral("Badge"));
         label->setProperty("role", QStringLiteral("badge"));
         label->setAlignment(Qt::AlignCenter);

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace brindlet {
 
 namespace {
@@ -62,6 +64,15 @@ RequestTabBar::RequestTabBar(AppCore& core, QWidget* parent)
             m_core.store().dispatch(ops::request::MoveTab { tabIdAt(to), static_cast<std::size_t>(to) });
     });
     sync(false);
+}
+
+QSize RequestTabBar::minimumTabSizeHint(int index) const
+{
+    // Elided to three letters, many open requests all read "R…": each tab keeps room for about
+    // a dozen letters of its name, and the bar scrolls instead.
+    const QSize full = tabSizeHint(index);
+    const int readable = QTabBar::minimumTabSizeHint(index).width() + fontMetrics().averageCharWidth() * 9;
+    return { std::min(full.width(), readable), full.height() };
 }
 
 std::string RequestTabBar::tabIdAt(int index) const

@@ -41,6 +41,7 @@ Q_SIGNALS:
     void activeTitleChanged(const QString& title);
 
 protected:
+    QSize minimumTabSizeHint(int index) const override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
