@@ -106,6 +106,10 @@ void PanelBoundary::display(QWidget* widget)
     }
     m_shown = widget;
     layout()->addWidget(widget);
+    // A layout shows what joins a visible parent only on the next turn of the event loop; a
+    // part built as it comes into view shows at once, so it can take the focus.
+    if (isVisible())
+        widget->show();
 }
 
 QWidget* PanelBoundary::makeFailureView()

@@ -328,6 +328,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedType);
         QFETCH(QStringList, enabledTypes);
         Fixture f;
+        f.showTab(QStringLiteral("Body"));
         f.store().dispatch(ops::request::SetMethod { "POST" });
         f.store().dispatch(ops::request::SetBodyType { startType.toStdString() });
         f.store().dispatch(
@@ -373,6 +374,7 @@ private Q_SLOTS:
     void aDisabledContentTypeHeaderLocksNothing()
     {
         Fixture f;
+        f.showTab(QStringLiteral("Body"));
         f.store().dispatch(ops::request::SetMethod { "POST" });
         f.store().dispatch(ops::request::AddHeader { { "Content-Type", "text/plain", true, {} } });
         f.store().dispatch(ops::request::UpdateHeader { 0, { "Content-Type", "text/plain", false, {} } });
@@ -460,6 +462,7 @@ private Q_SLOTS:
     void commonHeadersDependOnTheMethod()
     {
         Fixture f;
+        f.showTab(QStringLiteral("Headers"));
         QTest::mouseClick(f.find<QAbstractButton>(QStringLiteral("addCommonHeadersButton")), Qt::LeftButton);
         QCOMPARE(f.draft().headers.size(), std::size_t(2));
         f.store().dispatch(ops::request::SetMethod { "PATCH" });
@@ -472,6 +475,7 @@ private Q_SLOTS:
     void formDataRowSwitchesBetweenTextAndFile()
     {
         Fixture f;
+        f.showTab(QStringLiteral("Body"));
         f.store().dispatch(ops::request::SetMethod { "POST" });
         f.store().dispatch(ops::request::SetBodyType { "form-data" });
         f.store().dispatch(
@@ -498,6 +502,7 @@ private Q_SLOTS:
     void formatJsonRewritesOrComplains()
     {
         Fixture f;
+        f.showTab(QStringLiteral("Body"));
         f.store().dispatch(ops::request::SetMethod { "POST" });
         f.store().dispatch(ops::request::SetBodyType { "json" });
         f.store().dispatch(ops::request::SetJsonBody { R"({"b":1,"a":[true,null]})" });
