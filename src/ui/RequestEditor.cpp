@@ -24,6 +24,17 @@
 
 namespace brindlet {
 
+template <typename Tab, typename Make> QWidget* RequestEditor::pageBuiltWhenShown(Tab*& tab, Make make)
+{
+    return new PanelBoundary(
+        [this, &tab, make] {
+            tab = make();
+            tab->refresh(m_core.store().state());
+            return scrolledPage(tab);
+        },
+        QString(), PanelBoundary::Build::WhenShown);
+}
+
 RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* parent)
     : QWidget(parent)
     , m_core(core)
@@ -85,17 +96,6 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
             refresh();
     });
     refresh();
-}
-
-template <typename Tab, typename Make> QWidget* RequestEditor::pageBuiltWhenShown(Tab*& tab, Make make)
-{
-    return new PanelBoundary(
-        [this, &tab, make] {
-            tab = make();
-            tab->refresh(m_core.store().state());
-            return scrolledPage(tab);
-        },
-        QString(), PanelBoundary::Build::WhenShown);
 }
 
 RequestEditor::~RequestEditor()
