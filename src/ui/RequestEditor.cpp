@@ -90,12 +90,14 @@ RequestEditor::RequestEditor(AppCore& core, SendController& sends, QWidget* pare
     connect(m_urlBar, &UrlBar::detailsRequested, this, &RequestEditor::showPreview);
 
     m_subscription = store.subscribe([this](const StoreChange& change) {
-        if (change.changed
-            && (change.section == Section::Request || change.section == Section::Environment
-                || change.section == Section::Ui))
-            refresh();
+        if (!change.changed
+            || (change.section != Section::Request && change.section != Section::Environment
+                && change.section != Section::Ui))
+            return;
+        const auto* op = change.operation ? std::get_if<RequestOperation>(change.operation) : nullptr;
+        refresh(op && isDraftOperation(*op) ? Rules::Apply : Rules::Keep);
     });
-    refresh();
+    refresh(Rules::Keep);
 }
 
 RequestEditor::~RequestEditor()
@@ -127,14 +129,17 @@ void RequestEditor::focusUrl()
     m_urlBar->urlField()->selectAll();
 }
 
-void RequestEditor::refresh()
+void RequestEditor::refresh(Rules rules)
 {
     const State& state = m_core.store().state();
     const Request& draft = state.request.draft();
-    // Keep the draft consistent with its method and Content-Type before showing it; the
-    // switch comes back as another change.
-    if (const std::optional<std::string> bodyType = editor::requiredBodyType(draft))
-        m_core.store().dispatch(ops::request::SetBodyType { *bodyType });
+    // An edit keeps the draft consistent with its method and Content-Type; the switch comes
+    // back as another change. A request only opened, restored or switched to is shown as it
+    // is, so looking at it never makes it differ from its saved item.
+    if (rules == Rules::Apply) {
+        if (const std::optional<std::string> bodyType = editor::requiredBodyType(draft))
+            m_core.store().dispatch(ops::request::SetBodyType { *bodyType });
+    }
 
     m_urlBar->refresh(state);
     m_params->refresh(state);

@@ -45,7 +45,9 @@ Q_SIGNALS:
     void saveRequested();
 
 private:
-    void refresh();
+    /// Whether a refresh applies the body-type rules of the editor to the draft.
+    enum class Rules { Apply, Keep };
+    void refresh(Rules rules);
     /// A tab page that builds its tab with `make` the first time it is shown, and keeps it in
     /// `tab`: most of the editor's widgets are behind the tabs not on show, and building only
     /// the first one makes the window show sooner.

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +56,12 @@ QToolButton* iconButton(const QString& icon, IconTone tone, const QString& toolT
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     return button;
+}
+
+void repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }
 
 } // namespace brindlet

@@ -29,4 +29,9 @@ QScrollArea* scrollList(const QString& objectName, QVBoxLayout*& rows);
 /// A small icon button whose tooltip also names it for screen readers.
 QToolButton* iconButton(
     const QString& icon, IconTone tone, const QString& toolTip, const QString& objectName);
+
+/// Styles `widget` again after a property the style sheet selects on has changed: Qt does not
+/// look at such properties again by itself.
+void repolish(QWidget* widget);
+
 } // namespace brindlet

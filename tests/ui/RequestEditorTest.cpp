@@ -398,6 +398,28 @@ private Q_SLOTS:
         QVERIFY(!tabs->isTabEnabled(2));
     }
 
+    // The body-type rules apply to edits: opening a saved GET with a JSON body, or switching
+    // back to its tab, shows it as it is and does not mark it changed.
+    void openingARequestLeavesItAsSaved()
+    {
+        Fixture f;
+        Request saved = makeEmptyRequest();
+        saved.method = "GET";
+        saved.bodyType = "json";
+        saved.body.json = R"({"a":1})";
+        saved.headers = { { "Content-Type", "text/plain", true, {} } };
+        f.store().dispatch(ops::request::LoadRequestFromCollection { saved, { "c", "i", "Item", {} } });
+        f.store().dispatch(ops::request::NewTab {});
+        f.store().dispatch(ops::request::ActivateTab { f.store().state().request.tabs.front().id });
+        f.showTab(QStringLiteral("Body"));
+        QCOMPARE(f.draft().bodyType, std::string("json"));
+        QVERIFY(!f.store().state().request.activeTab().changed());
+        QVERIFY(!f.find<QTabWidget>(QStringLiteral("requestTabs"))->isTabEnabled(2));
+
+        f.store().dispatch(ops::request::SetMethod { "POST" }); // an edit: text/plain asks for Raw
+        QCOMPARE(f.draft().bodyType, std::string("raw"));
+    }
+
     void sensitiveHeaderIsMaskedUntilRevealed()
     {
         Fixture f;

@@ -2,6 +2,7 @@
 #include "ui/FlowLayout.h"
 
 #include "core/state/Store.h"
+#include "ui/WidgetParts.h"
 #include "ui/editor/EditorRules.h"
 #include "ui/editor/ToggleSwitch.h"
 
@@ -72,12 +73,6 @@ QLabel* sectionTitle(const QString& text)
     auto* label = new QLabel(text);
     label->setProperty("role", "heading");
     return label;
-}
-
-void repolish(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/execution/Masking.h"
 #include "ui/ThemedIconEngine.h"
+#include "ui/WidgetParts.h"
 #include "ui/editor/EditorRules.h"
 #include "ui/editor/ToggleSwitch.h"
 
@@ -258,7 +259,11 @@ void KeyValueTable::showValue(std::size_t index)
     widgets.value->setReadOnly(masked);
     widgets.value->setEchoMode(secret && !masked ? QLineEdit::Password : QLineEdit::Normal);
     setTextKeepingCursor(widgets.value, masked ? QString::fromStdString(maskApiKey(row.value)) : value);
-    widgets.value->setProperty("masked", masked);
+    if (widgets.value->property("masked").toBool() != masked) {
+        // Rows keep their widgets when rows above them go, so a field can stop being a secret.
+        widgets.value->setProperty("masked", masked);
+        repolish(widgets.value);
+    }
     if (widgets.reveal) {
         const bool canReveal = editor::isSensitiveHeader(row.key) && !row.value.empty();
         widgets.reveal->setVisible(canReveal);

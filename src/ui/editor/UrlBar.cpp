@@ -8,6 +8,7 @@
 #include "ui/SendController.h"
 #include "ui/Theme.h"
 #include "ui/ThemedIconEngine.h"
+#include "ui/WidgetParts.h"
 #include "ui/editor/EnvironmentPopover.h"
 #include "ui/editor/UrlField.h"
 #include "ui/tabs/TabSaving.h"
@@ -33,12 +34,6 @@ QToolButton* iconButton(const QString& icon, const QString& name, const QString&
     button->setProperty("role", "bar");
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
-}
-
-void repolish(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
 }
 
 // Narrower than this, a URL field shows too little of an address to edit it.

@@ -9,6 +9,7 @@
 #include "ui/AppCore.h"
 #include "ui/FileSaver.h"
 #include "ui/ThemedIconEngine.h"
+#include "ui/WidgetParts.h"
 #include "ui/collections/DialogParts.h"
 #include "ui/editor/FormParts.h"
 #include "ui/editor/ToggleSwitch.h"
@@ -84,12 +85,6 @@ QWidget* switchRow(
     }
     layout->addStretch(1);
     return row;
-}
-
-void restyle(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
 }
 
 } // namespace
@@ -373,7 +368,7 @@ void CollectionRunnerDialog::startRun()
     m_lastResult.reset();
     m_progress->setValue(0);
     m_progress->setProperty("tone", QString());
-    restyle(m_progress);
+    repolish(m_progress);
     for (QLabel* value : { m_passed, m_failed, m_skipped })
         value->setText(QStringLiteral("0"));
     showView(View::Running);
@@ -415,7 +410,7 @@ void CollectionRunnerDialog::showView(View view)
     m_primary->setProperty("role", isRunning ? QStringLiteral("danger") : QStringLiteral("primary"));
     m_primary->setIcon(
         isRunning ? QIcon() : ThemedIconEngine::icon(QStringLiteral("play"), IconTone::OnPrimary));
-    restyle(m_primary);
+    repolish(m_primary);
 }
 
 void CollectionRunnerDialog::showProgress(const RunProgress& progress)
@@ -424,7 +419,7 @@ void CollectionRunnerDialog::showProgress(const RunProgress& progress)
     const QString tone = progress.failedRequests > 0 ? QStringLiteral("error") : QString();
     if (m_progress->property("tone").toString() != tone) {
         m_progress->setProperty("tone", tone);
-        restyle(m_progress);
+        repolish(m_progress);
     }
     if (progress.sending) {
         const Request& request = progress.sending->request;
@@ -468,7 +463,7 @@ void CollectionRunnerDialog::showFinished(const RunResult& result)
     const bool passed = result.failedRequests == 0 && result.status != "stopped";
     m_outcome->setText(outcomeHeading(result));
     m_outcome->setProperty("tone", passed ? QStringLiteral("success") : QStringLiteral("error"));
-    restyle(m_outcome);
+    repolish(m_outcome);
     m_completed->setText(countsLine(result));
     m_duration->setText(tr("Total duration: %1").arg(formatRunDuration(result.totalDuration)));
     m_timeline->timelineModel()->setResults(result.results);
