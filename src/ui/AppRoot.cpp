@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 
 namespace brindlet {
 
@@ -71,6 +72,10 @@ void AppRoot::onRestored()
     // now, so it never shows empty or in the wrong theme.
     syncTheme();
     m_window.show();
+    // Widgets are styled as they are first shown, which changes their sizes, and layouts
+    // settle through posted events: they settle now, before the first frame, so it never
+    // shows them half way.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (m_onReady)
         m_onReady();
 }
