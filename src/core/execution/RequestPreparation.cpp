@@ -15,6 +15,11 @@ constexpr std::string_view kAuthorization = "Authorization";
 constexpr std::string_view kContentType = "Content-Type";
 constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
+bool carriesBody(std::string_view method)
+{
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
 bool hasText(const std::optional<std::string>& text)
 {
     return text && !text->empty();
@@ -181,8 +186,7 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
 
     const std::string& method = resolved.method;
     const RequestBody& body = resolved.body;
-    const bool carriesBody = method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
-    if (resolved.bodyType != "none" && carriesBody) {
+    if (resolved.bodyType != "none" && carriesBody(method)) {
         if (resolved.bodyType == "json") {
             options.body = body.json.value_or("");
             setDefaultContentType(options.headers, "application/json");
@@ -213,7 +217,15 @@ Result<PreparedSend> prepareSend(const Request& draft, const VariableScope& scop
 {
     if (draft.url.empty())
         return std::unexpected(Error::make(std::string(kMissingUrl), "Please enter a URL"));
-    const std::vector<UnresolvedVariable> unresolved = listUnresolvedVariables(draft, scope);
+    // A method that carries no body sends none: placeholders in a body kept with it do not stop
+    // the send.
+    std::optional<Request> bodiless;
+    if (!carriesBody(draft.method)) {
+        bodiless = draft;
+        bodiless->bodyType = "none";
+    }
+    const std::vector<UnresolvedVariable> unresolved
+        = listUnresolvedVariables(bodiless ? *bodiless : draft, scope);
     if (!unresolved.empty()) {
         std::string message = "Unresolved environment variables: " + describeUnresolved(unresolved) + ". ";
         if (scope.environment)

@@ -175,5 +175,26 @@ TEST(PrepareSend, RefusesWhatCannotBeSentAndChecksTheResolvedUrl)
     }
 }
 
+// Only what goes out is checked: a GET keeps its JSON body for later but sends none, so a
+// placeholder in that body does not stop it; a POST sends the body and is stopped.
+TEST(PrepareSend, PlaceholdersInABodyThatIsNotSentDoNotStopTheSend)
+{
+    for (const std::string method : { "GET", "POST" }) {
+        SCOPED_TRACE(method);
+        Request r = post("json");
+        r.method = method;
+        r.url = "https://api.example.test/x";
+        r.body.json = R"({"token":"{{missing}}"})";
+        const auto prepared = prepareSend(r, VariableScope {}, UiState {});
+        if (method == "GET") {
+            ASSERT_TRUE(prepared) << prepared.error().message;
+            EXPECT_FALSE(prepared->options.body);
+        } else {
+            ASSERT_FALSE(prepared);
+            EXPECT_EQ(prepared.error().code, kUnresolvedVariables);
+        }
+    }
+}
+
 } // namespace
 } // namespace brindlet
