@@ -67,6 +67,9 @@ MainWindow::MainWindow(QWidget* parent)
         tr("Save As"), QStringLiteral("saveAsAction"), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) });
     m_cancelSendAction
         = addShortcut(tr("Cancel"), QStringLiteral("cancelSendAction"), { QKeySequence(Qt::Key_Escape) });
+    // Quitting closes the window, so it goes through the same flush as the close button.
+    connect(addShortcut(tr("Quit"), QStringLiteral("quitAction"), { QKeySequence(Qt::CTRL | Qt::Key_Q) }),
+        &QAction::triggered, this, &QWidget::close);
     m_toggleSidebarAction = new QAction(this);
     m_toggleSidebarAction->setObjectName(QStringLiteral("toggleSidebarAction"));
     connect(m_toggleSidebarAction, &QAction::triggered, this, [this] {

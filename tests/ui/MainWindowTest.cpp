@@ -75,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("send") << "sendAction" << int(Qt::Key_Return) << int(Qt::ControlModifier);
         QTest::newRow("save") << "saveAction" << int(Qt::Key_S) << int(Qt::ControlModifier);
         QTest::newRow("cancel send") << "cancelSendAction" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("quit") << "quitAction" << int(Qt::Key_Q) << int(Qt::ControlModifier);
     }
 
     void shortcutsTriggerTheirActions()
@@ -138,6 +139,18 @@ private Q_SLOTS:
         idle.setCloseGuard([](std::function<void()>) { return false; });
         QVERIFY(idle.close());
         QVERIFY(!idle.isVisible());
+
+        // Quitting is a close: it waits for the guard too.
+        MainWindow quitting;
+        quitting.show();
+        asked = 0;
+        quitting.setCloseGuard([&](std::function<void()>) {
+            ++asked;
+            return true;
+        });
+        quitting.findChild<QAction*>(QStringLiteral("quitAction"))->trigger();
+        QCOMPARE(asked, 1);
+        QVERIFY(quitting.isVisible());
     }
 
     void collapsingShowsTheIconBarAndExpandingRestoresTheWidth()
