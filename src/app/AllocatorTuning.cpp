@@ -1,6 +1,8 @@
 #include "app/AllocatorTuning.h"
 
+#include <array>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -27,6 +29,15 @@ Clock::time_point startedAtFromMark(const char* mark)
     return Clock::time_point(Clock::duration(ticks));
 }
 
+// The program's file, so the started-over process keeps its name in process lists: started
+// through /proc/self/exe it would be called "exe".
+std::string ownFile()
+{
+    std::array<char, PATH_MAX> path {};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
 // The programs this one runs get the environment the user gave it.
 void forgetTuning()
 {
@@ -50,7 +61,9 @@ Clock::time_point tuneAllocator(char* argv[])
         return startedAt;
     setenv("GLIBC_TUNABLES", kTunables, 1);
     setenv(kStartedAt, std::to_string(startedAt.time_since_epoch().count()).c_str(), 1);
-    execv("/proc/self/exe", argv);
+    if (const std::string file = ownFile(); !file.empty())
+        execv(file.c_str(), argv);
+    execv("/proc/self/exe", argv); // the file was moved or replaced since
     forgetTuning(); // could not start over: go on untuned
     return startedAt;
 #else
