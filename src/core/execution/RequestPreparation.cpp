@@ -15,11 +15,6 @@ constexpr std::string_view kAuthorization = "Authorization";
 constexpr std::string_view kContentType = "Content-Type";
 constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
-bool carriesBody(std::string_view method)
-{
-    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
-}
-
 bool hasText(const std::optional<std::string>& text)
 {
     return text && !text->empty();
@@ -186,7 +181,7 @@ PreparedSend buildSendOptions(const Request& resolved, const UiState& ui)
 
     const std::string& method = resolved.method;
     const RequestBody& body = resolved.body;
-    if (resolved.bodyType != "none" && carriesBody(method)) {
+    if (resolved.bodyType != "none" && methodCarriesBody(method)) {
         if (resolved.bodyType == "json") {
             options.body = body.json.value_or("");
             setDefaultContentType(options.headers, "application/json");
@@ -220,7 +215,7 @@ Result<PreparedSend> prepareSend(const Request& draft, const VariableScope& scop
     // A method that carries no body sends none: placeholders in a body kept with it do not stop
     // the send.
     std::optional<Request> bodiless;
-    if (!carriesBody(draft.method)) {
+    if (!methodCarriesBody(draft.method)) {
         bodiless = draft;
         bodiless->bodyType = "none";
     }

@@ -67,6 +67,11 @@ constexpr std::pair<TransportAuth::Scheme, std::string_view> kSchemeNames[] = {
 
 } // namespace
 
+bool methodCarriesBody(std::string_view method)
+{
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
 void to_json(Json& json, const TransportAuth& auth)
 {
     json = Json::object();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct SendOptions {
 
     bool operator==(const SendOptions&) const = default;
 };
+
+/// Whether a send with `method` puts a body on the wire: only POST, PUT, PATCH and DELETE do.
+bool methodCarriesBody(std::string_view method);
 
 void to_json(Json& json, const TransportAuth& auth);
 void from_json(const Json& json, TransportAuth& auth);

@@ -49,11 +49,6 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
 }
 
-bool carriesBody(const std::optional<std::string>& method)
-{
-    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
-}
-
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && lowerCased(a) == lowerCased(b);
@@ -231,7 +226,7 @@ Result<WireRequest> prepareWireRequest(const SendOptions& options, const BinaryF
     wire.headers = finalHeaders(options);
 
     std::optional<std::string> bodyType;
-    if (carriesBody(options.method)) {
+    if (options.method && methodCarriesBody(*options.method)) {
         if (options.formData && !options.formData->empty()) {
             MultipartForm form;
             auto body = multipartBody(*options.formData, readFile, form);
